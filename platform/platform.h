@@ -1,0 +1,69 @@
+// The stand-in for the PC the game was written for: VGA display and DAC, BIOS keyboard, clocks.
+//
+// Plain functions and plain data. One backend is linked into each program: platform/sdl for the
+// real window, platform/headless for tests and the replay tool. Every loop of the game that
+// waits goes through these calls (a key poll, a clock read, a delay, a retrace wait), so the SDL
+// backend can pump its events and sleep, and the headless backend can move its virtual clock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int PLATFORM_WIDTH = 320;
+constexpr int PLATFORM_HEIGHT = 200;
+constexpr int PLATFORM_PIXELS = PLATFORM_WIDTH * PLATFORM_HEIGHT;
+constexpr int PLATFORM_DAC_BYTES = 768;
+constexpr int PLATFORM_KEY_BUFFER = 15; // keys the BIOS type-ahead buffer holds
+
+// Called once by the program's entry before anything else; argv[0] helps find the data files.
+void platform_start(int argc, char** argv);
+
+// --- Display -------------------------------------------------------------------------------
+
+// The 64000 bytes of display memory, one palette index per pixel; valid for the whole run.
+uint8_t* platform_display();
+// Switch between the 320x200x256 graphics mode (true) and the text mode (false).
+void platform_set_graphics_mode(bool graphics);
+// The 256 DAC entries, three 6-bit components each (values above 63 are masked to 6 bits).
+void platform_write_dac(const uint8_t* rgb768);
+void platform_read_dac(uint8_t* rgb768);
+// The border (overscan) colour, a palette index.
+void platform_set_border(uint8_t index);
+// Returns at the start of the next vertical retrace; retraces come at 70 Hz.
+void platform_wait_retrace();
+// Interrupt masking around whole-screen copies and DAC writes; nothing to mask here.
+inline void platform_mask_interrupts() {}
+inline void platform_unmask_interrupts() {}
+// The processor class test: a modern processor is an "80286 or later".
+inline bool platform_cpu_is_8086() { return false; }
+
+// --- Keyboard ------------------------------------------------------------------------------
+
+// Key words as the BIOS keeps them: scan code in the high byte, character code in the low byte.
+// True when a key is waiting; its word is stored in *word and it stays in the buffer.
+bool platform_key_peek(uint16_t* word);
+// Takes the next key word, waiting as long as it takes.
+uint16_t platform_key_take();
+
+// --- Time ----------------------------------------------------------------------------------
+
+// Milliseconds since platform_start; never decreases.
+uint32_t platform_ms();
+// Waits at least ms milliseconds; keys typed meanwhile stay queued.
+void platform_sleep(uint16_t ms);
+// Calendar time in seconds since 1 January 1970.
+int64_t platform_calendar_time();
+
+// --- Files and the console -----------------------------------------------------------------
+
+// Where to open an asset file of this name: the current directory first, then wherever the
+// backend keeps its data files. Writes a path into buf (size bytes) and returns buf.
+const char* platform_data_path(const char* name, char* buf, size_t size);
+// One line of text (UTF-8) and a line break, on standard output or standard error.
+void platform_console_line(const char* utf8, bool to_stderr);
+
+// --- Ending --------------------------------------------------------------------------------
+
+// Ends the program with the status. With cleanup, buffered output is written first (the
+// run-time exit); without, the program ends at once (the run-time abort).
+[[noreturn]] void platform_exit(int status, bool cleanup);

@@ -1,0 +1,54 @@
+// The run-time services the game relies on: tick clock, delay, random numbers, calendar time,
+// buffered file streams, heap, console line, exit and abort.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Ticks of the PC timer (18.2 per second) since start-up; never decreases.
+int32_t sys_ticks();
+// Waits ms milliseconds without reading the keyboard: keys typed meanwhile stay queued.
+void sys_delay(uint16_t ms);
+
+// Pseudo-random numbers 0..32767 from one seedable sequence.
+int16_t sys_rand();
+void sys_srand(uint16_t seed);
+// Seconds since 1 January 1970.
+int64_t sys_time();
+
+// A buffered file stream with its error and end-of-file indicators.
+struct Stream {
+    std::FILE* file;
+};
+// Opens name (relative to the current directory) with mode "rb" or "wb"; null on failure.
+Stream* sys_fopen(const char* name, const char* mode);
+void sys_fclose(Stream* s);
+// The next byte 0..255, or -1 at the end of the file (which sets the end-of-file indicator).
+int sys_getc(Stream* s);
+// Two bytes, low first; 0xFFFF when either is beyond the end of the file.
+uint16_t sys_getw(Stream* s);
+// Reads up to count items of size bytes; returns the number of whole items read.
+size_t sys_fread(void* dst, size_t size, size_t count, Stream* s);
+size_t sys_fwrite(const void* src, size_t size, size_t count, Stream* s);
+bool sys_ferror(Stream* s);
+bool sys_feof(Stream* s);
+// Replaces the file name with the bytes as a whole: they go to a temporary file in the same
+// directory, which is then renamed over name. On any failure the old file stays as it was.
+bool sys_replace_file(const char* name, const void* bytes, size_t size);
+
+// Heap blocks of up to 65535 bytes; null when there is not enough memory. Each block knows
+// its size, so that readers of outside data can check what a block really holds.
+void* sys_alloc(uint16_t size);
+void sys_free(void* block);
+size_t sys_block_size(const void* block);
+// Test hook: after this many more successful allocations, every allocation fails; -1 (the
+// default) never fails.
+void sys_fail_allocations_after(long count);
+
+// A code page 866 text and a line break on standard output.
+void sys_console_line(const char* cp866);
+// The run-time exit: buffered output written, files closed, status returned.
+[[noreturn]] void sys_exit(int status);
+// The run-time abort: "Abnormal program termination" on standard error and status 3, at once.
+[[noreturn]] void sys_abort();
