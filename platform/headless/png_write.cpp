@@ -1,0 +1,42 @@
+// PNG output through libpng.
+#include "platform/headless/png_write.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+bool png_write_rgb(const char* path, const uint8_t* rgb, int w, int h) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h; ++y)
+            png_write_row(png, const_cast<png_bytep>(rgb + static_cast<size_t>(y) * w * 3));
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0 && ok;
+}
+
+bool png_write_indexed(const char* path, const uint8_t* pixels, int w, int h,
+                       const uint8_t* dac768, int scale) {
+    if (scale < 1) scale = 1;
+    int sw = w * scale, sh = h * scale;
+    std::vector<uint8_t> rgb(static_cast<size_t>(sw) * sh * 3);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            const uint8_t* c = dac768 + 3 * pixels[(y / scale) * w + x / scale];
+            uint8_t* o = &rgb[(static_cast<size_t>(y) * sw + x) * 3];
+            for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(((c[k] & 63) * 255 + 31) / 63);
+        }
+    return png_write_rgb(path, rgb.data(), sw, sh);
+}
