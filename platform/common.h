@@ -35,7 +35,9 @@ bool keybuf_pop(uint16_t* word);
 void keybuf_clear();
 
 // The key word of a character typed as text: the character code with no scan code.
-inline uint16_t keyword_for_char(uint8_t cp866) { return cp866; }
+inline uint16_t keyword_for_char(uint8_t cp866) {
+    return cp866;
+}
 
 // Code page 866 code of a Unicode code point, or -1 when the code page has none.
 int cp866_from_unicode(uint32_t codepoint);

@@ -1,0 +1,89 @@
+// ktotam-assets: builds the two asset files from the art sources, or a preview sheet of them.
+//
+//   ktotam-assets SOURCE_DIR OUT_DIR              writes zarn1-h.pic and zarn1-1.pic
+//   ktotam-assets SOURCE_DIR --preview OUT.png [NAME...]   sheet of the named (or all) items
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "assets/tool/art.h"
+#include "assets/tool/catalogue_order.h"
+#include "assets/tool/encode.h"
+#include "assets/tool/sheet.h"
+#include "platform/headless/png_write.h"
+
+namespace {
+
+std::vector<uint8_t> item_bytes(const AssetItem& item) {
+    switch (item.kind) {
+    case ItemKind::Palette:
+        return art_palette();
+    case ItemKind::Picture: {
+        Image img = art(item.name);
+        if (img.w != 320 || img.h != 200) art_fail(item.name + " must be 320x200");
+        return img.px;
+    }
+    case ItemKind::Sprite:
+        break;
+    }
+    return sprite_bytes(art(item.name));
+}
+
+void write_file(const std::string& path, const std::vector<AssetItem>& items) {
+    std::vector<uint8_t> bytes;
+    size_t unpacked = 0;
+    for (auto& item : items) {
+        std::vector<uint8_t> data = item_bytes(item);
+        unpacked += data.size() + 4;
+        std::vector<uint8_t> chunk = encode_chunk(data);
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) art_fail("cannot write " + path);
+    std::printf("%s: %zu chunks, %zu bytes (%zu unpacked, %.1f%% saved by run-length coding)\n",
+                path.c_str(), items.size(), bytes.size(), unpacked,
+                100.0 * (1.0 - double(bytes.size()) / double(unpacked)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: ktotam-assets SOURCE_DIR OUT_DIR\n"
+                             "       ktotam-assets SOURCE_DIR --preview OUT.png [NAME...]\n");
+        return 2;
+    }
+    art_load(argv[1]);
+    if (std::strcmp(argv[2], "--preview") == 0) {
+        if (argc < 4) art_fail("--preview needs an output file");
+        std::vector<SheetItem> items;
+        if (argc > 4) {
+            for (int i = 4; i < argc; ++i) {
+                Image img = art(argv[i]);
+                items.push_back({argv[i], img, img.w == 320 && img.h == 200});
+            }
+        } else {
+            items.push_back({"titlePalette", palette_swatch(), true});
+            for (auto list : {title_file_items(), game_file_items()})
+                for (auto& item : list) {
+                    if (item.kind == ItemKind::Palette) continue;
+                    if (!art_exists(item.name)) {
+                        std::fprintf(stderr, "not drawn yet: %s\n", item.name.c_str());
+                        continue;
+                    }
+                    items.push_back({item.name, art(item.name), item.kind == ItemKind::Picture});
+                }
+        }
+        Image sheet = make_sheet(items, 2);
+        return png_write_indexed(argv[3], sheet.px.data(), sheet.w, sheet.h, art_palette().data())
+                   ? 0
+                   : 1;
+    }
+    std::string out = argv[2];
+    write_file(out + "/zarn1-h.pic", title_file_items());
+    write_file(out + "/zarn1-1.pic", game_file_items());
+    return 0;
+}

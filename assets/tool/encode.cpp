@@ -1,0 +1,49 @@
+// The chunk encoder.
+#include "assets/tool/encode.h"
+
+std::vector<uint8_t> rle_encode(const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < bytes.size();) {
+        uint8_t v = bytes[i];
+        size_t n = 1;
+        while (i + n < bytes.size() && bytes[i + n] == v && n < 64) ++n;
+        if (v < 192 && n <= 2) {
+            out.insert(out.end(), n, v);
+        } else {
+            out.push_back(static_cast<uint8_t>(192 + n - 1));
+            out.push_back(v);
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::vector<uint8_t> encode_chunk(const std::vector<uint8_t>& item) {
+    if (item.empty() || item.size() > 65535) art_fail("an item must hold 1 to 65535 bytes");
+    std::vector<uint8_t> coded = rle_encode(item);
+    const std::vector<uint8_t>& data = coded.size() < item.size() ? coded : item;
+    std::vector<uint8_t> chunk;
+    auto word = [&](size_t v) {
+        chunk.push_back(static_cast<uint8_t>(v & 0xFF));
+        chunk.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    word(item.size());
+    word(data.size());
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    return chunk;
+}
+
+std::vector<uint8_t> sprite_bytes(const Image& image) {
+    if (image.w < 1 || image.h < 1 || image.w * image.h + 8 > 65535)
+        art_fail("a sprite must be at least 1x1 and at most 65527 pixels");
+    std::vector<uint8_t> out{static_cast<uint8_t>(image.w & 0xFF),
+                             static_cast<uint8_t>(image.w >> 8),
+                             static_cast<uint8_t>(image.h & 0xFF),
+                             static_cast<uint8_t>(image.h >> 8),
+                             0,
+                             0,
+                             0,
+                             0};
+    out.insert(out.end(), image.px.begin(), image.px.end());
+    return out;
+}
