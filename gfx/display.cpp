@@ -1,1 +1,63 @@
-// in progress
+// The display and its surfaces.
+#include "gfx/display.h"
+
+#include <cstring>
+
+#include "gfx/text.h"
+#include "platform/platform.h"
+#include "sys/hooks.h"
+#include "sys/services.h"
+
+Surface screen = platform_display();
+Surface backBuffer = nullptr;
+void (*outOfMemoryHandler)() = gfx_out_of_memory;
+int16_t cpuLevel = -1;
+
+int16_t gfx_open(int16_t withBackBuffer) {
+    platform_set_graphics_mode(true);
+    gfx_hook_dos();
+    gfx_detect_cpu();
+    backBuffer = screen;
+    if (withBackBuffer == 0) return 0;
+    auto* block = static_cast<uint8_t*>(sys_alloc(SCREEN_BYTES));
+    if (block) {
+        backBuffer = block;
+        return 0;
+    }
+    outOfMemoryHandler();
+    return 1;
+}
+
+void gfx_close() {
+    gfx_copy_screen(noPicture, screen);
+    platform_set_graphics_mode(false);
+    if (backBuffer && backBuffer != screen) sys_free(backBuffer);
+    // The block is gone; keeping the stale pointer would invite a second release.
+    if (backBuffer != screen) backBuffer = nullptr;
+}
+
+void gfx_detect_cpu() {
+    if (cpuLevel == 0) return;
+    cpuLevel = platform_cpu_is_8086() ? 0 : 1;
+}
+
+void gfx_copy_screen(Picture source, Surface destination) {
+    platform_mask_interrupts();
+    if (source) std::memmove(destination, source, SCREEN_BYTES);
+    else std::memset(destination, 0, SCREEN_BYTES);
+    platform_unmask_interrupts();
+}
+
+void gfx_restore(Picture picture) { gfx_copy_screen(picture, backBuffer); }
+
+void gfx_present() {
+    if (backBuffer != screen) gfx_copy_screen(backBuffer, screen);
+}
+
+void gfx_wait_retrace() { platform_wait_retrace(); }
+
+void gfx_out_of_memory() {
+    gfx_close();
+    sys_console_line(cp866("Ошибка выделения памяти."));
+    sys_exit(3);
+}

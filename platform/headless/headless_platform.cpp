@@ -1,1 +1,155 @@
-// in progress
+// The headless backend: the whole program on a virtual clock, for tests and the replay tool.
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "platform/common.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/png_write.h"
+#include "platform/platform.h"
+
+namespace {
+
+uint8_t display[PLATFORM_PIXELS];
+uint8_t dac[PLATFORM_DAC_BYTES];
+bool graphicsMode = false;
+uint64_t nowUs = 0;
+int64_t startCalendar = 0;
+uint64_t limitUs = UINT64_MAX;
+bool exitThrows = false;
+bool advancing = false;
+std::multimap<uint64_t, std::function<void()>> actions;
+std::function<void()> observer;
+
+constexpr uint64_t RETRACE_NUM = 1000000; // retraces at multiples of 1e6 / 70 microseconds
+constexpr uint64_t RETRACE_DEN = 70;
+
+// Moves the clock to target, running the actions that fall due on the way in time order.
+void advance_to(uint64_t target) {
+    if (target > limitUs) {
+        nowUs = limitUs;
+        platform_exit(124, true);
+    }
+    if (advancing) { // an action or the observer asked for the time: no nested running
+        nowUs = std::max(nowUs, target);
+        return;
+    }
+    advancing = true;
+    while (!actions.empty() && actions.begin()->first <= target) {
+        auto it = actions.begin();
+        nowUs = std::max(nowUs, it->first);
+        auto action = std::move(it->second);
+        actions.erase(it);
+        action();
+    }
+    nowUs = std::max(nowUs, target);
+    if (observer) observer();
+    advancing = false;
+}
+
+void advance(uint64_t us) { advance_to(nowUs + us); }
+
+} // namespace
+
+void platform_start(int, char**) {}
+
+uint8_t* platform_display() { return display; }
+
+void platform_set_graphics_mode(bool graphics) { graphicsMode = graphics; }
+
+void platform_write_dac(const uint8_t* rgb768) {
+    for (int i = 0; i < PLATFORM_DAC_BYTES; ++i) dac[i] = rgb768[i] & 63;
+}
+
+void platform_read_dac(uint8_t* rgb768) { std::memcpy(rgb768, dac, sizeof dac); }
+
+void platform_set_border(uint8_t) {}
+
+void platform_wait_retrace() {
+    uint64_t n = nowUs * RETRACE_DEN / RETRACE_NUM + 1;
+    uint64_t next = (n * RETRACE_NUM + RETRACE_DEN - 1) / RETRACE_DEN;
+    advance_to(next);
+}
+
+bool platform_key_peek(uint16_t* word) {
+    advance(HEADLESS_STEP_US);
+    return keybuf_peek(word);
+}
+
+uint16_t platform_key_take() {
+    uint16_t word;
+    while (!keybuf_pop(&word)) {
+        // Nothing will ever come: no action is pending and no observer can type.
+        if (actions.empty() && !observer) {
+            if (limitUs != UINT64_MAX) advance_to(limitUs + 1);
+            platform_exit(124, true);
+        }
+        advance(1000);
+    }
+    return word;
+}
+
+uint32_t platform_ms() {
+    advance(HEADLESS_STEP_US);
+    return static_cast<uint32_t>(nowUs / 1000);
+}
+
+void platform_sleep(uint16_t ms) { advance(uint64_t{ms} * 1000); }
+
+int64_t platform_calendar_time() { return startCalendar + static_cast<int64_t>(nowUs / 1000000); }
+
+const char* platform_data_path(const char* name, char* buf, size_t size) {
+    std::snprintf(buf, size, "%s", name);
+    return buf;
+}
+
+void platform_console_line(const char* utf8, bool to_stderr) {
+    std::FILE* f = to_stderr ? stderr : stdout;
+    std::fprintf(f, "%s\n", utf8);
+    std::fflush(f);
+}
+
+void platform_exit(int status, bool cleanup) {
+    if (exitThrows) throw HeadlessExit{status};
+    if (cleanup) std::exit(status);
+    std::fflush(stdout);
+    std::_Exit(status);
+}
+
+void headless_reset(int64_t start_calendar_time) {
+    std::memset(display, 0, sizeof display);
+    std::memset(dac, 0, sizeof dac);
+    graphicsMode = false;
+    nowUs = 0;
+    startCalendar = start_calendar_time;
+    limitUs = UINT64_MAX;
+    actions.clear();
+    observer = nullptr;
+    advancing = false;
+    keybuf_clear();
+}
+
+uint64_t headless_now_us() { return nowUs; }
+
+void headless_at(uint64_t at_us, std::function<void()> action) {
+    actions.emplace(at_us, std::move(action));
+}
+
+void headless_set_observer(std::function<void()> fn) { observer = std::move(fn); }
+
+void headless_set_limit(uint64_t limit_us) { limitUs = limit_us; }
+
+void headless_set_exit_throws(bool throws) { exitThrows = throws; }
+
+bool headless_push_key(uint16_t word) { return keybuf_push(word); }
+
+bool headless_graphics_mode() { return graphicsMode; }
+
+const uint8_t* headless_dac() { return dac; }
+
+bool headless_snap(const char* path) {
+    return png_write_indexed(path, display, PLATFORM_WIDTH, PLATFORM_HEIGHT, dac);
+}
