@@ -1,1 +1,53 @@
-// in progress
+// The quit dialog: "Закончить игру?" over whatever the screen shows.
+#include <cstring>
+
+#include "game/screens.h"
+#include "gfx/draw.h"
+#include "gfx/palette.h"
+#include "gfx/text.h"
+#include "sys/keyboard.h"
+#include "sys/services.h"
+
+namespace {
+
+constexpr int16_t BOX_X = 100, BOX_Y = 60, BOX_W = 140, BOX_H = 40;
+
+// The area under the box, owned by the dialog while it is shown. A yes ends the program with
+// it still held, and its memory goes with the program's.
+Sprite* saved = nullptr;
+
+// Puts the saved pixels back exactly, colour 0 included (a Sprite draw would skip them).
+void put_back(const Sprite* saved) {
+    const uint8_t* px = sprite_pixels(saved);
+    for (int row = 0; row < BOX_H; ++row)
+        std::memcpy(screen + (BOX_Y + row) * SCREEN_WIDTH + BOX_X, px + row * BOX_W, BOX_W);
+}
+
+} // namespace
+
+void confirm_quit() {
+    saved = gfx_grab(BOX_X, BOX_Y, BOX_W, BOX_H, nullptr, screen);
+    gfx_fill_rect(BOX_X, BOX_Y, BOX_W, BOX_H, 25, screen);
+    gfx_frame_rect(BOX_X, BOX_Y, BOX_W, BOX_H, 12, screen);
+    gfx_frame_rect(105, 63, 130, 34, 12, screen);
+    say(cp866("Закончить игру?"), 110, 70, 12);
+    say(cp866("      Д/Н"), 110, 80, 12);
+    for (;;) {
+        auto key = static_cast<uint8_t>(kbd_read() & 0xFF);
+        if (kbd_is_yes(key)) {
+            say(cp866("      Д"), 110, 80, 14);
+            gfx_fade_to(blackPalette);
+            gfx_close();
+            sys_exit(0);
+        }
+        if (kbd_is_no(key)) {
+            say(cp866("        Н"), 110, 80, 14);
+            sys_delay(100);
+            break;
+        }
+        if (key == KEY_ESC) break;
+    }
+    put_back(saved);
+    sys_free(saved);
+    saved = nullptr;
+}

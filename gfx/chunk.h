@@ -15,7 +15,9 @@ struct Sprite {
     int16_t hotY;
 };
 
-inline uint8_t* sprite_pixels(Sprite* s) { return reinterpret_cast<uint8_t*>(s) + 8; }
+inline uint8_t* sprite_pixels(Sprite* s) {
+    return reinterpret_cast<uint8_t*>(s) + 8;
+}
 inline const uint8_t* sprite_pixels(const Sprite* s) {
     return reinterpret_cast<const uint8_t*>(s) + 8;
 }

@@ -27,11 +27,16 @@ template <size_t N> consteval Cp866Text<N> cp866(const char (&utf8)[N]) {
         uint32_t cp = ((c & 0x1Fu) << 6) | (static_cast<uint8_t>(utf8[i + 1]) & 0x3Fu);
         i += 2;
         int code;
-        if (cp >= 0x410 && cp <= 0x43F) code = 0x80 + static_cast<int>(cp - 0x410);
-        else if (cp >= 0x440 && cp <= 0x44F) code = 0xE0 + static_cast<int>(cp - 0x440);
-        else if (cp == 0x401) code = 0xF0;
-        else if (cp == 0x451) code = 0xF1;
-        else throw "only ASCII and Russian letters";
+        if (cp >= 0x410 && cp <= 0x43F)
+            code = 0x80 + static_cast<int>(cp - 0x410);
+        else if (cp >= 0x440 && cp <= 0x44F)
+            code = 0xE0 + static_cast<int>(cp - 0x440);
+        else if (cp == 0x401)
+            code = 0xF0;
+        else if (cp == 0x451)
+            code = 0xF1;
+        else
+            throw "only ASCII and Russian letters";
         out.bytes[o++] = static_cast<char>(code);
     }
     return out;

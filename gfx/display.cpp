@@ -43,18 +43,24 @@ void gfx_detect_cpu() {
 
 void gfx_copy_screen(Picture source, Surface destination) {
     platform_mask_interrupts();
-    if (source) std::memmove(destination, source, SCREEN_BYTES);
-    else std::memset(destination, 0, SCREEN_BYTES);
+    if (source)
+        std::memmove(destination, source, SCREEN_BYTES);
+    else
+        std::memset(destination, 0, SCREEN_BYTES);
     platform_unmask_interrupts();
 }
 
-void gfx_restore(Picture picture) { gfx_copy_screen(picture, backBuffer); }
+void gfx_restore(Picture picture) {
+    gfx_copy_screen(picture, backBuffer);
+}
 
 void gfx_present() {
     if (backBuffer != screen) gfx_copy_screen(backBuffer, screen);
 }
 
-void gfx_wait_retrace() { platform_wait_retrace(); }
+void gfx_wait_retrace() {
+    platform_wait_retrace();
+}
 
 void gfx_out_of_memory() {
     gfx_close();

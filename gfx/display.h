@@ -13,10 +13,10 @@ constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 200;
 constexpr uint16_t SCREEN_BYTES = 64000;
 
-extern Surface screen;     // the display memory
-extern Surface backBuffer; // where frames are composed; null until gfx_open
+extern Surface screen;                 // the display memory
+extern Surface backBuffer;             // where frames are composed; null until gfx_open
 constexpr Picture noPicture = nullptr; // as a copy source: clear to colour 0
-extern void (*outOfMemoryHandler)();    // called when a kit allocation fails
+extern void (*outOfMemoryHandler)();   // called when a kit allocation fails
 extern int16_t cpuLevel; // -1 not yet tested, 0 an 8086-class processor, 1 an 80286 or later
 
 // Graphics mode, system hooks, processor class, back buffer; 1 when the back buffer could

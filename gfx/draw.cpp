@@ -35,13 +35,15 @@ void gfx_draw_to(int16_t x, int16_t y, const Sprite* sprite, Surface target, int
     int firstCol, colStep;
     if (!(flags & GFX_MIRROR)) {
         if (left < 0) skipLeft = -left, cols += left, left = 0;
-        if (left + cols > SCREEN_WIDTH) skipRight = left + cols - SCREEN_WIDTH, cols = SCREEN_WIDTH - left;
+        if (left + cols > SCREEN_WIDTH)
+            skipRight = left + cols - SCREEN_WIDTH, cols = SCREEN_WIDTH - left;
         firstCol = left;
         colStep = 1;
     } else {
         if (left < 0) skipRight = -left, cols += left, left = 0;
         int right = left + cols;
-        if (right > SCREEN_WIDTH) skipLeft = right - SCREEN_WIDTH, cols -= skipLeft, right = SCREEN_WIDTH;
+        if (right > SCREEN_WIDTH)
+            skipLeft = right - SCREEN_WIDTH, cols -= skipLeft, right = SCREEN_WIDTH;
         firstCol = right - 1;
         colStep = -1;
     }

@@ -44,8 +44,10 @@ void gfx_fade_to(const uint8_t* goal) {
                 continue;
             }
             uint8_t t = goal[i];
-            if (t < c) --c;
-            else if (t > c && t - c == k) ++c;
+            if (t < c)
+                --c;
+            else if (t > c && t - c == k)
+                ++c;
         }
         gfx_set_palette(fadePalette);
     }

@@ -21,8 +21,8 @@ void gfx_set_font(const uint8_t* font, int16_t lineGap);
 // Cells are clipped to the surface pixel by pixel.
 void gfx_print_list(const char* text, int16_t x, int16_t y, Surface surface,
                     const uint16_t* colours, int count);
-template <class... C> void gfx_print_to(const char* text, int16_t x, int16_t y, Surface surface,
-                                        C... colours) {
+template <class... C>
+void gfx_print_to(const char* text, int16_t x, int16_t y, Surface surface, C... colours) {
     static_assert(sizeof...(C) > 0, "a text needs at least one colour");
     const uint16_t list[] = {static_cast<uint16_t>(colours)...};
     gfx_print_list(text, x, y, surface, list, sizeof...(C));

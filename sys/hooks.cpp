@@ -4,4 +4,6 @@
 
 #include <csignal>
 
-void gfx_hook_dos() { std::signal(SIGINT, SIG_IGN); }
+void gfx_hook_dos() {
+    std::signal(SIGINT, SIG_IGN);
+}

@@ -23,8 +23,14 @@ int16_t kbd_peek() {
     return platform_key_peek(&word) ? key_value(word) : 0;
 }
 
-int16_t kbd_read() { return key_value(platform_key_take()); }
+int16_t kbd_read() {
+    return key_value(platform_key_take());
+}
 
-bool kbd_is_yes(uint8_t code) { return code == 0x84 || code == 0xA4 || code == 'L' || code == 'l'; }
+bool kbd_is_yes(uint8_t code) {
+    return code == 0x84 || code == 0xA4 || code == 'L' || code == 'l';
+}
 
-bool kbd_is_no(uint8_t code) { return code == 0x8D || code == 0xAD || code == 'Y' || code == 'y'; }
+bool kbd_is_no(uint8_t code) {
+    return code == 0x8D || code == 0xAD || code == 'Y' || code == 'y';
+}

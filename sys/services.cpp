@@ -20,18 +20,26 @@ constexpr size_t BLOCK_HEADER = 16;
 
 } // namespace
 
-int32_t sys_ticks() { return static_cast<int32_t>(int64_t{platform_ms()} * 182 / 10000); }
+int32_t sys_ticks() {
+    return static_cast<int32_t>(int64_t{platform_ms()} * 182 / 10000);
+}
 
-void sys_delay(uint16_t ms) { platform_sleep(ms); }
+void sys_delay(uint16_t ms) {
+    platform_sleep(ms);
+}
 
 int16_t sys_rand() {
     randState = randState * 1103515245u + 12345u;
     return static_cast<int16_t>((randState >> 16) & 0x7FFF);
 }
 
-void sys_srand(uint16_t seed) { randState = seed; }
+void sys_srand(uint16_t seed) {
+    randState = seed;
+}
 
-int64_t sys_time() { return platform_calendar_time(); }
+int64_t sys_time() {
+    return platform_calendar_time();
+}
 
 Stream* sys_fopen(const char* name, const char* mode) {
     std::FILE* f = std::fopen(name, mode);
@@ -47,7 +55,9 @@ void sys_fclose(Stream* s) {
     delete s;
 }
 
-int sys_getc(Stream* s) { return std::fgetc(s->file); }
+int sys_getc(Stream* s) {
+    return std::fgetc(s->file);
+}
 
 uint16_t sys_getw(Stream* s) {
     int lo = std::fgetc(s->file);
@@ -64,8 +74,12 @@ size_t sys_fwrite(const void* src, size_t size, size_t count, Stream* s) {
     return std::fwrite(src, size, count, s->file);
 }
 
-bool sys_ferror(Stream* s) { return std::ferror(s->file) != 0; }
-bool sys_feof(Stream* s) { return std::feof(s->file) != 0; }
+bool sys_ferror(Stream* s) {
+    return std::ferror(s->file) != 0;
+}
+bool sys_feof(Stream* s) {
+    return std::feof(s->file) != 0;
+}
 
 bool sys_replace_file(const char* name, const void* bytes, size_t size) {
     std::string temp = std::string(name) + ".new";
@@ -99,7 +113,9 @@ size_t sys_block_size(const void* block) {
     return n;
 }
 
-void sys_fail_allocations_after(long count) { allocationsLeft = count; }
+void sys_fail_allocations_after(long count) {
+    allocationsLeft = count;
+}
 
 void sys_console_line(const char* cp866) {
     char utf8[512];
@@ -107,7 +123,9 @@ void sys_console_line(const char* cp866) {
     platform_console_line(utf8, false);
 }
 
-void sys_exit(int status) { platform_exit(status, true); }
+void sys_exit(int status) {
+    platform_exit(status, true);
+}
 
 void sys_abort() {
     platform_console_line("Abnormal program termination", true);

@@ -1,7 +1,7 @@
 // The headless backend: the whole program on a virtual clock, for tests and the replay tool.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -50,21 +50,29 @@ void advance_to(uint64_t target) {
     advancing = false;
 }
 
-void advance(uint64_t us) { advance_to(nowUs + us); }
+void advance(uint64_t us) {
+    advance_to(nowUs + us);
+}
 
 } // namespace
 
 void platform_start(int, char**) {}
 
-uint8_t* platform_display() { return display; }
+uint8_t* platform_display() {
+    return display;
+}
 
-void platform_set_graphics_mode(bool graphics) { graphicsMode = graphics; }
+void platform_set_graphics_mode(bool graphics) {
+    graphicsMode = graphics;
+}
 
 void platform_write_dac(const uint8_t* rgb768) {
     for (int i = 0; i < PLATFORM_DAC_BYTES; ++i) dac[i] = rgb768[i] & 63;
 }
 
-void platform_read_dac(uint8_t* rgb768) { std::memcpy(rgb768, dac, sizeof dac); }
+void platform_read_dac(uint8_t* rgb768) {
+    std::memcpy(rgb768, dac, sizeof dac);
+}
 
 void platform_set_border(uint8_t) {}
 
@@ -97,9 +105,13 @@ uint32_t platform_ms() {
     return static_cast<uint32_t>(nowUs / 1000);
 }
 
-void platform_sleep(uint16_t ms) { advance(uint64_t{ms} * 1000); }
+void platform_sleep(uint16_t ms) {
+    advance(uint64_t{ms} * 1000);
+}
 
-int64_t platform_calendar_time() { return startCalendar + static_cast<int64_t>(nowUs / 1000000); }
+int64_t platform_calendar_time() {
+    return startCalendar + static_cast<int64_t>(nowUs / 1000000);
+}
 
 const char* platform_data_path(const char* name, char* buf, size_t size) {
     std::snprintf(buf, size, "%s", name);
@@ -132,23 +144,37 @@ void headless_reset(int64_t start_calendar_time) {
     keybuf_clear();
 }
 
-uint64_t headless_now_us() { return nowUs; }
+uint64_t headless_now_us() {
+    return nowUs;
+}
 
 void headless_at(uint64_t at_us, std::function<void()> action) {
     actions.emplace(at_us, std::move(action));
 }
 
-void headless_set_observer(std::function<void()> fn) { observer = std::move(fn); }
+void headless_set_observer(std::function<void()> fn) {
+    observer = std::move(fn);
+}
 
-void headless_set_limit(uint64_t limit_us) { limitUs = limit_us; }
+void headless_set_limit(uint64_t limit_us) {
+    limitUs = limit_us;
+}
 
-void headless_set_exit_throws(bool throws) { exitThrows = throws; }
+void headless_set_exit_throws(bool throws) {
+    exitThrows = throws;
+}
 
-bool headless_push_key(uint16_t word) { return keybuf_push(word); }
+bool headless_push_key(uint16_t word) {
+    return keybuf_push(word);
+}
 
-bool headless_graphics_mode() { return graphicsMode; }
+bool headless_graphics_mode() {
+    return graphicsMode;
+}
 
-const uint8_t* headless_dac() { return dac; }
+const uint8_t* headless_dac() {
+    return dac;
+}
 
 bool headless_snap(const char* path) {
     return png_write_indexed(path, display, PLATFORM_WIDTH, PLATFORM_HEIGHT, dac);

@@ -27,8 +27,8 @@ bool png_write_rgb(const char* path, const uint8_t* rgb, int w, int h) {
     return std::fclose(f) == 0 && ok;
 }
 
-bool png_write_indexed(const char* path, const uint8_t* pixels, int w, int h,
-                       const uint8_t* dac768, int scale) {
+bool png_write_indexed(const char* path, const uint8_t* pixels, int w, int h, const uint8_t* dac768,
+                       int scale) {
     if (scale < 1) scale = 1;
     int sw = w * scale, sh = h * scale;
     std::vector<uint8_t> rgb(static_cast<size_t>(sw) * sh * 3);
