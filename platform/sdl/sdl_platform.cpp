@@ -32,13 +32,18 @@ constexpr int64_t US_PER_S = 1000000;
 constexpr int RETRACE_HZ = 70;
 constexpr int64_t REFRESH_US = US_PER_S / RETRACE_HZ; // the shortest time between two redraws
 // A tight loop of empty key polls sleeps once every this many passes, so that one pass lasts
-// about 0.1 ms: the menus count passes for their idle animation.
-constexpr int EMPTY_POLLS_PER_WAIT = 100;
-constexpr int POLL_WAIT_MS = 10;
+// about 0.1 ms: the menus count passes for their idle animation. Every wake-up costs about a
+// tenth of a millisecond of processor time, so the sleeps are few and long; a key that arrives
+// ends the sleep at once.
+constexpr int EMPTY_POLLS_PER_WAIT = 200;
+constexpr int POLL_WAIT_MS = 20;
 // Two clock reads or key polls closer than this belong to a busy loop.
 constexpr int64_t TIGHT_CALL_US = 1000;
-constexpr int CLOCK_WAIT_MS = 1;
-constexpr int MAX_WAIT_STEP_MS = 10;
+// How long a clock read inside a busy loop sleeps: short, so that the moment waited for is
+// overshot by little.
+constexpr int CLOCK_WAIT_MS = 2;
+// Longer waits sleep in steps of this; any event wakes them earlier.
+constexpr int MAX_WAIT_STEP_MS = 100;
 constexpr int DEFAULT_WINDOW_WIDTH = 960;
 constexpr int DEFAULT_WINDOW_HEIGHT = 720;
 constexpr int ASPECT_HEIGHT = 240; // a VGA monitor showed 320x200 with the shape of 320x240
@@ -63,6 +68,7 @@ struct Backend {
     bool rightCtrlAlone = false; // right Ctrl is down and no other key went down since
     bool suppressText = false;   // the last key press was typed already; drop its text
     uint8_t border = 0;
+    int presentCount = 0;
 };
 
 Backend backend;
@@ -168,6 +174,7 @@ void present() {
     SDL_RenderPresent(backend.renderer);
     backend.needRedraw = false;
     backend.lastPresentUs = now_us();
+    ++backend.presentCount;
 }
 
 // Redraws the window when the picture or the palette changed (or the window was exposed), at
@@ -620,4 +627,23 @@ void sdl_test_pump() {
 
 const char* sdl_test_window_title() {
     return backend.window ? SDL_GetWindowTitle(backend.window) : "";
+}
+
+void sdl_test_inject_quit() {
+    start_sdl();
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+int sdl_test_present_count() {
+    return backend.presentCount;
+}
+
+bool sdl_test_read_window(uint32_t* argb, int capacity, int* w, int* h) {
+    if (!backend.renderer) return false;
+    SDL_GetRendererOutputSize(backend.renderer, w, h);
+    if (int64_t{*w} * *h > capacity) return false;
+    return SDL_RenderReadPixels(backend.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb,
+                                *w * 4) == 0;
 }

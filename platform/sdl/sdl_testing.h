@@ -4,6 +4,8 @@
 // usage, the numbering SDL's scancodes follow, so no SDL type leaves platform/sdl/.
 #pragma once
 
+#include <cstdint>
+
 // Modifier keys held while an injected key goes down or up.
 enum : unsigned {
     TEST_MOD_SHIFT = 1,
@@ -38,7 +40,14 @@ enum : int {
 void sdl_test_inject_key(int usbUsage, unsigned mods, bool down, bool repeat = false);
 // Pushes a text input event, as the system's layout sends it after a key press.
 void sdl_test_inject_text(const char* utf8);
-// Handles every event pushed so far.
+// Pushes the quit event a window system sends when the window is closed.
+void sdl_test_inject_quit();
+// Handles every event pushed so far (and refreshes the window if that is due).
 void sdl_test_pump();
+// How many times the window has been redrawn since the program started.
+int sdl_test_present_count();
+// Reads what the window shows now, as 0xAARRGGBB pixels, into argb (room for capacity
+// pixels); stores its size. False if there is no window or the pixels do not fit.
+bool sdl_test_read_window(uint32_t* argb, int capacity, int* w, int* h);
 // The title of the window, or "" while there is none.
 const char* sdl_test_window_title();

@@ -1,0 +1,306 @@
+// The SDL backend under SDL's dummy video driver: real SDL events in, key words and pixels out.
+#include "platform/common.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class SdlBackend : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // No display and no session bus: SDL would otherwise talk to D-Bus, whose library
+        // keeps buffers the leak checker reports.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        std::signal(SIGINT, SIG_DFL);
+        static char name[] = "sdl_backend_test";
+        static char* argv[] = {name, nullptr};
+        platform_start(1, argv);
+        platform_set_graphics_mode(true);
+    }
+
+    void SetUp() override {
+        sdl_test_pump();
+        keybuf_clear();
+        set_russian(false);
+    }
+
+    // Every key word the events pushed so far put into the buffer.
+    static std::vector<uint16_t> typed() {
+        sdl_test_pump();
+        std::vector<uint16_t> words;
+        uint16_t word;
+        while (keybuf_pop(&word)) words.push_back(word);
+        return words;
+    }
+
+    // A key pressed and released, with the text the system's layout sends for it (if any).
+    static void press(int key, unsigned mods = 0, const char* text = nullptr) {
+        sdl_test_inject_key(key, mods, true);
+        if (text) sdl_test_inject_text(text);
+        sdl_test_inject_key(key, mods, false);
+    }
+
+    static bool russian() { return std::strstr(sdl_test_window_title(), "РУС") != nullptr; }
+
+    static void set_russian(bool on) {
+        if (russian() == on) return;
+        press(TEST_KEY_RCTRL);
+        sdl_test_pump();
+    }
+};
+
+using Words = std::vector<uint16_t>;
+
+TEST_F(SdlBackend, TextArrivesAsCodePage866Characters) {
+    struct Case {
+        const char* utf8;
+        Words words;
+    } cases[] = {
+        {"д", {0xA4}}, {"Ж", {0x86}}, {"а", {0xA0}},        {"я", {0xEF}},
+        {"Ё", {0xF0}}, {"ё", {0xF1}}, {"a", {0x61}},        {"~", {0x7E}},
+        {" ", {0x20}}, {"€", {}},     {"Дa", {0x84, 0x61}}, {"\xD0", {}},
+    };
+    for (const Case& c : cases) {
+        sdl_test_inject_text(c.utf8);
+        EXPECT_EQ(typed(), c.words) << c.utf8;
+    }
+}
+
+TEST_F(SdlBackend, KeysWithoutTextGiveTheirBiosKeyWords) {
+    struct Case {
+        int key;
+        unsigned mods;
+        uint16_t word;
+    } cases[] = {
+        {TEST_KEY_UP, 0, KEYWORD_UP},
+        {TEST_KEY_ENTER, 0, KEYWORD_ENTER},
+        {TEST_KEY_KP_ENTER, 0, KEYWORD_ENTER},
+        {TEST_KEY_F1, 0, KEYWORD_F1},
+        {TEST_KEY_F11, 0, KEYWORD_F11},
+        {TEST_KEY_KP_8, 0, KEYWORD_UP},
+        {TEST_KEY_PAUSE, TEST_MOD_CTRL, KEYWORD_CTRL_BREAK},
+        {TEST_KEY_A, TEST_MOD_CTRL, 0x01},
+        {TEST_KEY_L, TEST_MOD_CTRL | TEST_MOD_SHIFT, 0x0C},
+    };
+    for (const Case& c : cases) {
+        press(c.key, c.mods);
+        EXPECT_EQ(typed(), Words{c.word}) << "key " << c.key;
+    }
+}
+
+TEST_F(SdlBackend, KeyThatTypesTextCountsOnce) {
+    press(TEST_KEY_A, 0, "a");
+    press(TEST_KEY_KP_8, TEST_MOD_NUM, "8");
+    press(TEST_KEY_ENTER);
+    EXPECT_EQ(typed(), (Words{0x61, 0x38, KEYWORD_ENTER}));
+    // Typematic repeat: each repeated press is one more key, as on the PC.
+    sdl_test_inject_key(TEST_KEY_A, 0, true);
+    sdl_test_inject_text("a");
+    sdl_test_inject_key(TEST_KEY_A, 0, true, true);
+    sdl_test_inject_text("a");
+    sdl_test_inject_key(TEST_KEY_A, 0, false);
+    EXPECT_EQ(typed(), (Words{0x61, 0x61}));
+}
+
+TEST_F(SdlBackend, AltEnterNeverReachesTheGame) {
+    press(TEST_KEY_ENTER, TEST_MOD_ALT);
+    press(TEST_KEY_KP_ENTER, TEST_MOD_ALT);
+    EXPECT_EQ(typed(), Words{}); // and the window is back out of full screen
+}
+
+TEST_F(SdlBackend, RightCtrlSwitchesTheBuiltInRussianLayout) {
+    EXPECT_NE(std::strstr(sdl_test_window_title(), "LAT"), nullptr);
+    press(TEST_KEY_RCTRL);
+    typed();
+    ASSERT_TRUE(russian());
+    // The system's layout is Latin: its text for these keys must give way to ЙЦУКЕН.
+    struct Case {
+        int key;
+        unsigned mods;
+        const char* systemText;
+        uint16_t word;
+    } cases[] = {
+        {TEST_KEY_F, 0, "f", 0xA0},                              // а
+        {TEST_KEY_F, TEST_MOD_SHIFT, "F", 0x80},                 // А
+        {TEST_KEY_F, TEST_MOD_CAPS, "F", 0x80},                  // А
+        {TEST_KEY_F, TEST_MOD_CAPS | TEST_MOD_SHIFT, "f", 0xA0}, // а
+        {TEST_KEY_Q, 0, "q", 0xA9},                              // й
+        {TEST_KEY_SEMICOLON, 0, ";", 0xA6},                      // ж
+        {TEST_KEY_GRAVE, TEST_MOD_SHIFT, "~", 0xF0},             // Ё
+        {TEST_KEY_SLASH, 0, "/", 0x2E},                          // .
+        {TEST_KEY_SLASH, TEST_MOD_SHIFT, "?", 0x2C},             // ,
+        {TEST_KEY_SLASH, TEST_MOD_CAPS, "/", 0x2E},              // Caps Lock leaves it
+        {TEST_KEY_UP, 0, nullptr, KEYWORD_UP},                   // no character: unchanged
+        {TEST_KEY_A, TEST_MOD_CTRL, nullptr, 0x01},              // Ctrl still gives codes
+    };
+    for (const Case& c : cases) {
+        press(c.key, c.mods, c.systemText);
+        EXPECT_EQ(typed(), Words{c.word}) << "key " << c.key << " mods " << c.mods;
+    }
+    // Right Ctrl held as a modifier for another key does not switch.
+    sdl_test_inject_key(TEST_KEY_RCTRL, 0, true);
+    press(TEST_KEY_F, TEST_MOD_CTRL);
+    sdl_test_inject_key(TEST_KEY_RCTRL, 0, false);
+    EXPECT_EQ(typed(), Words{0x06});
+    EXPECT_TRUE(russian());
+    press(TEST_KEY_RCTRL);
+    press(TEST_KEY_F, 0, "f");
+    EXPECT_EQ(typed(), Words{0x66});
+    EXPECT_NE(std::strstr(sdl_test_window_title(), "LAT"), nullptr);
+    // The left Ctrl key switches nothing.
+    press(TEST_KEY_LCTRL);
+    typed();
+    EXPECT_FALSE(russian());
+}
+
+TEST_F(SdlBackend, WindowShowsThePictureThroughTheDacAt4To3) {
+    uint8_t dac[PLATFORM_DAC_BYTES] = {};
+    dac[3] = 63, dac[4] = 32, dac[5] = 0x40 | 1; // above 63: only the low 6 bits count
+    dac[6] = 10, dac[7] = 20, dac[8] = 30;
+    platform_write_dac(dac);
+    uint8_t back[PLATFORM_DAC_BYTES];
+    platform_read_dac(back);
+    EXPECT_EQ(back[5], 1);
+    uint8_t* screen = platform_display();
+    std::memset(screen, 0, PLATFORM_PIXELS);
+    screen[0] = 1;                          // top left
+    screen[PLATFORM_PIXELS - 1] = 2;        // bottom right
+    screen[100 * PLATFORM_WIDTH + 160] = 1; // the middle
+    platform_sleep(20);
+    std::vector<uint32_t> pixels(2048 * 2048);
+    int w = 0, h = 0;
+    ASSERT_TRUE(sdl_test_read_window(pixels.data(), static_cast<int>(pixels.size()), &w, &h));
+    // The largest whole multiple of 320x240 that fits, centred.
+    int scale = std::min(w / PLATFORM_WIDTH, h / 240);
+    ASSERT_GE(scale, 2);
+    int left = (w - PLATFORM_WIDTH * scale) / 2, top = (h - 240 * scale) / 2;
+    auto at = [&](int x, int y) {
+        return pixels[static_cast<size_t>(top + y) * w + left + x] & 0xFFFFFF;
+    };
+    const uint32_t one = 255u << 16 | (32 * 255 / 63) << 8 | 255 / 63;
+    const uint32_t two = (10 * 255 / 63) << 16 | (20 * 255 / 63) << 8 | 30 * 255 / 63;
+    EXPECT_EQ(at(0, 0), one);
+    EXPECT_EQ(at(scale - 1, 0), one);
+    EXPECT_EQ(at(scale, 0), 0u) << "a pixel is " << scale << " wide, sharp";
+    int right = PLATFORM_WIDTH * scale - 1, bottom = 240 * scale - 1;
+    EXPECT_EQ(at(right, bottom), two);
+    EXPECT_EQ(at(right - scale, bottom), 0u);
+    if (left > 0) {
+        EXPECT_EQ(at(-1, 0), 0u) << "black bars";
+    }
+    // A pixel is 1.2 times as tall as it is wide: row 100 starts at 120 * scale.
+    EXPECT_EQ(at(160 * scale, 120 * scale + 1), one);
+    EXPECT_EQ(at(160 * scale, 120 * scale - 2), 0u);
+}
+
+TEST_F(SdlBackend, WindowIsRedrawnOnlyWhenThePictureChanges) {
+    uint8_t* screen = platform_display();
+    screen[5] ^= 0xFF;
+    platform_sleep(20);
+    int before = sdl_test_present_count();
+    platform_sleep(100);
+    uint16_t word;
+    for (int i = 0; i < 1000; ++i) platform_key_peek(&word);
+    EXPECT_EQ(sdl_test_present_count(), before) << "nothing changed, nothing to redraw";
+    screen[5] ^= 0xFF;
+    platform_sleep(20);
+    EXPECT_EQ(sdl_test_present_count(), before + 1);
+    uint8_t dac[PLATFORM_DAC_BYTES];
+    platform_read_dac(dac);
+    dac[0] ^= 1;
+    platform_write_dac(dac);
+    platform_sleep(20);
+    EXPECT_EQ(sdl_test_present_count(), before + 2) << "a palette change is a change";
+    // A picture that changes all the time is redrawn at most once a retrace period.
+    uint32_t start = platform_ms();
+    int first = sdl_test_present_count();
+    for (int i = 0; i < 4000; ++i) {
+        ++screen[7];
+        platform_key_peek(&word);
+    }
+    uint32_t elapsed = platform_ms() - start;
+    EXPECT_LE(sdl_test_present_count() - first, static_cast<int>(elapsed * 70 / 1000) + 2);
+    EXPECT_GT(sdl_test_present_count(), first);
+}
+
+TEST_F(SdlBackend, CtrlCInTheTerminalIsLeftAlone) {
+    struct sigaction current {};
+    sigaction(SIGINT, nullptr, &current);
+    EXPECT_EQ(current.sa_handler, SIG_DFL) << "SDL must not turn SIGINT into a quit";
+}
+
+TEST_F(SdlBackend, SigtermEndsTheProgramCleanly) {
+    EXPECT_EXIT(
+        {
+            std::raise(SIGTERM);
+            platform_ms();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SdlBackend, ClosingTheWindowEndsTheProgramCleanly) {
+    EXPECT_EXIT(
+        {
+            sdl_test_inject_quit();
+            platform_sleep(10);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The data files are looked for in the current directory, beside the program, in the data
+// directory beside the program, then in the installed data directory.
+TEST(SdlDataPath, LooksInTheCurrentDirectoryThenBesideTheProgram) {
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    exe[n] = 0;
+    std::string exeDir(exe, std::strrchr(exe, '/'));
+    std::string name = "ktotam-path-test-" + std::to_string(getpid()) + ".pic";
+    char work[] = "/tmp/ktotam-cwd-XXXXXX";
+    ASSERT_NE(mkdtemp(work), nullptr);
+    char oldCwd[4096];
+    ASSERT_NE(getcwd(oldCwd, sizeof oldCwd), nullptr);
+    ASSERT_EQ(chdir(work), 0);
+    std::string dataDir = exeDir + "/data";
+    bool madeDataDir = mkdir(dataDir.c_str(), 0755) == 0;
+    auto touch = [](const std::string& path) {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr) << path;
+        std::fclose(f);
+    };
+    std::string inCwd = name, beside = exeDir + "/" + name, inData = dataDir + "/" + name;
+    touch(inCwd);
+    touch(beside);
+    touch(inData);
+    char buf[4096];
+    auto lookup = [&] { return std::string(platform_data_path(name.c_str(), buf, sizeof buf)); };
+    EXPECT_EQ(lookup(), inCwd);
+    std::remove(inCwd.c_str());
+    EXPECT_EQ(lookup(), beside);
+    std::remove(beside.c_str());
+    EXPECT_EQ(lookup(), inData);
+    std::remove(inData.c_str());
+    EXPECT_EQ(lookup(), name) << "nothing found: the bare name, so the open fails";
+    char tiny[4];
+    EXPECT_STREQ(platform_data_path(name.c_str(), tiny, sizeof tiny), "kto") << "cut to fit";
+    if (madeDataDir) rmdir(dataDir.c_str());
+    EXPECT_EQ(chdir(oldCwd), 0);
+    rmdir(work);
+}
+
+} // namespace
