@@ -1,0 +1,16 @@
+// The replay tool's bot: it reads the display as a player would and types the character of
+// each visitor that waits at the door.
+#pragma once
+
+#include <cstdint>
+
+// Starts typing, ms milliseconds after a waiting visitor's character is first seen.
+void bot_on(uint16_t delay_ms);
+void bot_off();
+// Looks at the display; called whenever the virtual clock moves.
+void bot_observe();
+// The character shown in the 8x8 cell at (x, y) in black ink on a plain sign, or -1 when the
+// cell shows none; the alphabet the menus chose breaks ties between look-alike letters.
+int bot_read_sign(int x, int y);
+// Resets what the bot has seen (the menus' alphabet, the visitor at the door).
+void bot_reset();
