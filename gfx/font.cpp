@@ -34,7 +34,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0x01, // 01h ☺ white smiling face
+        {0x01, // 01h ☺, white smiling face
          {".XXXXXX.",
           "X......X",
           "X.X..X.X",
@@ -43,7 +43,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "X..XX..X",
           "X......X",
           ".XXXXXX."}},
-        {0x02, // 02h ☻ black smiling face
+        {0x02, // 02h ☻, black smiling face
          {".XXXXXX.",
           "XXXXXXXX",
           "XX.XX.XX",
@@ -52,7 +52,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXX..XXX",
           "XXXXXXXX",
           ".XXXXXX."}},
-        {0x03, // 03h ♥ heart
+        {0x03, // 03h ♥, heart
          {".XX.XX..",
           "XXXXXXX.",
           "XXXXXXX.",
@@ -61,7 +61,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XXX...",
           "...X....",
           "........"}},
-        {0x04, // 04h ♦ diamond
+        {0x04, // 04h ♦, diamond
          {"...X....",
           "..XXX...",
           ".XXXXX..",
@@ -70,25 +70,25 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XXX...",
           "...X....",
           "........"}},
-        {0x05, // 05h ♣ club
-         {"..XXX...",
-          ".XXXXX..",
-          "..XXX...",
-          "XX.X.XX.",
-          "XXXXXXX.",
-          "XX.X.XX.",
-          "...X....",
-          "..XXX..."}},
-        {0x06, // 06h ♠ spade
-         {"...X....",
-          "..XXX...",
-          ".XXXXX..",
-          "XXXXXXX.",
-          "XXXXXXX.",
-          ".X.X.X..",
-          "...X....",
-          "..XXX..."}},
-        {0x07, // 07h • bullet
+        {0x05, // 05h ♣, club
+         {"..XXXX..",
+          "..XXXX..",
+          "XX.XX.XX",
+          "XXXXXXXX",
+          "XXXXXXXX",
+          "XX.XX.XX",
+          "...XX...",
+          "..XXXX.."}},
+        {0x06, // 06h ♠, spade
+         {"...XX...",
+          "..XXXX..",
+          ".XXXXXX.",
+          "XXXXXXXX",
+          "XXXXXXXX",
+          "XX.XX.XX",
+          "...XX...",
+          "..XXXX.."}},
+        {0x07, // 07h •, bullet
          {"........",
           "........",
           "...XX...",
@@ -97,7 +97,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "........",
           "........"}},
-        {0x08, // 08h ◘ inverse bullet
+        {0x08, // 08h ◘, inverse bullet
          {"XXXXXXXX",
           "XXXXXXXX",
           "XXX..XXX",
@@ -106,7 +106,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXX..XXX",
           "XXXXXXXX",
           "XXXXXXXX"}},
-        {0x09, // 09h ○ white circle
+        {0x09, // 09h ○, white circle
          {"........",
           "..XXXX..",
           ".XX..XX.",
@@ -115,7 +115,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x0A, // 0Ah ◙ inverse white circle
+        {0x0A, // 0Ah ◙, inverse white circle
          {"XXXXXXXX",
           "XX....XX",
           "X..XX..X",
@@ -124,16 +124,16 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "X..XX..X",
           "XX....XX",
           "XXXXXXXX"}},
-        {0x0B, // 0Bh ♂ male sign
+        {0x0B, // 0Bh ♂, male sign
          {"....XXXX",
           "......XX",
           ".....X.X",
-          "..XXX..X",
-          ".XX..X..",
-          ".XX..XX.",
-          ".XX..XX.",
-          "..XXXX.."}},
-        {0x0C, // 0Ch ♀ female sign
+          ".XXXX...",
+          "XX..XX..",
+          "XX..XX..",
+          ".XXXX...",
+          "........"}},
+        {0x0C, // 0Ch ♀, female sign
          {"..XXXX..",
           ".XX..XX.",
           ".XX..XX.",
@@ -142,7 +142,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XXXXXX.",
           "...XX...",
           "...XX..."}},
-        {0x0D, // 0Dh ♪ eighth note
+        {0x0D, // 0Dh ♪, eighth note
          {"...XXX..",
           "...XXXX.",
           "...XX.XX",
@@ -151,7 +151,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XXXX...",
           "XXXXX...",
           ".XXX...."}},
-        {0x0E, // 0Eh ♫ beamed eighth notes
+        {0x0E, // 0Eh ♫, beamed eighth notes
          {"..XXXXXX",
           "..XXXXXX",
           "..X....X",
@@ -160,16 +160,16 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXX..XXX",
           "XXX..XXX",
           "........"}},
-        {0x0F, // 0Fh ☼ sun
-         {"X..X..X.",
-          ".X.X.X..",
-          "..XXX...",
-          "XXX.XXX.",
-          "..XXX...",
-          ".X.X.X..",
-          "X..X..X.",
-          "........"}},
-        {0x10, // 10h ► right-pointing pointer
+        {0x0F, // 0Fh ☼, sun
+         {"...XX...",
+          ".X.XX.X.",
+          "..XXXX..",
+          "XXX..XXX",
+          "XXX..XXX",
+          "..XXXX..",
+          ".X.XX.X.",
+          "...XX..."}},
+        {0x10, // 10h ►, right-pointing pointer
          {"X.......",
           "XXX.....",
           "XXXXX...",
@@ -178,7 +178,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXX.....",
           "X.......",
           "........"}},
-        {0x11, // 11h ◄ left-pointing pointer
+        {0x11, // 11h ◄, left-pointing pointer
          {"......X.",
           "....XXX.",
           "..XXXXX.",
@@ -187,7 +187,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "....XXX.",
           "......X.",
           "........"}},
-        {0x12, // 12h ↕ up down arrow
+        {0x12, // 12h ↕, up down arrow
          {"...XX...",
           "..XXXX..",
           ".XXXXXX.",
@@ -196,7 +196,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XXXXXX.",
           "..XXXX..",
           "...XX..."}},
-        {0x13, // 13h ‼ double exclamation mark
+        {0x13, // 13h ‼, double exclamation mark
          {".XX..XX.",
           ".XX..XX.",
           ".XX..XX.",
@@ -205,7 +205,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           ".XX..XX.",
           "........"}},
-        {0x14, // 14h ¶ pilcrow
+        {0x14, // 14h ¶, pilcrow
          {"..XXXXX.",
           ".XXXX.X.",
           ".XXXX.X.",
@@ -214,7 +214,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "....X.X.",
           "....X.X.",
           "........"}},
-        {0x15, // 15h § section sign
+        {0x15, // 15h §, section sign
          {"..XXXX..",
           ".XX.....",
           "..XXXX..",
@@ -223,7 +223,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".....XX.",
           "..XXXX..",
           "........"}},
-        {0x16, // 16h ▬ black rectangle
+        {0x16, // 16h ▬, black rectangle
          {"........",
           "........",
           "........",
@@ -232,7 +232,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXXXX.",
           "XXXXXXX.",
           "........"}},
-        {0x17, // 17h ↨ up down arrow with base
+        {0x17, // 17h ↨, up down arrow with base
          {"...XX...",
           "..XXXX..",
           ".XXXXXX.",
@@ -241,7 +241,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XXXX..",
           "...XX...",
           "XXXXXXXX"}},
-        {0x18, // 18h ↑ upwards arrow
+        {0x18, // 18h ↑, upwards arrow
          {"...XX...",
           "..XXXX..",
           ".XXXXXX.",
@@ -250,7 +250,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "........"}},
-        {0x19, // 19h ↓ downwards arrow
+        {0x19, // 19h ↓, downwards arrow
          {"...XX...",
           "...XX...",
           "...XX...",
@@ -259,7 +259,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XXXX..",
           "...XX...",
           "........"}},
-        {0x1A, // 1Ah → rightwards arrow
+        {0x1A, // 1Ah →, rightwards arrow
          {"........",
           "....X...",
           "....XX..",
@@ -268,7 +268,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "....XX..",
           "....X...",
           "........"}},
-        {0x1B, // 1Bh ← leftwards arrow
+        {0x1B, // 1Bh ←, leftwards arrow
          {"........",
           "..X.....",
           ".XX.....",
@@ -277,7 +277,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           "..X.....",
           "........"}},
-        {0x1C, // 1Ch ∟ right angle
+        {0x1C, // 1Ch ∟, right angle
          {"........",
           "........",
           "XX......",
@@ -286,7 +286,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXXXX.",
           "XXXXXXX.",
           "........"}},
-        {0x1D, // 1Dh ↔ left right arrow
+        {0x1D, // 1Dh ↔, left right arrow
          {"........",
           "..X..X..",
           ".XX..XX.",
@@ -295,7 +295,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..X..X..",
           "........"}},
-        {0x1E, // 1Eh ▲ up-pointing triangle
+        {0x1E, // 1Eh ▲, up-pointing triangle
          {"........",
           "...XX...",
           "..XXXX..",
@@ -304,7 +304,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXXXXX",
           "........",
           "........"}},
-        {0x1F, // 1Fh ▼ down-pointing triangle
+        {0x1F, // 1Fh ▼, down-pointing triangle
          {"........",
           "XXXXXXXX",
           "XXXXXXXX",
@@ -322,16 +322,16 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0x21, // 21h ! exclamation mark
+        {0x21, // 21h !, exclamation mark
          {"...XX...",
-          "..XXXX..",
-          "..XXXX..",
+          "...XX...",
+          "...XX...",
           "...XX...",
           "...XX...",
           "........",
           "...XX...",
           "........"}},
-        {0x22, // 22h " quotation mark
+        {0x22, // 22h ", quotation mark
          {".XX..XX.",
           ".XX..XX.",
           ".X...X..",
@@ -340,7 +340,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0x23, // 23h # number sign
+        {0x23, // 23h #, number sign
          {".XX.XX..",
           ".XX.XX..",
           "XXXXXXX.",
@@ -349,7 +349,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.XX..",
           ".XX.XX..",
           "........"}},
-        {0x24, // 24h $ dollar sign
+        {0x24, // 24h $, dollar sign
          {"...XX...",
           "..XXXXX.",
           ".XX.....",
@@ -358,7 +358,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XXXXX..",
           "...XX...",
           "........"}},
-        {0x25, // 25h % percent sign
+        {0x25, // 25h %, percent sign
          {"........",
           "XX...XX.",
           "XX..XX..",
@@ -367,7 +367,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "XX...XX.",
           "........"}},
-        {0x26, // 26h & ampersand
+        {0x26, // 26h &, ampersand
          {"..XXX...",
           ".XX.XX..",
           "..XXX...",
@@ -376,7 +376,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX..XX..",
           ".XXX.XX.",
           "........"}},
-        {0x27, // 27h ' apostrophe
+        {0x27, // 27h ', apostrophe
          {"...XX...",
           "...XX...",
           "..XX....",
@@ -385,7 +385,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0x28, // 28h ( left parenthesis
+        {0x28, // 28h (, left parenthesis
          {"....XX..",
           "...XX...",
           "..XX....",
@@ -394,7 +394,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "....XX..",
           "........"}},
-        {0x29, // 29h ) right parenthesis
+        {0x29, // 29h ), right parenthesis
          {"..XX....",
           "...XX...",
           "....XX..",
@@ -403,7 +403,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "..XX....",
           "........"}},
-        {0x2A, // 2Ah * asterisk
+        {0x2A, // 2Ah *, asterisk
          {"........",
           ".XX..XX.",
           "..XXXX..",
@@ -412,7 +412,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "........",
           "........"}},
-        {0x2B, // 2Bh + plus sign
+        {0x2B, // 2Bh +, plus sign
          {"........",
           "...XX...",
           "...XX...",
@@ -421,7 +421,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "........",
           "........"}},
-        {0x2C, // 2Ch , comma
+        {0x2C, // 2Ch ,, comma
          {"........",
           "........",
           "........",
@@ -430,7 +430,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "..XX...."}},
-        {0x2D, // 2Dh - hyphen-minus
+        {0x2D, // 2Dh -, hyphen-minus
          {"........",
           "........",
           "........",
@@ -439,7 +439,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0x2E, // 2Eh . full stop
+        {0x2E, // 2Eh ., full stop
          {"........",
           "........",
           "........",
@@ -448,7 +448,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "........"}},
-        {0x2F, // 2Fh / solidus
+        {0x2F, // 2Fh /, solidus
          {"......XX",
           ".....XX.",
           "....XX..",
@@ -457,7 +457,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           "XX......",
           "........"}},
-        {0x30, // 30h 0 digit zero
+        {0x30, // 30h 0, digit zero
          {"..XXXX..",
           ".XX..XX.",
           ".XX.XXX.",
@@ -466,7 +466,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x31, // 31h 1 digit one
+        {0x31, // 31h 1, digit one
          {"...XX...",
           "..XXX...",
           ".XXXX...",
@@ -475,7 +475,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           ".XXXXXX.",
           "........"}},
-        {0x32, // 32h 2 digit two
+        {0x32, // 32h 2, digit two
          {"..XXXX..",
           ".XX..XX.",
           ".....XX.",
@@ -484,7 +484,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XX....",
           ".XXXXXX.",
           "........"}},
-        {0x33, // 33h 3 digit three
+        {0x33, // 33h 3, digit three
          {".XXXXXX.",
           "....XX..",
           "...XX...",
@@ -493,7 +493,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x34, // 34h 4 digit four
+        {0x34, // 34h 4, digit four
          {"....XX..",
           "...XXX..",
           "..XXXX..",
@@ -502,7 +502,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "....XX..",
           "....XX..",
           "........"}},
-        {0x35, // 35h 5 digit five
+        {0x35, // 35h 5, digit five
          {".XXXXXX.",
           ".XX.....",
           ".XXXXX..",
@@ -511,7 +511,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x36, // 36h 6 digit six
+        {0x36, // 36h 6, digit six
          {"..XXXX..",
           ".XX..XX.",
           ".XX.....",
@@ -520,7 +520,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x37, // 37h 7 digit seven
+        {0x37, // 37h 7, digit seven
          {".XXXXXX.",
           ".....XX.",
           "....XX..",
@@ -529,7 +529,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "........"}},
-        {0x38, // 38h 8 digit eight
+        {0x38, // 38h 8, digit eight
          {"..XXXX..",
           ".XX..XX.",
           ".XX..XX.",
@@ -538,7 +538,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x39, // 39h 9 digit nine
+        {0x39, // 39h 9, digit nine
          {"..XXXX..",
           ".XX..XX.",
           ".XX..XX.",
@@ -547,7 +547,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "....XX..",
           "..XXX...",
           "........"}},
-        {0x3A, // 3Ah : colon
+        {0x3A, // 3Ah :, colon
          {"........",
           "........",
           "...XX...",
@@ -556,7 +556,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "........"}},
-        {0x3B, // 3Bh ; semicolon
+        {0x3B, // 3Bh ;, semicolon
          {"........",
           "........",
           "...XX...",
@@ -565,7 +565,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "..XX...."}},
-        {0x3C, // 3Ch < less-than sign
+        {0x3C, // 3Ch <, less-than sign
          {"....XX..",
           "...XX...",
           "..XX....",
@@ -574,7 +574,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "....XX..",
           "........"}},
-        {0x3D, // 3Dh = equals sign
+        {0x3D, // 3Dh =, equals sign
          {"........",
           "........",
           ".XXXXXX.",
@@ -583,7 +583,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0x3E, // 3Eh > greater-than sign
+        {0x3E, // 3Eh >, greater-than sign
          {"..XX....",
           "...XX...",
           "....XX..",
@@ -592,7 +592,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "..XX....",
           "........"}},
-        {0x3F, // 3Fh ? question mark
+        {0x3F, // 3Fh ?, question mark
          {"..XXXX..",
           ".XX..XX.",
           ".....XX.",
@@ -601,7 +601,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "...XX...",
           "........"}},
-        {0x40, // 40h @ commercial at
+        {0x40, // 40h @, commercial at
          {"..XXXX..",
           ".XX..XX.",
           ".XX.XXX.",
@@ -610,7 +610,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           "..XXXXX.",
           "........"}},
-        {0x41, // 41h Latin A capital A
+        {0x41, // 41h A, Latin capital A
          {"...XX...",
           "..XXXX..",
           ".XX..XX.",
@@ -619,7 +619,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XX..XX.",
           "........"}},
-        {0x42, // 42h Latin B capital B
+        {0x42, // 42h B, Latin capital B
          {".XXXXX..",
           ".XX..XX.",
           ".XX..XX.",
@@ -628,7 +628,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XXXXX..",
           "........"}},
-        {0x43, // 43h Latin C capital C
+        {0x43, // 43h C, Latin capital C
          {"..XXXX..",
           ".XX..XX.",
           ".XX.....",
@@ -637,7 +637,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x44, // 44h Latin D capital D
+        {0x44, // 44h D, Latin capital D
          {".XXXX...",
           ".XX.XX..",
           ".XX..XX.",
@@ -646,7 +646,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.XX..",
           ".XXXX...",
           "........"}},
-        {0x45, // 45h Latin E capital E
+        {0x45, // 45h E, Latin capital E
          {".XXXXXX.",
           ".XX.....",
           ".XX.....",
@@ -655,7 +655,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           ".XXXXXX.",
           "........"}},
-        {0x46, // 46h Latin F capital F
+        {0x46, // 46h F, Latin capital F
          {".XXXXXX.",
           ".XX.....",
           ".XX.....",
@@ -664,7 +664,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           ".XX.....",
           "........"}},
-        {0x47, // 47h Latin G capital G
+        {0x47, // 47h G, Latin capital G
          {"..XXXX..",
           ".XX..XX.",
           ".XX.....",
@@ -673,7 +673,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXXX.",
           "........"}},
-        {0x48, // 48h Latin H capital H
+        {0x48, // 48h H, Latin capital H
          {".XX..XX.",
           ".XX..XX.",
           ".XX..XX.",
@@ -682,7 +682,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XX..XX.",
           "........"}},
-        {0x49, // 49h Latin I capital I
+        {0x49, // 49h I, Latin capital I
          {"..XXXX..",
           "...XX...",
           "...XX...",
@@ -691,7 +691,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "..XXXX..",
           "........"}},
-        {0x4A, // 4Ah Latin J capital J
+        {0x4A, // 4Ah J, Latin capital J
          {"....XXX.",
           ".....XX.",
           ".....XX.",
@@ -700,7 +700,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x4B, // 4Bh Latin K capital K
+        {0x4B, // 4Bh K, Latin capital K
          {".XX..XX.",
           ".XX.XX..",
           ".XXXX...",
@@ -709,7 +709,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.XX..",
           ".XX..XX.",
           "........"}},
-        {0x4C, // 4Ch Latin L capital L
+        {0x4C, // 4Ch L, Latin capital L
          {".XX.....",
           ".XX.....",
           ".XX.....",
@@ -718,7 +718,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           ".XXXXXX.",
           "........"}},
-        {0x4D, // 4Dh Latin M capital M
+        {0x4D, // 4Dh M, Latin capital M
          {"XX...XX.",
           "XXX.XXX.",
           "XXXXXXX.",
@@ -727,7 +727,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX...XX.",
           "XX...XX.",
           "........"}},
-        {0x4E, // 4Eh Latin N capital N
+        {0x4E, // 4Eh N, Latin capital N
          {"XX...XX.",
           "XXX..XX.",
           "XXXX.XX.",
@@ -736,7 +736,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX...XX.",
           "XX...XX.",
           "........"}},
-        {0x4F, // 4Fh Latin O capital O
+        {0x4F, // 4Fh O, Latin capital O
          {"..XXX...",
           ".XX.XX..",
           "XX...XX.",
@@ -745,7 +745,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.XX..",
           "..XXX...",
           "........"}},
-        {0x50, // 50h Latin P capital P
+        {0x50, // 50h P, Latin capital P
          {".XXXXX..",
           ".XX..XX.",
           ".XX..XX.",
@@ -754,16 +754,16 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           ".XX.....",
           "........"}},
-        {0x51, // 51h Latin Q capital Q
-         {"..XXX...",
-          ".XX.XX..",
-          "XX...XX.",
-          "XX...XX.",
-          "XX.X.XX.",
-          ".XX.XX..",
-          "..XX.XX.",
+        {0x51, // 51h Q, Latin capital Q
+         {"..XXXX..",
+          ".XX..XX.",
+          ".XX..XX.",
+          ".XX..XX.",
+          ".XX.XXX.",
+          "..XXXX..",
+          "....XXX.",
           "........"}},
-        {0x52, // 52h Latin R capital R
+        {0x52, // 52h R, Latin capital R
          {".XXXXX..",
           ".XX..XX.",
           ".XX..XX.",
@@ -772,7 +772,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.XX..",
           ".XX..XX.",
           "........"}},
-        {0x53, // 53h Latin S capital S
+        {0x53, // 53h S, Latin capital S
          {"..XXXX..",
           ".XX..XX.",
           ".XX.....",
@@ -781,7 +781,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x54, // 54h Latin T capital T
+        {0x54, // 54h T, Latin capital T
          {".XXXXXX.",
           "...XX...",
           "...XX...",
@@ -790,7 +790,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "........"}},
-        {0x55, // 55h Latin U capital U
+        {0x55, // 55h U, Latin capital U
          {".XX..XX.",
           ".XX..XX.",
           ".XX..XX.",
@@ -799,7 +799,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x56, // 56h Latin V capital V
+        {0x56, // 56h V, Latin capital V
          {".XX..XX.",
           ".XX..XX.",
           ".XX..XX.",
@@ -808,7 +808,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XXXX..",
           "...XX...",
           "........"}},
-        {0x57, // 57h Latin W capital W
+        {0x57, // 57h W, Latin capital W
          {"XX...XX.",
           "XX...XX.",
           "XX...XX.",
@@ -817,7 +817,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXX.XXX.",
           "XX...XX.",
           "........"}},
-        {0x58, // 58h Latin X capital X
+        {0x58, // 58h X, Latin capital X
          {".XX..XX.",
           ".XX..XX.",
           "..XXXX..",
@@ -826,7 +826,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XX..XX.",
           "........"}},
-        {0x59, // 59h Latin Y capital Y
+        {0x59, // 59h Y, Latin capital Y
          {".XX..XX.",
           ".XX..XX.",
           ".XX..XX.",
@@ -835,7 +835,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "........"}},
-        {0x5A, // 5Ah Latin Z capital Z
+        {0x5A, // 5Ah Z, Latin capital Z
          {".XXXXXX.",
           ".....XX.",
           "....XX..",
@@ -844,7 +844,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           ".XXXXXX.",
           "........"}},
-        {0x5B, // 5Bh [ left square bracket
+        {0x5B, // 5Bh [, left square bracket
          {"..XXXX..",
           "..XX....",
           "..XX....",
@@ -853,7 +853,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XX....",
           "..XXXX..",
           "........"}},
-        {0x5C, // 5Ch \ reverse solidus
+        {0x5C, // 5Ch \, reverse solidus
          {"XX......",
           ".XX.....",
           "..XX....",
@@ -862,7 +862,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".....XX.",
           "......XX",
           "........"}},
-        {0x5D, // 5Dh ] right square bracket
+        {0x5D, // 5Dh ], right square bracket
          {"..XXXX..",
           "....XX..",
           "....XX..",
@@ -871,7 +871,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "....XX..",
           "..XXXX..",
           "........"}},
-        {0x5E, // 5Eh ^ circumflex accent
+        {0x5E, // 5Eh ^, circumflex accent
          {"...XX...",
           "..XXXX..",
           ".XX..XX.",
@@ -880,7 +880,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0x5F, // 5Fh _ low line
+        {0x5F, // 5Fh _, low line
          {"........",
           "........",
           "........",
@@ -889,7 +889,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "XXXXXXXX"}},
-        {0x60, // 60h ` grave accent
+        {0x60, // 60h `, grave accent
          {"..XX....",
           "...XX...",
           "....X...",
@@ -898,7 +898,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0x61, // 61h Latin a small a
+        {0x61, // 61h a, Latin small a
          {"........",
           "........",
           "..XXXX..",
@@ -907,7 +907,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXXX.",
           "........"}},
-        {0x62, // 62h Latin b small b
+        {0x62, // 62h b, Latin small b
          {".XX.....",
           ".XX.....",
           ".XXXXX..",
@@ -916,7 +916,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XXXXX..",
           "........"}},
-        {0x63, // 63h Latin c small c
+        {0x63, // 63h c, Latin small c
          {"........",
           "........",
           "..XXXX..",
@@ -925,7 +925,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x64, // 64h Latin d small d
+        {0x64, // 64h d, Latin small d
          {".....XX.",
           ".....XX.",
           "..XXXXX.",
@@ -934,7 +934,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXXX.",
           "........"}},
-        {0x65, // 65h Latin e small e
+        {0x65, // 65h e, Latin small e
          {"........",
           "........",
           "..XXXX..",
@@ -943,7 +943,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           "..XXXX..",
           "........"}},
-        {0x66, // 66h Latin f small f
+        {0x66, // 66h f, Latin small f
          {"...XXX..",
           "..XX.XX.",
           "..XX....",
@@ -952,7 +952,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XX....",
           "..XX....",
           "........"}},
-        {0x67, // 67h Latin g small g
+        {0x67, // 67h g, Latin small g
          {"........",
           "........",
           "..XXXXX.",
@@ -961,7 +961,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XXXXX.",
           ".....XX.",
           ".XXXXX.."}},
-        {0x68, // 68h Latin h small h
+        {0x68, // 68h h, Latin small h
          {".XX.....",
           ".XX.....",
           ".XXXXX..",
@@ -970,7 +970,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XX..XX.",
           "........"}},
-        {0x69, // 69h Latin i small i
+        {0x69, // 69h i, Latin small i
          {"...XX...",
           "........",
           "..XXX...",
@@ -979,7 +979,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "..XXXX..",
           "........"}},
-        {0x6A, // 6Ah Latin j small j
+        {0x6A, // 6Ah j, Latin small j
          {".....XX.",
           "........",
           "....XXX.",
@@ -988,7 +988,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".....XX.",
           ".XX..XX.",
           "..XXXX.."}},
-        {0x6B, // 6Bh Latin k small k
+        {0x6B, // 6Bh k, Latin small k
          {".XX.....",
           ".XX.....",
           ".XX..XX.",
@@ -997,7 +997,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.XX..",
           ".XX..XX.",
           "........"}},
-        {0x6C, // 6Ch Latin l small l
+        {0x6C, // 6Ch l, Latin small l
          {"..XXX...",
           "...XX...",
           "...XX...",
@@ -1006,7 +1006,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "....XXX.",
           "........"}},
-        {0x6D, // 6Dh Latin m small m
+        {0x6D, // 6Dh m, Latin small m
          {"........",
           "........",
           "XXX.XX..",
@@ -1015,7 +1015,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX.X.XX.",
           "XX.X.XX.",
           "........"}},
-        {0x6E, // 6Eh Latin n small n
+        {0x6E, // 6Eh n, Latin small n
          {"........",
           "........",
           ".XXXXX..",
@@ -1024,7 +1024,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XX..XX.",
           "........"}},
-        {0x6F, // 6Fh Latin o small o
+        {0x6F, // 6Fh o, Latin small o
          {"........",
           "........",
           "..XXXX..",
@@ -1033,7 +1033,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x70, // 70h Latin p small p
+        {0x70, // 70h p, Latin small p
          {"........",
           "........",
           ".XXXXX..",
@@ -1042,7 +1042,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XXXXX..",
           ".XX.....",
           ".XX....."}},
-        {0x71, // 71h Latin q small q
+        {0x71, // 71h q, Latin small q
          {"........",
           "........",
           "..XXXXX.",
@@ -1051,7 +1051,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XXXXX.",
           ".....XX.",
           ".....XX."}},
-        {0x72, // 72h Latin r small r
+        {0x72, // 72h r, Latin small r
          {"........",
           "........",
           ".XXXXX..",
@@ -1060,7 +1060,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           ".XX.....",
           "........"}},
-        {0x73, // 73h Latin s small s
+        {0x73, // 73h s, Latin small s
          {"........",
           "........",
           "..XXXXX.",
@@ -1069,7 +1069,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".....XX.",
           ".XXXXX..",
           "........"}},
-        {0x74, // 74h Latin t small t
+        {0x74, // 74h t, Latin small t
          {"........",
           "..XX....",
           ".XXXXX..",
@@ -1078,7 +1078,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XX.XX.",
           "...XXX..",
           "........"}},
-        {0x75, // 75h Latin u small u
+        {0x75, // 75h u, Latin small u
          {"........",
           "........",
           ".XX..XX.",
@@ -1087,7 +1087,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXXX.",
           "........"}},
-        {0x76, // 76h Latin v small v
+        {0x76, // 76h v, Latin small v
          {"........",
           "........",
           ".XX..XX.",
@@ -1096,7 +1096,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XXXX..",
           "...XX...",
           "........"}},
-        {0x77, // 77h Latin w small w
+        {0x77, // 77h w, Latin small w
          {"........",
           "........",
           "XX...XX.",
@@ -1105,7 +1105,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXXXX.",
           ".XX.XX..",
           "........"}},
-        {0x78, // 78h Latin x small x
+        {0x78, // 78h x, Latin small x
          {"........",
           "........",
           ".XX..XX.",
@@ -1114,7 +1114,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XXXX..",
           ".XX..XX.",
           "........"}},
-        {0x79, // 79h Latin y small y
+        {0x79, // 79h y, Latin small y
          {"........",
           "........",
           ".XX..XX.",
@@ -1123,7 +1123,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XXXXX.",
           ".....XX.",
           ".XXXXX.."}},
-        {0x7A, // 7Ah Latin z small z
+        {0x7A, // 7Ah z, Latin small z
          {"........",
           "........",
           ".XXXXXX.",
@@ -1132,7 +1132,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XX....",
           ".XXXXXX.",
           "........"}},
-        {0x7B, // 7Bh { left curly bracket
+        {0x7B, // 7Bh {, left curly bracket
          {"....XXX.",
           "...XX...",
           "...XX...",
@@ -1141,7 +1141,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "....XXX.",
           "........"}},
-        {0x7C, // 7Ch | vertical line
+        {0x7C, // 7Ch |, vertical line
          {"...XX...",
           "...XX...",
           "...XX...",
@@ -1150,7 +1150,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "........"}},
-        {0x7D, // 7Dh } right curly bracket
+        {0x7D, // 7Dh }, right curly bracket
          {".XXX....",
           "...XX...",
           "...XX...",
@@ -1159,7 +1159,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           ".XXX....",
           "........"}},
-        {0x7E, // 7Eh ~ tilde
+        {0x7E, // 7Eh ~, tilde
          {"........",
           ".XXX.XX.",
           "XX.XXX..",
@@ -1168,7 +1168,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0x7F, // 7Fh ⌂ house
+        {0x7F, // 7Fh ⌂, house
          {"........",
           "...X....",
           "..XXX...",
@@ -1177,7 +1177,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX...XX.",
           "XXXXXXX.",
           "........"}},
-        {0x80, // 80h Cyrillic А capital A
+        {0x80, // 80h А, Cyrillic capital A
          {"...XX...",
           "..XXXX..",
           ".XX..XX.",
@@ -1186,7 +1186,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XX..XX.",
           "........"}},
-        {0x81, // 81h Cyrillic Б capital Be
+        {0x81, // 81h Б, Cyrillic capital Be
          {".XXXXXX.",
           ".XX.....",
           ".XX.....",
@@ -1195,7 +1195,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XXXXX..",
           "........"}},
-        {0x82, // 82h Cyrillic В capital Ve
+        {0x82, // 82h В, Cyrillic capital Ve
          {".XXXXX..",
           ".XX..XX.",
           ".XX..XX.",
@@ -1204,7 +1204,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XXXXX..",
           "........"}},
-        {0x83, // 83h Cyrillic Г capital Ghe
+        {0x83, // 83h Г, Cyrillic capital Ghe
          {".XXXXXX.",
           ".XX.....",
           ".XX.....",
@@ -1213,7 +1213,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           ".XX.....",
           "........"}},
-        {0x84, // 84h Cyrillic Д capital De
+        {0x84, // 84h Д, Cyrillic capital De
          {"..XXX...",
           ".XX.XX..",
           ".XX.XX..",
@@ -1222,7 +1222,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.XX..",
           "XXXXXXX.",
           "XX...XX."}},
-        {0x85, // 85h Cyrillic Е capital Ie
+        {0x85, // 85h Е, Cyrillic capital Ie
          {".XXXXXX.",
           ".XX.....",
           ".XX.....",
@@ -1231,7 +1231,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           ".XXXXXX.",
           "........"}},
-        {0x86, // 86h Cyrillic Ж capital Zhe
+        {0x86, // 86h Ж, Cyrillic capital Zhe
          {"XX.XX.XX",
           "XX.XX.XX",
           ".XXXXXX.",
@@ -1240,7 +1240,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX.XX.XX",
           "XX.XX.XX",
           "........"}},
-        {0x87, // 87h Cyrillic З capital Ze
+        {0x87, // 87h З, Cyrillic capital Ze
          {".XXXX...",
           "XX..XX..",
           "....XX..",
@@ -1249,7 +1249,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX...XX.",
           ".XXXXX..",
           "........"}},
-        {0x88, // 88h Cyrillic И capital I
+        {0x88, // 88h И, Cyrillic capital I
          {"XX...XX.",
           "XX..XXX.",
           "XX.XXXX.",
@@ -1258,7 +1258,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX...XX.",
           "XX...XX.",
           "........"}},
-        {0x89, // 89h Cyrillic Й capital Short I
+        {0x89, // 89h Й, Cyrillic capital short I
          {"..XXX...",
           "XX...XX.",
           "XX..XXX.",
@@ -1267,7 +1267,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXX..XX.",
           "XX...XX.",
           "........"}},
-        {0x8A, // 8Ah Cyrillic К capital Ka
+        {0x8A, // 8Ah К, Cyrillic capital Ka
          {".XX..XX.",
           ".XX.XX..",
           ".XXXX...",
@@ -1276,7 +1276,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.XX..",
           ".XX..XX.",
           "........"}},
-        {0x8B, // 8Bh Cyrillic Л capital El
+        {0x8B, // 8Bh Л, Cyrillic capital El
          {"...XXXX.",
           "..XX.XX.",
           ".XX..XX.",
@@ -1285,7 +1285,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "XX...XX.",
           "........"}},
-        {0x8C, // 8Ch Cyrillic М capital Em
+        {0x8C, // 8Ch М, Cyrillic capital Em
          {"XX...XX.",
           "XXX.XXX.",
           "XXXXXXX.",
@@ -1294,7 +1294,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX...XX.",
           "XX...XX.",
           "........"}},
-        {0x8D, // 8Dh Cyrillic Н capital En
+        {0x8D, // 8Dh Н, Cyrillic capital En
          {".XX..XX.",
           ".XX..XX.",
           ".XX..XX.",
@@ -1303,7 +1303,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XX..XX.",
           "........"}},
-        {0x8E, // 8Eh Cyrillic О capital O
+        {0x8E, // 8Eh О, Cyrillic capital O
          {"..XXX...",
           ".XX.XX..",
           "XX...XX.",
@@ -1312,7 +1312,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.XX..",
           "..XXX...",
           "........"}},
-        {0x8F, // 8Fh Cyrillic П capital Pe
+        {0x8F, // 8Fh П, Cyrillic capital Pe
          {".XXXXXX.",
           ".XX..XX.",
           ".XX..XX.",
@@ -1321,7 +1321,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XX..XX.",
           "........"}},
-        {0x90, // 90h Cyrillic Р capital Er
+        {0x90, // 90h Р, Cyrillic capital Er
          {".XXXXX..",
           ".XX..XX.",
           ".XX..XX.",
@@ -1330,7 +1330,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           ".XX.....",
           "........"}},
-        {0x91, // 91h Cyrillic С capital Es
+        {0x91, // 91h С, Cyrillic capital Es
          {"..XXXX..",
           ".XX..XX.",
           ".XX.....",
@@ -1339,7 +1339,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x92, // 92h Cyrillic Т capital Te
+        {0x92, // 92h Т, Cyrillic capital Te
          {".XXXXXX.",
           "...XX...",
           "...XX...",
@@ -1348,7 +1348,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "........"}},
-        {0x93, // 93h Cyrillic У capital U
+        {0x93, // 93h У, Cyrillic capital U
          {".XX..XX.",
           ".XX..XX.",
           ".XX..XX.",
@@ -1357,7 +1357,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0x94, // 94h Cyrillic Ф capital Ef
+        {0x94, // 94h Ф, Cyrillic capital Ef
          {"...XX...",
           ".XXXXXX.",
           "XX.XX.XX",
@@ -1366,7 +1366,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XXXXXX.",
           "...XX...",
           "........"}},
-        {0x95, // 95h Cyrillic Х capital Ha
+        {0x95, // 95h Х, Cyrillic capital Ha
          {".XX..XX.",
           ".XX..XX.",
           "..XXXX..",
@@ -1375,7 +1375,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XX..XX.",
           "........"}},
-        {0x96, // 96h Cyrillic Ц capital Tse
+        {0x96, // 96h Ц, Cyrillic capital Tse
          {".XX..XX.",
           ".XX..XX.",
           ".XX..XX.",
@@ -1384,7 +1384,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XXXXXXX",
           "......XX"}},
-        {0x97, // 97h Cyrillic Ч capital Che
+        {0x97, // 97h Ч, Cyrillic capital Che
          {".XX..XX.",
           ".XX..XX.",
           ".XX..XX.",
@@ -1393,7 +1393,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".....XX.",
           ".....XX.",
           "........"}},
-        {0x98, // 98h Cyrillic Ш capital Sha
+        {0x98, // 98h Ш, Cyrillic capital Sha
          {"XX.XX.XX",
           "XX.XX.XX",
           "XX.XX.XX",
@@ -1402,7 +1402,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX.XX.XX",
           "XXXXXXXX",
           "........"}},
-        {0x99, // 99h Cyrillic Щ capital Shcha
+        {0x99, // 99h Щ, Cyrillic capital Shcha
          {"XX.XX.XX",
           "XX.XX.XX",
           "XX.XX.XX",
@@ -1411,7 +1411,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX.XX.XX",
           "XXXXXXXX",
           "......XX"}},
-        {0x9A, // 9Ah Cyrillic Ъ capital Hard Sign
+        {0x9A, // 9Ah Ъ, Cyrillic capital hard sign
          {"XXXX....",
           "..XX....",
           "..XX....",
@@ -1420,7 +1420,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XX.XX.",
           "..XXXX..",
           "........"}},
-        {0x9B, // 9Bh Cyrillic Ы capital Yeru
+        {0x9B, // 9Bh Ы, Cyrillic capital Yeru
          {"XX...XX.",
           "XX...XX.",
           "XX...XX.",
@@ -1429,7 +1429,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX.X.XX.",
           "XXXX.XX.",
           "........"}},
-        {0x9C, // 9Ch Cyrillic Ь capital Soft Sign
+        {0x9C, // 9Ch Ь, Cyrillic capital soft sign
          {".XX.....",
           ".XX.....",
           ".XX.....",
@@ -1438,7 +1438,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XXXXX..",
           "........"}},
-        {0x9D, // 9Dh Cyrillic Э capital E
+        {0x9D, // 9Dh Э, Cyrillic capital E
          {".XXXXX..",
           "XX...XX.",
           ".....XX.",
@@ -1447,7 +1447,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX...XX.",
           ".XXXXX..",
           "........"}},
-        {0x9E, // 9Eh Cyrillic Ю capital Yu
+        {0x9E, // 9Eh Ю, Cyrillic capital Yu
          {"XX..XXX.",
           "XX.XX.XX",
           "XX.XX.XX",
@@ -1456,7 +1456,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX.XX.XX",
           "XX..XXX.",
           "........"}},
-        {0x9F, // 9Fh Cyrillic Я capital Ya
+        {0x9F, // 9Fh Я, Cyrillic capital Ya
          {"..XXXXX.",
           ".XX..XX.",
           ".XX..XX.",
@@ -1465,7 +1465,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XX.XX.",
           ".XX..XX.",
           "........"}},
-        {0xA0, // A0h Cyrillic а small a
+        {0xA0, // A0h а, Cyrillic small a
          {"........",
           "........",
           "..XXXX..",
@@ -1474,7 +1474,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXXX.",
           "........"}},
-        {0xA1, // A1h Cyrillic б small be
+        {0xA1, // A1h б, Cyrillic small be
          {".....XX.",
           "...XXX..",
           "..XX....",
@@ -1483,7 +1483,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX...XX.",
           ".XXXXX..",
           "........"}},
-        {0xA2, // A2h Cyrillic в small ve
+        {0xA2, // A2h в, Cyrillic small ve
          {"........",
           "........",
           ".XXXXX..",
@@ -1492,7 +1492,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XXXXX..",
           "........"}},
-        {0xA3, // A3h Cyrillic г small ghe
+        {0xA3, // A3h г, Cyrillic small ghe
          {"........",
           "........",
           ".XXXXXX.",
@@ -1501,7 +1501,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           ".XX.....",
           "........"}},
-        {0xA4, // A4h Cyrillic д small de
+        {0xA4, // A4h д, Cyrillic small de
          {"........",
           "........",
           "..XXX...",
@@ -1510,7 +1510,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.XX..",
           "XXXXXXX.",
           "XX...XX."}},
-        {0xA5, // A5h Cyrillic е small ie
+        {0xA5, // A5h е, Cyrillic small ie
          {"........",
           "........",
           "..XXXX..",
@@ -1519,7 +1519,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.....",
           "..XXXX..",
           "........"}},
-        {0xA6, // A6h Cyrillic ж small zhe
+        {0xA6, // A6h ж, Cyrillic small zhe
          {"........",
           "........",
           "XX.XX.XX",
@@ -1528,7 +1528,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XXXXXX.",
           "XX.XX.XX",
           "........"}},
-        {0xA7, // A7h Cyrillic з small ze
+        {0xA7, // A7h з, Cyrillic small ze
          {"........",
           "........",
           "..XXXX..",
@@ -1537,7 +1537,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0xA8, // A8h Cyrillic и small i
+        {0xA8, // A8h и, Cyrillic small i
          {"........",
           "........",
           ".XX..XX.",
@@ -1546,7 +1546,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XXX.XX.",
           ".XX..XX.",
           "........"}},
-        {0xA9, // A9h Cyrillic й small short i
+        {0xA9, // A9h й, Cyrillic small short i
          {"..X..X..",
           "...XX...",
           ".XX..XX.",
@@ -1555,7 +1555,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XXX.XX.",
           ".XX..XX.",
           "........"}},
-        {0xAA, // AAh Cyrillic к small ka
+        {0xAA, // AAh к, Cyrillic small ka
          {"........",
           "........",
           ".XX..XX.",
@@ -1564,7 +1564,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.XX..",
           ".XX..XX.",
           "........"}},
-        {0xAB, // ABh Cyrillic л small el
+        {0xAB, // ABh л, Cyrillic small el
          {"........",
           "........",
           "...XXXX.",
@@ -1573,7 +1573,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XX.XX.",
           "XXX..XX.",
           "........"}},
-        {0xAC, // ACh Cyrillic м small em
+        {0xAC, // ACh м, Cyrillic small em
          {"........",
           "........",
           "XX...XX.",
@@ -1582,7 +1582,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX.X.XX.",
           "XX...XX.",
           "........"}},
-        {0xAD, // ADh Cyrillic н small en
+        {0xAD, // ADh н, Cyrillic small en
          {"........",
           "........",
           ".XX..XX.",
@@ -1591,7 +1591,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XX..XX.",
           "........"}},
-        {0xAE, // AEh Cyrillic о small o
+        {0xAE, // AEh о, Cyrillic small o
          {"........",
           "........",
           "..XXXX..",
@@ -1600,7 +1600,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0xAF, // AFh Cyrillic п small pe
+        {0xAF, // AFh п, Cyrillic small pe
          {"........",
           "........",
           ".XXXXXX.",
@@ -1609,7 +1609,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XX..XX.",
           "........"}},
-        {0xB0, // B0h ░ light shade
+        {0xB0, // B0h ░, light shade
          {"...X...X",
           ".X...X..",
           "...X...X",
@@ -1618,7 +1618,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".X...X..",
           "...X...X",
           ".X...X.."}},
-        {0xB1, // B1h ▒ medium shade
+        {0xB1, // B1h ▒, medium shade
          {".X.X.X.X",
           "X.X.X.X.",
           ".X.X.X.X",
@@ -1627,7 +1627,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "X.X.X.X.",
           ".X.X.X.X",
           "X.X.X.X."}},
-        {0xB2, // B2h ▓ dark shade
+        {0xB2, // B2h ▓, dark shade
          {"XXX.XXX.",
           "X.XXX.XX",
           "XXX.XXX.",
@@ -1636,7 +1636,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "X.XXX.XX",
           "XXX.XXX.",
           "X.XXX.XX"}},
-        {0xB3, // B3h │ light vertical
+        {0xB3, // B3h │, light vertical
          {"...XX...",
           "...XX...",
           "...XX...",
@@ -1645,7 +1645,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "...XX..."}},
-        {0xB4, // B4h ┤ light vertical and left
+        {0xB4, // B4h ┤, light vertical and left
          {"...XX...",
           "...XX...",
           "...XX...",
@@ -1654,7 +1654,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "...XX..."}},
-        {0xB5, // B5h ╡ vertical single and left double
+        {0xB5, // B5h ╡, vertical single and left double
          {"...XX...",
           "...XX...",
           "XXXXX...",
@@ -1663,7 +1663,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXX...",
           "...XX...",
           "...XX..."}},
-        {0xB6, // B6h ╢ vertical double and left single
+        {0xB6, // B6h ╢, vertical double and left single
          {"..X..X..",
           "..X..X..",
           "..X..X..",
@@ -1672,7 +1672,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..X..X..",
           "..X..X..",
           "..X..X.."}},
-        {0xB7, // B7h ╖ down double and left single
+        {0xB7, // B7h ╖, down double and left single
          {"........",
           "........",
           "........",
@@ -1681,7 +1681,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..X..X..",
           "..X..X..",
           "..X..X.."}},
-        {0xB8, // B8h ╕ down single and left double
+        {0xB8, // B8h ╕, down single and left double
          {"........",
           "........",
           "XXXXX...",
@@ -1690,7 +1690,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXX...",
           "...XX...",
           "...XX..."}},
-        {0xB9, // B9h ╣ double vertical and left
+        {0xB9, // B9h ╣, double vertical and left
          {"..X..X..",
           "..X..X..",
           "XXX..X..",
@@ -1699,7 +1699,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXX..X..",
           "..X..X..",
           "..X..X.."}},
-        {0xBA, // BAh ║ double vertical
+        {0xBA, // BAh ║, double vertical
          {"..X..X..",
           "..X..X..",
           "..X..X..",
@@ -1708,7 +1708,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..X..X..",
           "..X..X..",
           "..X..X.."}},
-        {0xBB, // BBh ╗ double down and left
+        {0xBB, // BBh ╗, double down and left
          {"........",
           "........",
           "XXXXXX..",
@@ -1717,7 +1717,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXX..X..",
           "..X..X..",
           "..X..X.."}},
-        {0xBC, // BCh ╝ double up and left
+        {0xBC, // BCh ╝, double up and left
          {"..X..X..",
           "..X..X..",
           "XXX..X..",
@@ -1726,7 +1726,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXXX..",
           "........",
           "........"}},
-        {0xBD, // BDh ╜ up double and left single
+        {0xBD, // BDh ╜, up double and left single
          {"..X..X..",
           "..X..X..",
           "..X..X..",
@@ -1735,7 +1735,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0xBE, // BEh ╛ up single and left double
+        {0xBE, // BEh ╛, up single and left double
          {"...XX...",
           "...XX...",
           "XXXXX...",
@@ -1744,7 +1744,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXX...",
           "........",
           "........"}},
-        {0xBF, // BFh ┐ light down and left
+        {0xBF, // BFh ┐, light down and left
          {"........",
           "........",
           "........",
@@ -1753,7 +1753,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "...XX..."}},
-        {0xC0, // C0h └ light up and right
+        {0xC0, // C0h └, light up and right
          {"...XX...",
           "...XX...",
           "...XX...",
@@ -1762,7 +1762,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0xC1, // C1h ┴ light up and horizontal
+        {0xC1, // C1h ┴, light up and horizontal
          {"...XX...",
           "...XX...",
           "...XX...",
@@ -1771,7 +1771,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0xC2, // C2h ┬ light down and horizontal
+        {0xC2, // C2h ┬, light down and horizontal
          {"........",
           "........",
           "........",
@@ -1780,7 +1780,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "...XX..."}},
-        {0xC3, // C3h ├ light vertical and right
+        {0xC3, // C3h ├, light vertical and right
          {"...XX...",
           "...XX...",
           "...XX...",
@@ -1789,7 +1789,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "...XX..."}},
-        {0xC4, // C4h ─ light horizontal
+        {0xC4, // C4h ─, light horizontal
          {"........",
           "........",
           "........",
@@ -1798,7 +1798,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0xC5, // C5h ┼ light vertical and horizontal
+        {0xC5, // C5h ┼, light vertical and horizontal
          {"...XX...",
           "...XX...",
           "...XX...",
@@ -1807,7 +1807,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "...XX..."}},
-        {0xC6, // C6h ╞ vertical single and right double
+        {0xC6, // C6h ╞, vertical single and right double
          {"...XX...",
           "...XX...",
           "...XXXXX",
@@ -1816,7 +1816,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XXXXX",
           "...XX...",
           "...XX..."}},
-        {0xC7, // C7h ╟ vertical double and right single
+        {0xC7, // C7h ╟, vertical double and right single
          {"..X..X..",
           "..X..X..",
           "..X..X..",
@@ -1825,7 +1825,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..X..X..",
           "..X..X..",
           "..X..X.."}},
-        {0xC8, // C8h ╚ double up and right
+        {0xC8, // C8h ╚, double up and right
          {"..X..X..",
           "..X..X..",
           "..X..XXX",
@@ -1834,7 +1834,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XXXXXX",
           "........",
           "........"}},
-        {0xC9, // C9h ╔ double down and right
+        {0xC9, // C9h ╔, double down and right
          {"........",
           "........",
           "..XXXXXX",
@@ -1843,7 +1843,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..X..XXX",
           "..X..X..",
           "..X..X.."}},
-        {0xCA, // CAh ╩ double up and horizontal
+        {0xCA, // CAh ╩, double up and horizontal
          {"..X..X..",
           "..X..X..",
           "XXX..XXX",
@@ -1852,7 +1852,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXXXXX",
           "........",
           "........"}},
-        {0xCB, // CBh ╦ double down and horizontal
+        {0xCB, // CBh ╦, double down and horizontal
          {"........",
           "........",
           "XXXXXXXX",
@@ -1861,7 +1861,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXX..XXX",
           "..X..X..",
           "..X..X.."}},
-        {0xCC, // CCh ╠ double vertical and right
+        {0xCC, // CCh ╠, double vertical and right
          {"..X..X..",
           "..X..X..",
           "..X..XXX",
@@ -1870,7 +1870,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..X..XXX",
           "..X..X..",
           "..X..X.."}},
-        {0xCD, // CDh ═ double horizontal
+        {0xCD, // CDh ═, double horizontal
          {"........",
           "........",
           "XXXXXXXX",
@@ -1879,7 +1879,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXXXXX",
           "........",
           "........"}},
-        {0xCE, // CEh ╬ double vertical and horizontal
+        {0xCE, // CEh ╬, double vertical and horizontal
          {"..X..X..",
           "..X..X..",
           "XXX..XXX",
@@ -1888,7 +1888,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXX..XXX",
           "..X..X..",
           "..X..X.."}},
-        {0xCF, // CFh ╧ up single and horizontal double
+        {0xCF, // CFh ╧, up single and horizontal double
          {"...XX...",
           "...XX...",
           "XXXXXXXX",
@@ -1897,7 +1897,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXXXXX",
           "........",
           "........"}},
-        {0xD0, // D0h ╨ up double and horizontal single
+        {0xD0, // D0h ╨, up double and horizontal single
          {"..X..X..",
           "..X..X..",
           "..X..X..",
@@ -1906,7 +1906,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0xD1, // D1h ╤ down single and horizontal double
+        {0xD1, // D1h ╤, down single and horizontal double
          {"........",
           "........",
           "XXXXXXXX",
@@ -1915,7 +1915,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXXXXX",
           "...XX...",
           "...XX..."}},
-        {0xD2, // D2h ╥ down double and horizontal single
+        {0xD2, // D2h ╥, down double and horizontal single
          {"........",
           "........",
           "........",
@@ -1924,7 +1924,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..X..X..",
           "..X..X..",
           "..X..X.."}},
-        {0xD3, // D3h ╙ up double and right single
+        {0xD3, // D3h ╙, up double and right single
          {"..X..X..",
           "..X..X..",
           "..X..X..",
@@ -1933,7 +1933,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0xD4, // D4h ╘ up single and right double
+        {0xD4, // D4h ╘, up single and right double
          {"...XX...",
           "...XX...",
           "...XXXXX",
@@ -1942,7 +1942,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XXXXX",
           "........",
           "........"}},
-        {0xD5, // D5h ╒ down single and right double
+        {0xD5, // D5h ╒, down single and right double
          {"........",
           "........",
           "...XXXXX",
@@ -1951,7 +1951,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XXXXX",
           "...XX...",
           "...XX..."}},
-        {0xD6, // D6h ╓ down double and right single
+        {0xD6, // D6h ╓, down double and right single
          {"........",
           "........",
           "........",
@@ -1960,7 +1960,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..X..X..",
           "..X..X..",
           "..X..X.."}},
-        {0xD7, // D7h ╫ vertical double and horizontal single
+        {0xD7, // D7h ╫, vertical double and horizontal single
          {"..X..X..",
           "..X..X..",
           "..X..X..",
@@ -1969,7 +1969,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..X..X..",
           "..X..X..",
           "..X..X.."}},
-        {0xD8, // D8h ╪ vertical single and horizontal double
+        {0xD8, // D8h ╪, vertical single and horizontal double
          {"...XX...",
           "...XX...",
           "XXXXXXXX",
@@ -1978,7 +1978,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXXXXX",
           "...XX...",
           "...XX..."}},
-        {0xD9, // D9h ┘ light up and left
+        {0xD9, // D9h ┘, light up and left
          {"...XX...",
           "...XX...",
           "...XX...",
@@ -1987,7 +1987,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0xDA, // DAh ┌ light down and right
+        {0xDA, // DAh ┌, light down and right
          {"........",
           "........",
           "........",
@@ -1996,7 +1996,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "...XX..."}},
-        {0xDB, // DBh █ full block
+        {0xDB, // DBh █, full block
          {"XXXXXXXX",
           "XXXXXXXX",
           "XXXXXXXX",
@@ -2005,7 +2005,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXXXXX",
           "XXXXXXXX",
           "XXXXXXXX"}},
-        {0xDC, // DCh ▄ lower half block
+        {0xDC, // DCh ▄, lower half block
          {"........",
           "........",
           "........",
@@ -2014,7 +2014,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXXXXXX",
           "XXXXXXXX",
           "XXXXXXXX"}},
-        {0xDD, // DDh ▌ left half block
+        {0xDD, // DDh ▌, left half block
          {"XXXX....",
           "XXXX....",
           "XXXX....",
@@ -2023,7 +2023,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XXXX....",
           "XXXX....",
           "XXXX...."}},
-        {0xDE, // DEh ▐ right half block
+        {0xDE, // DEh ▐, right half block
          {"....XXXX",
           "....XXXX",
           "....XXXX",
@@ -2032,7 +2032,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "....XXXX",
           "....XXXX",
           "....XXXX"}},
-        {0xDF, // DFh ▀ upper half block
+        {0xDF, // DFh ▀, upper half block
          {"XXXXXXXX",
           "XXXXXXXX",
           "XXXXXXXX",
@@ -2041,7 +2041,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0xE0, // E0h Cyrillic р small er
+        {0xE0, // E0h р, Cyrillic small er
          {"........",
           "........",
           ".XXXXX..",
@@ -2050,7 +2050,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XXXXX..",
           ".XX.....",
           ".XX....."}},
-        {0xE1, // E1h Cyrillic с small es
+        {0xE1, // E1h с, Cyrillic small es
          {"........",
           "........",
           "..XXXX..",
@@ -2059,7 +2059,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           "..XXXX..",
           "........"}},
-        {0xE2, // E2h Cyrillic т small te
+        {0xE2, // E2h т, Cyrillic small te
          {"........",
           "........",
           ".XXXXXX.",
@@ -2068,7 +2068,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "........"}},
-        {0xE3, // E3h Cyrillic у small u
+        {0xE3, // E3h у, Cyrillic small u
          {"........",
           "........",
           ".XX..XX.",
@@ -2077,7 +2077,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XXXXX.",
           ".....XX.",
           ".XXXXX.."}},
-        {0xE4, // E4h Cyrillic ф small ef
+        {0xE4, // E4h ф, Cyrillic small ef
          {"........",
           "........",
           "...XX...",
@@ -2086,7 +2086,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XXXXXX.",
           "...XX...",
           "........"}},
-        {0xE5, // E5h Cyrillic х small ha
+        {0xE5, // E5h х, Cyrillic small ha
          {"........",
           "........",
           ".XX..XX.",
@@ -2095,7 +2095,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XXXX..",
           ".XX..XX.",
           "........"}},
-        {0xE6, // E6h Cyrillic ц small tse
+        {0xE6, // E6h ц, Cyrillic small tse
          {"........",
           "........",
           ".XX..XX.",
@@ -2104,7 +2104,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XXXXXXX",
           "......XX"}},
-        {0xE7, // E7h Cyrillic ч small che
+        {0xE7, // E7h ч, Cyrillic small che
          {"........",
           "........",
           ".XX..XX.",
@@ -2113,7 +2113,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".....XX.",
           ".....XX.",
           "........"}},
-        {0xE8, // E8h Cyrillic ш small sha
+        {0xE8, // E8h ш, Cyrillic small sha
          {"........",
           "........",
           "XX.XX.XX",
@@ -2122,7 +2122,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX.XX.XX",
           "XXXXXXXX",
           "........"}},
-        {0xE9, // E9h Cyrillic щ small shcha
+        {0xE9, // E9h щ, Cyrillic small shcha
          {"........",
           "........",
           "XX.XX.XX",
@@ -2131,7 +2131,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX.XX.XX",
           "XXXXXXXX",
           "......XX"}},
-        {0xEA, // EAh Cyrillic ъ small hard sign
+        {0xEA, // EAh ъ, Cyrillic small hard sign
          {"........",
           "........",
           "XXXX....",
@@ -2140,7 +2140,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XX.XX.",
           "..XXXX..",
           "........"}},
-        {0xEB, // EBh Cyrillic ы small yeru
+        {0xEB, // EBh ы, Cyrillic small yeru
          {"........",
           "........",
           "XX...XX.",
@@ -2149,7 +2149,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX.X.XX.",
           "XXXX.XX.",
           "........"}},
-        {0xEC, // ECh Cyrillic ь small soft sign
+        {0xEC, // ECh ь, Cyrillic small soft sign
          {"........",
           "........",
           ".XX.....",
@@ -2158,7 +2158,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX..XX.",
           ".XXXXX..",
           "........"}},
-        {0xED, // EDh Cyrillic э small e
+        {0xED, // EDh э, Cyrillic small e
          {"........",
           "........",
           ".XXXXX..",
@@ -2167,7 +2167,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX...XX.",
           ".XXXXX..",
           "........"}},
-        {0xEE, // EEh Cyrillic ю small yu
+        {0xEE, // EEh ю, Cyrillic small yu
          {"........",
           "........",
           "XX..XXX.",
@@ -2176,7 +2176,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX.XX.XX",
           "XX..XXX.",
           "........"}},
-        {0xEF, // EFh Cyrillic я small ya
+        {0xEF, // EFh я, Cyrillic small ya
          {"........",
           "........",
           "..XXXXX.",
@@ -2185,7 +2185,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XX.XX.",
           ".XX..XX.",
           "........"}},
-        {0xF0, // F0h ≡ identical to
+        {0xF0, // F0h ≡, identical to
          {"........",
           ".XXXXXX.",
           "........",
@@ -2194,7 +2194,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XXXXXX.",
           "........",
           "........"}},
-        {0xF1, // F1h ± plus-minus sign
+        {0xF1, // F1h ±, plus-minus sign
          {"...XX...",
           "...XX...",
           ".XXXXXX.",
@@ -2203,7 +2203,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           ".XXXXXX.",
           "........"}},
-        {0xF2, // F2h ≥ greater-than or equal to
+        {0xF2, // F2h ≥, greater-than or equal to
          {"..XX....",
           "...XX...",
           "....XX..",
@@ -2212,7 +2212,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           ".XXXXXX.",
           "........"}},
-        {0xF3, // F3h ≤ less-than or equal to
+        {0xF3, // F3h ≤, less-than or equal to
          {"....XX..",
           "...XX...",
           "..XX....",
@@ -2221,7 +2221,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           ".XXXXXX.",
           "........"}},
-        {0xF4, // F4h ⌠ top half integral
+        {0xF4, // F4h ⌠, top half integral
          {"....XXX.",
           "...XX.XX",
           "...XX.XX",
@@ -2230,7 +2230,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "...XX...",
           "...XX..."}},
-        {0xF5, // F5h ⌡ bottom half integral
+        {0xF5, // F5h ⌡, bottom half integral
          {"...XX...",
           "...XX...",
           "...XX...",
@@ -2239,7 +2239,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX.XX...",
           "XX.XX...",
           ".XXX...."}},
-        {0xF6, // F6h ÷ division sign
+        {0xF6, // F6h ÷, division sign
          {"........",
           "...XX...",
           "........",
@@ -2248,7 +2248,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "...XX...",
           "........",
           "........"}},
-        {0xF7, // F7h ≈ almost equal to
+        {0xF7, // F7h ≈, almost equal to
          {"........",
           ".XXX.XX.",
           "XX.XXX..",
@@ -2257,7 +2257,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "XX.XXX..",
           "........",
           "........"}},
-        {0xF8, // F8h ° degree sign
+        {0xF8, // F8h °, degree sign
          {"..XXX...",
           ".XX.XX..",
           "..XXX...",
@@ -2266,7 +2266,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0xF9, // F9h ∙ bullet operator
+        {0xF9, // F9h ∙, bullet operator
          {"........",
           "........",
           "........",
@@ -2275,7 +2275,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0xFA, // FAh · middle dot
+        {0xFA, // FAh ·, middle dot
          {"........",
           "........",
           "........",
@@ -2284,7 +2284,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0xFB, // FBh √ square root
+        {0xFB, // FBh √, square root
          {"....XXXX",
           "....XX..",
           "....XX..",
@@ -2293,7 +2293,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           ".XX.XX..",
           "..XXXX..",
           "...XXX.."}},
-        {0xFC, // FCh ⁿ superscript n
+        {0xFC, // FCh ⁿ, superscript n
          {".XXXX...",
           ".XX.XX..",
           ".XX.XX..",
@@ -2302,7 +2302,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0xFD, // FDh ² superscript two
+        {0xFD, // FDh ², superscript two
          {".XXX....",
           "...XX...",
           "..XX....",
@@ -2311,7 +2311,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "........",
           "........",
           "........"}},
-        {0xFE, // FEh ■ black square
+        {0xFE, // FEh ■, black square
          {"........",
           "........",
           "..XXXX..",
