@@ -1,0 +1,339 @@
+// The five title pages: the title with its picture, the page shown while the game loads, and
+// three pages of rules. They are sheets of paper in a wooden frame, all of one size and fully
+// opaque, since each is drawn straight over the one before.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "assets/tool/art.h"
+
+namespace {
+
+constexpr int kPageW = 156;
+constexpr int kPageH = 150;
+// The paper inside the frame.
+constexpr int kPaperX = 3;
+constexpr int kPaperY = 3;
+constexpr int kPaperW = kPageW - 6;
+constexpr int kPaperH = kPageH - 6;
+// Body text: left edge and line pitch.
+constexpr int kTextX = 7;
+constexpr int kLine = 10;
+
+int centred(const std::string& utf8, int scale = 1) {
+    return (kPageW - text_width(to_cp866(utf8), scale)) / 2;
+}
+
+// A line of text; the parts between asterisks are written in the accent colour.
+void text_line(Image& img, int x, int y, const std::string& utf8, uint8_t ink, uint8_t accent) {
+    bool on = false;
+    std::string part;
+    auto flush = [&] {
+        if (!part.empty()) x += img.text(to_cp866(part), x, y, on ? accent : ink);
+        part.clear();
+    };
+    for (char ch : utf8) {
+        if (ch == '*') {
+            flush();
+            on = !on;
+        } else {
+            part.push_back(ch);
+        }
+    }
+    flush();
+}
+
+int line_width(const std::string& utf8) {
+    std::string plain;
+    for (char ch : utf8)
+        if (ch != '*') plain.push_back(ch);
+    return text_width(to_cp866(plain));
+}
+
+// The embroidered band: red diamonds with green stitches between them.
+void ornament(Image& img, int y) {
+    uint8_t red = colour("t_inkred"), green = colour("t_inkgreen");
+    for (int x = 10; x + 4 < kPageW - 9; x += 8) {
+        img.put(x + 2, y - 2, red);
+        img.hline(x + 1, x + 3, y - 1, red);
+        img.hline(x, x + 4, y, red);
+        img.hline(x + 1, x + 3, y + 1, red);
+        img.put(x + 2, y + 2, red);
+        img.put(x + 2, y, colour("t_paper1"));
+        if (x + 10 < kPageW - 9) img.put(x + 6, y, green);
+    }
+}
+
+// The wooden frame and the paper.
+Image blank_page() {
+    Image img(kPageW, kPageH, colour("wood3"));
+    img.frame_rect(0, 0, kPageW, kPageH, colour("grey0"));
+    img.hline(1, kPageW - 2, 1, colour("wood5"));
+    img.vline(1, 1, kPageH - 2, colour("wood5"));
+    img.hline(1, kPageW - 2, kPageH - 2, colour("wood1"));
+    img.vline(kPageW - 2, 1, kPageH - 2, colour("wood1"));
+    img.fill_rect(kPaperX, kPaperY, kPaperW, kPaperH, colour("t_paper1"));
+    img.frame_rect(kPaperX, kPaperY, kPaperW, kPaperH, colour("t_paper3"));
+    img.hline(kPaperX + 1, kPaperX + kPaperW - 2, kPaperY + 1, colour("t_paper2"));
+    img.vline(kPaperX + 1, kPaperY + 1, kPaperY + kPaperH - 2, colour("t_paper2"));
+    // Nail heads in the corners.
+    for (int x : {1, kPageW - 3})
+        for (int y : {1, kPageH - 3}) {
+            img.fill_rect(x, y, 2, 2, colour("grey5"));
+            img.put(x, y, colour("grey7"));
+        }
+    return img;
+}
+
+// A key cap with its name on it, top-left at (x, y); returns its width.
+int key_cap(Image& img, int x, int y, const std::string& name) {
+    std::string s = to_cp866(name);
+    int w = text_width(s) + 5, h = 11;
+    img.fill_rect(x + 1, y + 1, w - 2, h - 2, colour("grey8"));
+    img.frame_rect(x, y, w, h, colour("t_ink"));
+    img.hline(x + 1, x + w - 2, y + h - 2, colour("grey5"));
+    img.vline(x + w - 2, y + 1, y + h - 2, colour("grey5"));
+    img.text(s, x + 3, y + 1, colour("t_inkblue"));
+    return w;
+}
+
+// The last line of the rule pages: press Enter for the next page.
+void footer(Image& img, int page) {
+    ornament(img, 126);
+    std::string press = to_cp866("Нажмите");
+    int capW = text_width(to_cp866("Enter")) + 5;
+    int x = (kPageW - text_width(press) - 4 - capW) / 2;
+    img.text(press, x, 134, colour("t_ink"));
+    key_cap(img, x + text_width(press) + 4, 132, "Enter");
+    // The page number in the corner.
+    img.text(to_cp866(std::to_string(page) + "/3"), kPageW - 29, 7, colour("t_paper4"));
+}
+
+void header(Image& img, const std::string& title) {
+    img.text(to_cp866(title), centred(title), 7, colour("t_inkred"));
+    ornament(img, 19);
+}
+
+void body(Image& img, const std::vector<std::string>& lines, int y0 = 25) {
+    uint8_t ink = colour("t_ink"), accent = colour("t_inkblue");
+    int y = y0;
+    for (auto& l : lines) {
+        if (line_width(l) > kPaperW - 6) art_fail("title page line too long: " + l);
+        text_line(img, kTextX, y, l, ink, accent);
+        y += kLine;
+    }
+}
+
+// The picture on the title page: a hedgehog with a letter card knocking at the host's door
+// on a starry night, in an oval frame.
+Image door_picture() {
+    const int w = 132, h = 74;
+    Image pic(w, h);
+    pic.dither_v(0, 0, w, h, colour("blue1"), colour("blue3"));
+    for (auto [x, y] : std::vector<std::pair<int, int>>{
+             {12, 10}, {30, 20}, {44, 8}, {60, 16}, {22, 33}, {52, 28}, {8, 44}})
+        pic.put(x, y, colour("sky6"));
+    pic.put(36, 12, colour("white"));
+    pic.put(35, 12, colour("sky3"));
+    pic.put(37, 12, colour("sky3"));
+    pic.put(36, 11, colour("sky3"));
+    pic.put(36, 13, colour("sky3"));
+    // The moon.
+    pic.fill_ellipse(18, 20, 6, 6, colour("yellow6"));
+    pic.fill_ellipse(21, 18, 5, 5, colour("blue1"));
+    // The log wall of the house and its door.
+    for (int y = 4; y < h; y += 7) {
+        pic.fill_rect(70, y, w - 70, 7, colour("wood3"));
+        pic.hline(70, w - 1, y, colour("wood1"));
+        pic.hline(70, w - 1, y + 1, colour("wood5"));
+        pic.fill_ellipse(70, y + 3, 3, 3, colour("wood4"));
+        pic.ellipse(70, y + 3, 3, 3, colour("wood1"));
+    }
+    pic.fill_rect(66, 0, w - 66, 5, colour("wood1"));
+    pic.hline(66, w - 1, 4, colour("stone6"));
+    int dx = 88, dy = 18, dw = 28, dh = 52;
+    pic.fill_rect(dx - 3, dy - 4, dw + 6, dh + 4, colour("blue_ui4"));
+    pic.fill_polygon({dx - 5, dy - 4, dx + dw / 2, dy - 11, dx + dw + 5, dy - 4},
+                     colour("blue_ui4"));
+    pic.fill_rect(dx, dy, dw, dh, colour("wood4"));
+    for (int x = dx + 4; x < dx + dw; x += 5) pic.vline(x, dy, dy + dh - 1, colour("wood2"));
+    pic.fill_rect(dx, dy + 8, dw, 2, colour("wood2"));
+    pic.fill_rect(dx, dy + 38, dw, 2, colour("wood2"));
+    pic.frame_rect(dx, dy, dw, dh, colour("grey0"));
+    pic.ellipse(dx + 6, dy + 27, 2, 2, colour("yellow5"));
+    // The porch step.
+    pic.fill_rect(dx - 6, h - 4, dw + 12, 4, colour("wood5"));
+    pic.hline(dx - 6, dx + dw + 5, h - 4, colour("grey0"));
+    // The ground.
+    pic.fill_rect(0, h - 6, 70, 6, colour("darkgreen4"));
+    pic.hline(0, 69, h - 6, colour("darkgreen6"));
+    // The hedgehog, knocking with one paw and holding up a card with a letter.
+    Image hog(w, h);
+    int hx = 62, hy = h - 15;
+    uint8_t spine = colour("hair3"), spineL = colour("hair5");
+    for (int i = 0; i < 9; ++i) {
+        double a = 3.14159 * (0.45 + i * 0.1);
+        int tx = hx - 6 + static_cast<int>(std::cos(a) * 16);
+        int ty = hy + 2 - static_cast<int>(std::sin(a) * 14);
+        hog.fill_polygon({hx - 6, hy, tx, ty, hx - 6 + static_cast<int>(std::cos(a + 0.25) * 10),
+                          hy - static_cast<int>(std::sin(a + 0.25) * 10)},
+                         spine);
+    }
+    hog.fill_ellipse(hx - 7, hy + 1, 11, 9, spine);
+    hog.fill_ellipse(hx - 9, hy - 2, 6, 4, spineL);
+    // The face, looking at the door.
+    hog.fill_polygon({hx - 1, hy - 5, hx + 9, hy + 1, hx - 1, hy + 7}, colour("skin5"));
+    hog.fill_ellipse(hx + 1, hy + 1, 4, 5, colour("skin5"));
+    hog.fill_ellipse(hx + 9, hy + 1, 1, 1, colour("grey0"));
+    hog.put(hx + 2, hy - 1, colour("grey0"));
+    hog.fill_ellipse(hx - 1, hy + 1, 1, 1, colour("red6"));
+    // The legs.
+    hog.fill_rect(hx - 12, hy + 8, 3, 4, colour("skin3"));
+    hog.fill_rect(hx - 3, hy + 8, 3, 4, colour("skin3"));
+    // The paw up against the door, and the card.
+    hog.fill_rect(hx + 6, hy - 11, 3, 9, colour("skin4"));
+    hog.fill_rect(hx - 22, hy - 22, 15, 17, colour("white"));
+    hog.text(to_cp866("А"), hx - 19, hy - 18, colour("t_inkred"));
+    hog.fill_rect(hx - 16, hy - 6, 3, 6, colour("skin4"));
+    hog.outline(colour("grey0"));
+    pic.blit(hog, 0, 0);
+    // "Knock knock!" by the door.
+    uint8_t knock = colour("yellow7");
+    pic.text(to_cp866("тук-тук"), 6, 50 - 44, knock);
+    // The oval window the picture is seen through.
+    Image framed(w + 4, h + 4);
+    for (int y = 0; y < h + 4; ++y)
+        for (int x = 0; x < w + 4; ++x) {
+            double nx = (x - (w + 3) / 2.0) / ((w + 4) / 2.0);
+            double ny = (y - (h + 3) / 2.0) / ((h + 4) / 2.0);
+            double r = nx * nx + ny * ny;
+            if (r <= 0.88)
+                framed.put(x, y, pic.get(x - 2, y - 2));
+            else if (r <= 1.0)
+                framed.put(x, y, colour(r <= 0.94 ? "wood4" : "wood1"));
+        }
+    return framed;
+}
+
+// The hourglass on the waiting page.
+Image hourglass() {
+    const int w = 40, h = 62;
+    Image img(w, h);
+    uint8_t wood = colour("wood4"), woodD = colour("wood2"), glass = colour("sky5");
+    uint8_t sand = colour("yellow4"), sandD = colour("yellow2");
+    // The glass bulbs.
+    for (int y = 6; y < h - 6; ++y) {
+        double t = (y - 6) / double(h - 13);
+        int half = static_cast<int>(2 + 13 * std::pow(std::abs(t - 0.5) * 2, 0.8));
+        img.hline(w / 2 - half, w / 2 + half, y, glass);
+    }
+    // What is left of the sand above, the thin stream and the heap below.
+    for (int y = 20; y < 29; ++y) {
+        double t = (y - 6) / double(h - 13);
+        int half = static_cast<int>(1 + 13 * std::pow(std::abs(t - 0.5) * 2, 0.8)) - 1;
+        img.hline(w / 2 - half, w / 2 + half, y, sand);
+    }
+    img.vline(w / 2, 29, h - 12, sand);
+    img.fill_polygon({w / 2 - 12, h - 7, w / 2, h - 18, w / 2 + 12, h - 7}, sand);
+    img.line(w / 2 - 8, h - 8, w / 2, h - 16, sandD);
+    // Glints on the glass.
+    img.vline(w / 2 - 9, 10, 18, colour("white"));
+    img.vline(w / 2 - 9, h - 18, h - 12, colour("white"));
+    // The wooden ends and posts.
+    img.fill_rect(1, 0, w - 2, 6, wood);
+    img.fill_rect(1, h - 6, w - 2, 6, wood);
+    img.hline(1, w - 2, 5, woodD);
+    img.hline(1, w - 2, h - 1, woodD);
+    img.hline(1, w - 2, 0, colour("wood6"));
+    img.hline(1, w - 2, h - 6, colour("wood6"));
+    for (int x : {3, w - 5}) {
+        img.fill_rect(x, 6, 2, h - 12, woodD);
+        img.vline(x, 6, h - 7, wood);
+    }
+    img.outline(colour("grey0"));
+    return img;
+}
+
+// The marks before the three counts of the score.
+void mark(Image& img, int x, int y, int kind) {
+    uint8_t ink = colour("grey0");
+    if (kind == 0) {
+        img.fill_ellipse(x + 3, y + 3, 3, 3, colour("green4"));
+        img.ellipse(x + 3, y + 3, 3, 3, ink);
+        img.line(x + 1, y + 3, x + 3, y + 5, colour("white"));
+        img.line(x + 3, y + 5, x + 5, y + 1, colour("white"));
+    } else if (kind == 1) {
+        img.fill_ellipse(x + 3, y + 3, 3, 3, colour("red5"));
+        img.ellipse(x + 3, y + 3, 3, 3, ink);
+        img.hline(x + 1, x + 5, y + 3, colour("white"));
+    } else {
+        img.fill_rect(x, y, 7, 7, colour("grey8"));
+        img.frame_rect(x, y, 7, 7, ink);
+        img.line(x + 2, y + 2, x + 4, y + 4, colour("red4"));
+        img.line(x + 4, y + 2, x + 2, y + 4, colour("red4"));
+    }
+}
+
+} // namespace
+
+ART_ITEM(titlePages0) {
+    Image img = blank_page();
+    // The name of the game, big, with a dark shadow.
+    std::string name = to_cp866("Кто там?");
+    int x = (kPageW - text_width(name, 2)) / 2;
+    img.text(name, x + 1, 10, colour("t_paper3"), 2);
+    img.text(name, x, 9, colour("t_inkred"), 2);
+    Image pic = door_picture();
+    img.blit(pic, (kPageW - pic.w) / 2, 32);
+    img.text(to_cp866("клавиатурный"), centred("клавиатурный"), 114, colour("t_inkblue"));
+    img.text(to_cp866("тренажер"), centred("тренажер"), 124, colour("t_inkblue"));
+    ornament(img, 139);
+    return img;
+}
+
+ART_ITEM(titlePages1) {
+    Image img = blank_page();
+    img.text(to_cp866("Подождите..."), centred("Подождите..."), 14, colour("t_inkred"));
+    ornament(img, 27);
+    Image glass = hourglass();
+    img.blit(glass, (kPageW - glass.w) / 2, 38);
+    img.text(to_cp866("Идет загрузка игры"), centred("Идет загрузка игры"), 114, colour("t_ink"));
+    ornament(img, 132);
+    return img;
+}
+
+ART_ITEM(titlePages2) {
+    Image img = blank_page();
+    header(img, "КАК ИГРАТЬ");
+    body(img, {"К двери дома идут", "гости. У каждого", "в руках буква или", "знак.", "",
+               "Нажмите клавишу с", "этим знаком, пока", "ловец не добежал", "до двери, и гость",
+               "войдет в дом."});
+    footer(img, 1);
+    return img;
+}
+
+ART_ITEM(titlePages3) {
+    Image img = blank_page();
+    header(img, "СЧЕТ");
+    body(img, {"Игра считает:", "", "  впущенных гостей", "  упущенных гостей",
+               "  неверные клавиши", "", "Впустите в дом", "*39* гостей - и вы", "победили!"});
+    for (int i = 0; i < 3; ++i) mark(img, kTextX, 45 + i * kLine, i);
+    footer(img, 2);
+    return img;
+}
+
+ART_ITEM(titlePages4) {
+    Image img = blank_page();
+    header(img, "КЛАВИШИ");
+    int y = 26;
+    key_cap(img, kTextX, y, "Backspace");
+    img.text(to_cp866("-"), kTextX + 82, y + 1, colour("t_ink"));
+    body(img, {"закончить игру."}, y + 13);
+    y += 32;
+    key_cap(img, kTextX, y, "Esc");
+    body(img, {"        - выйти", "из программы: игра", "спросит, уверены", "ли вы."}, y + 1);
+    body(img, {"Удачи!"}, 108);
+    footer(img, 3);
+    return img;
+}
