@@ -219,15 +219,20 @@ void draw_porch(Image& img) {
     }
     img.vline(x0, kPorchY, 199, colour("wood0"));
     img.hline(x0, 319, kPorchY, colour("wood0"));
-    // Two steps down onto the ground.
-    img.fill_rect(x0 - 10, 176, 10, 24, colour("wood3"));
-    img.hline(x0 - 10, x0, 176, colour("wood0"));
-    img.hline(x0 - 10, x0, 177, colour("wood5"));
-    img.vline(x0 - 11, 176, 199, colour("wood0"));
-    img.fill_rect(x0 - 20, 188, 10, 12, colour("wood3"));
-    img.hline(x0 - 20, x0 - 10, 188, colour("wood0"));
-    img.hline(x0 - 20, x0 - 10, 189, colour("wood5"));
-    img.vline(x0 - 21, 188, 199, colour("wood0"));
+    // Two steps down onto the ground: lit treads, shaded risers.
+    auto step = [&](int x, int y, int w) {
+        img.fill_rect(x, y, w, 200 - y, colour("wood2"));
+        img.fill_rect(x, y, w, 3, colour("wood4"));
+        img.hline(x, x + w - 1, y, colour("wood5"));
+        img.hline(x, x + w - 1, y + 3, colour("wood1"));
+        img.frame_rect(x - 1, y - 1, w + 1, 202 - y, colour("wood0"));
+        img.vline(x + w - 1, y + 4, 199, colour("wood1"));
+    };
+    step(x0 - 12, 172, 12);
+    step(x0 - 24, 186, 12);
+    // The edge board of the porch floor.
+    img.fill_rect(x0, kPorchY, 3, 200 - kPorchY, colour("wood2"));
+    img.vline(x0, kPorchY, 199, colour("wood0"));
     // The wall's foot: a dark plinth log.
     img.fill_rect(kWallX, kPorchY - 3, 320 - kWallX, 3, colour("wood1"));
 }

@@ -35,6 +35,8 @@ struct Pose {
     Eyes eyes = Eyes::Open;
     Mouth mouth = Mouth::Smile;
     bool browsUp = false;
+    // How far the head rises as he stretches in a yawn.
+    int lift = 0;
 };
 
 constexpr Point kShoulderL{29, 63};
@@ -57,11 +59,11 @@ void capsule(Image& img, Point a, Point b, double r, uint8_t c) {
 }
 
 // Draws a part on its own layer with its dark outline, then lays it onto the figure.
-template <typename F> void layer(Image& figure, F draw) {
+template <typename F> void layer(Image& figure, F draw, int dy = 0) {
     Image part(kBoxW, kBoxH);
     draw(part);
     part.outline(colour("grey0"));
-    figure.blit(part, 0, 0);
+    figure.blit(part, 0, dy);
 }
 
 void draw_body(Image& img) {
@@ -267,7 +269,8 @@ Image host_frame(const Pose& p) {
         for (int x = 0; x < kBoxW; ++x) box.put(x, y, backdrop.get(left + x, top + y));
     Image figure(kBoxW, kBoxH);
     layer(figure, draw_body);
-    layer(figure, [&](Image& i) { draw_head(i, p); });
+    layer(
+        figure, [&](Image& i) { draw_head(i, p); }, -p.lift);
     layer(figure, [&](Image& i) { draw_sleeve(i, kShoulderL, p.left, true); });
     layer(figure, [&](Image& i) { draw_hand(i, p.left); });
     layer(figure, [&](Image& i) { draw_sleeve(i, kShoulderR, p.right, false); });
@@ -322,18 +325,21 @@ Pose idle_pose(int step) {
         p.mouth = Mouth::Yawn;
         p.browsUp = true;
         p.right = {{76, 74}, {62, 62}};
+        p.lift = 1;
         break;
     case 4:
         p.eyes = Eyes::Squeezed;
         p.mouth = Mouth::Yawn;
         p.browsUp = true;
-        p.right = {{74, 70}, {56, 56}};
+        p.right = {{74, 70}, {56, 55}};
+        p.lift = 2;
         break;
     case 5:
         p.eyes = Eyes::Closed;
         p.mouth = Mouth::Covered;
         p.browsUp = true;
-        p.right = {{73, 68}, {54, 53}};
+        p.right = {{73, 68}, {54, 52}};
+        p.lift = 2;
         break;
     default:
         break;

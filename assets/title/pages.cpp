@@ -99,28 +99,26 @@ int key_cap(Image& img, int x, int y, const std::string& name) {
 }
 
 // The last line of the rule pages: press Enter for the next page.
-void footer(Image& img, int page) {
-    ornament(img, 126);
+void footer(Image& img) {
+    ornament(img, 129);
     std::string press = to_cp866("Нажмите");
     int capW = text_width(to_cp866("Enter")) + 5;
     int x = (kPageW - text_width(press) - 4 - capW) / 2;
-    img.text(press, x, 134, colour("t_ink"));
-    key_cap(img, x + text_width(press) + 4, 132, "Enter");
-    // The page number in the corner.
-    img.text(to_cp866(std::to_string(page) + "/3"), kPageW - 29, 7, colour("t_paper4"));
+    img.text(press, x, 136, colour("t_ink"));
+    key_cap(img, x + text_width(press) + 4, 134, "Enter");
 }
 
 void header(Image& img, const std::string& title) {
     img.text(to_cp866(title), centred(title), 7, colour("t_inkred"));
-    ornament(img, 19);
+    ornament(img, 18);
 }
 
-void body(Image& img, const std::vector<std::string>& lines, int y0 = 25) {
+void body(Image& img, const std::vector<std::string>& lines, int y0 = 24, int x0 = kTextX) {
     uint8_t ink = colour("t_ink"), accent = colour("t_inkblue");
     int y = y0;
     for (auto& l : lines) {
-        if (line_width(l) > kPaperW - 6) art_fail("title page line too long: " + l);
-        text_line(img, kTextX, y, l, ink, accent);
+        if (x0 + line_width(l) > kPaperX + kPaperW - 3) art_fail("title page line too long: " + l);
+        text_line(img, x0, y, l, ink, accent);
         y += kLine;
     }
 }
@@ -140,8 +138,8 @@ Image door_picture() {
     pic.put(36, 11, colour("sky3"));
     pic.put(36, 13, colour("sky3"));
     // The moon.
-    pic.fill_ellipse(18, 20, 6, 6, colour("yellow6"));
-    pic.fill_ellipse(21, 18, 5, 5, colour("blue1"));
+    pic.fill_ellipse(56, 12, 5, 5, colour("yellow6"));
+    pic.fill_ellipse(59, 10, 4, 4, colour("blue1"));
     // The log wall of the house and its door.
     for (int y = 4; y < h; y += 7) {
         pic.fill_rect(70, y, w - 70, 7, colour("wood3"));
@@ -168,39 +166,44 @@ Image door_picture() {
     // The ground.
     pic.fill_rect(0, h - 6, 70, 6, colour("darkgreen4"));
     pic.hline(0, 69, h - 6, colour("darkgreen6"));
-    // The hedgehog, knocking with one paw and holding up a card with a letter.
+    // The hedgehog, facing the door, holding up a card with a letter.
     Image hog(w, h);
-    int hx = 62, hy = h - 15;
-    uint8_t spine = colour("hair3"), spineL = colour("hair5");
-    for (int i = 0; i < 9; ++i) {
-        double a = 3.14159 * (0.45 + i * 0.1);
-        int tx = hx - 6 + static_cast<int>(std::cos(a) * 16);
-        int ty = hy + 2 - static_cast<int>(std::sin(a) * 14);
-        hog.fill_polygon({hx - 6, hy, tx, ty, hx - 6 + static_cast<int>(std::cos(a + 0.25) * 10),
-                          hy - static_cast<int>(std::sin(a + 0.25) * 10)},
-                         spine);
+    int hx = 48, hy = h - 17;
+    // The spiny back: a jagged dome with spines streaked back and up.
+    Image back(w, h);
+    back.fill_ellipse(hx, hy, 14, 10, 1);
+    for (int i = 0; i < 8; ++i) {
+        double a = 3.14159 * (0.15 + i * 0.115);
+        int bx = hx + static_cast<int>(std::cos(a) * 11),
+            by = hy - static_cast<int>(std::sin(a) * 8);
+        int tx = hx + static_cast<int>(std::cos(a + 0.12) * 18);
+        int ty = hy - static_cast<int>(std::sin(a + 0.12) * 14);
+        back.fill_polygon({bx - 3, by, tx, ty, bx + 3, by + 2}, 1);
     }
-    hog.fill_ellipse(hx - 7, hy + 1, 11, 9, spine);
-    hog.fill_ellipse(hx - 9, hy - 2, 6, 4, spineL);
-    // The face, looking at the door.
-    hog.fill_polygon({hx - 1, hy - 5, hx + 9, hy + 1, hx - 1, hy + 7}, colour("skin5"));
-    hog.fill_ellipse(hx + 1, hy + 1, 4, 5, colour("skin5"));
-    hog.fill_ellipse(hx + 9, hy + 1, 1, 1, colour("grey0"));
-    hog.put(hx + 2, hy - 1, colour("grey0"));
-    hog.fill_ellipse(hx - 1, hy + 1, 1, 1, colour("red6"));
-    // The legs.
-    hog.fill_rect(hx - 12, hy + 8, 3, 4, colour("skin3"));
-    hog.fill_rect(hx - 3, hy + 8, 3, 4, colour("skin3"));
-    // The paw up against the door, and the card.
-    hog.fill_rect(hx + 6, hy - 11, 3, 9, colour("skin4"));
-    hog.fill_rect(hx - 22, hy - 22, 15, 17, colour("white"));
-    hog.text(to_cp866("А"), hx - 19, hy - 18, colour("t_inkred"));
-    hog.fill_rect(hx - 16, hy - 6, 3, 6, colour("skin4"));
+    const char* streak[] = {"hair1", "hair3", "hair4", "hair3", "hair6"};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (back.get(x, y)) hog.put(x, y, colour(streak[((x + 2 * y) % 5 + 5) % 5]));
+    // The face and belly at the front.
+    uint8_t face = colour("skin5"), faceL = colour("skin6");
+    hog.fill_ellipse(hx + 9, hy + 3, 7, 6, face);
+    hog.fill_polygon({hx + 10, hy - 2, hx + 23, hy + 4, hx + 10, hy + 9}, face);
+    hog.fill_ellipse(hx + 11, hy + 1, 4, 3, faceL);
+    hog.fill_ellipse(hx + 22, hy + 4, 1, 1, colour("grey0"));
+    hog.fill_rect(hx + 13, hy, 2, 2, colour("grey0"));
+    hog.fill_ellipse(hx + 9, hy - 4, 2, 2, colour("skin3"));
+    hog.fill_ellipse(hx + 12, hy + 6, 2, 1, colour("red6"));
+    // The feet.
+    hog.fill_ellipse(hx - 5, hy + 11, 3, 2, colour("skin3"));
+    hog.fill_ellipse(hx + 7, hy + 11, 3, 2, colour("skin3"));
+    // The paw holding the card up.
+    hog.fill_rect(hx + 3, hy - 11, 3, 13, colour("skin4"));
+    hog.fill_rect(hx - 3, hy - 24, 15, 14, colour("white"));
+    hog.text(to_cp866("А"), hx + 1, hy - 21, colour("t_inkred"));
     hog.outline(colour("grey0"));
     pic.blit(hog, 0, 0);
-    // "Knock knock!" by the door.
-    uint8_t knock = colour("yellow7");
-    pic.text(to_cp866("тук-тук"), 6, 50 - 44, knock);
+    // "Knock knock!" in the air by the door.
+    pic.text(to_cp866("тук-тук"), 14, 22, colour("yellow7"));
     // The oval window the picture is seen through.
     Image framed(w + 4, h + 4);
     for (int y = 0; y < h + 4; ++y)
@@ -275,6 +278,29 @@ void mark(Image& img, int x, int y, int kind) {
     }
 }
 
+// A horseshoe for luck, ends up, top-left at (x, y); 13 x 16 pixels.
+void horseshoe(Image& img, int x, int y) {
+    Image shoe(17, 20);
+    uint8_t iron = colour("grey5"), ironL = colour("grey7");
+    for (int j = 0; j < 20; ++j)
+        for (int i = 0; i < 17; ++i) {
+            double cx = 8, cy = 10;
+            double dx = i - cx, dy = std::max(0.0, j - cy);
+            double outer = (dx * dx) / 49.0 + (dy * dy) / 64.0;
+            double inner = (dx * dx) / 12.0 + (dy * dy) / 20.0;
+            if (j >= 2 && outer <= 1.0 && inner > 1.0) shoe.put(i, j, iron);
+        }
+    for (int j = 3; j < 13; ++j) shoe.put(2, j, ironL);
+    for (int j : {5, 10}) {
+        shoe.put(3, j, colour("grey2"));
+        shoe.put(13, j, colour("grey2"));
+    }
+    shoe.put(5, 15, colour("grey2"));
+    shoe.put(11, 15, colour("grey2"));
+    shoe.outline(colour("grey0"));
+    img.blit(shoe, x - 1, y - 1);
+}
+
 } // namespace
 
 ART_ITEM(titlePages0) {
@@ -309,31 +335,35 @@ ART_ITEM(titlePages2) {
     body(img, {"К двери дома идут", "гости. У каждого", "в руках буква или", "знак.", "",
                "Нажмите клавишу с", "этим знаком, пока", "ловец не добежал", "до двери, и гость",
                "войдет в дом."});
-    footer(img, 1);
+    footer(img);
     return img;
 }
 
 ART_ITEM(titlePages3) {
     Image img = blank_page();
     header(img, "СЧЕТ");
-    body(img, {"Игра считает:", "", "  впущенных гостей", "  упущенных гостей",
-               "  неверные клавиши", "", "Впустите в дом", "*39* гостей - и вы", "победили!"});
-    for (int i = 0; i < 3; ++i) mark(img, kTextX, 45 + i * kLine, i);
-    footer(img, 2);
+    body(img, {"Игра считает:"});
+    body(img, {"впущенных гостей", "упущенных гостей", "неверные нажатия", "клавиш."}, 44,
+         kTextX + 12);
+    mark(img, kTextX, 44, 0);
+    mark(img, kTextX, 54, 1);
+    mark(img, kTextX, 64, 2);
+    body(img, {"Впустите в дом", "*39* гостей - и вы", "победили!"}, 94);
+    footer(img);
     return img;
 }
 
 ART_ITEM(titlePages4) {
     Image img = blank_page();
     header(img, "КЛАВИШИ");
-    int y = 26;
-    key_cap(img, kTextX, y, "Backspace");
-    img.text(to_cp866("-"), kTextX + 82, y + 1, colour("t_ink"));
-    body(img, {"закончить игру."}, y + 13);
-    y += 32;
-    key_cap(img, kTextX, y, "Esc");
-    body(img, {"        - выйти", "из программы: игра", "спросит, уверены", "ли вы."}, y + 1);
-    body(img, {"Удачи!"}, 108);
-    footer(img, 3);
+    key_cap(img, kTextX, 25, "Backspace");
+    body(img, {"закончить игру."}, 39);
+    key_cap(img, kTextX, 55, "Esc");
+    body(img, {"предложит выйти", "из игры."}, 69);
+    std::string luck = to_cp866("Удачи!");
+    int x = (kPageW - text_width(luck) - 18) / 2;
+    horseshoe(img, x, 98);
+    img.text(luck, x + 18, 104, colour("t_inkred"));
+    footer(img);
     return img;
 }

@@ -174,17 +174,18 @@ CatPose cat_pose(int frame) {
 void draw_lantern(Image& img, int glow) {
     int x = 92, y = 12;
     uint8_t glowCols[] = {colour("t_glow3"), colour("t_glow2"), colour("t_glow1")};
-    // The light falling round the lantern.
+    // The light falling round the lantern: a faint wide halo and a denser core.
     if (glow >= 2) {
-        int radius = 8 + glow * 5;
+        int radius = 6 + glow * 5;
         for (int j = -radius; j <= radius; ++j)
             for (int i = -radius; i <= radius; ++i) {
                 double d = std::sqrt(double(i * i) + double(j * j) * 1.6);
                 if (d > radius) continue;
-                int share = static_cast<int>((1.0 - d / radius) * (glow * 2 + 1));
+                bool core = d < radius * 0.55;
+                int share = core ? 3 + glow : 2 + glow / 2;
                 int px = x + 4 + i, py = y + 9 + j;
                 if (bayer(px, py) < share && !img.get(px, py))
-                    img.put(px, py, glowCols[d < radius / 2 ? 1 : 0]);
+                    img.put(px, py, glowCols[core ? 1 : 0]);
             }
     }
     Image lamp(kPanelW, kPanelH);
