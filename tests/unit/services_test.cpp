@@ -1,0 +1,326 @@
+// The run-time services: the tick clock and delays on the virtual clock, the random sequence,
+// file streams and their end-of-file indicator, whole-file replacement, the heap and its
+// failure hook, the console line, exit and abort.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gfx/cp866.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "sys/keyboard.h"
+#include "sys/services.h"
+#include "tests/unit/test_support.h"
+
+namespace {
+
+class Services : public ::testing::Test {
+  protected:
+    void SetUp() override { fresh_machine(); }
+    void TearDown() override { sys_fail_allocations_after(-1); }
+};
+
+// Sleeps ms milliseconds of virtual time in pieces the 16-bit sleep can take.
+void sleep_long(uint64_t ms) {
+    while (ms > 0) {
+        uint16_t piece = ms > 60000 ? 60000 : static_cast<uint16_t>(ms);
+        platform_sleep(piece);
+        ms -= piece;
+    }
+}
+
+struct TickCase {
+    uint64_t ms;
+    int32_t ticks;
+};
+
+TEST_F(Services, TickClockCountsEighteenPointTwoPerSecond) {
+    // One tick is 54.945 ms: the first ends between 54 and 55 ms.
+    const TickCase cases[] = {{0, 0},       {54, 0},       {55, 1},          {1000, 18},
+                              {10000, 182}, {60000, 1092}, {3600000, 65520}, {86400000, 1572480}};
+    for (const auto& c : cases) {
+        fresh_machine();
+        sleep_long(c.ms);
+        EXPECT_EQ(sys_ticks(), c.ticks) << c.ms << " ms";
+    }
+}
+
+TEST_F(Services, TickClockNeverDecreasesAcrossMidnight) {
+    fresh_machine(86400 * 20000 - 3); // three seconds before a midnight
+    int32_t last = sys_ticks();
+    for (int i = 0; i < 500; ++i) {
+        platform_sleep(static_cast<uint16_t>(1 + i % 37));
+        int32_t now = sys_ticks();
+        EXPECT_GE(now, last);
+        last = now;
+    }
+    EXPECT_GT(sys_time(), 86400 * 20000);
+    EXPECT_GT(last, 0);
+}
+
+TEST_F(Services, CalendarTimeFollowsTheVirtualClock) {
+    fresh_machine(1234567);
+    EXPECT_EQ(sys_time(), 1234567);
+    platform_sleep(2500);
+    EXPECT_EQ(sys_time(), 1234569);
+}
+
+TEST_F(Services, DelayWaitsAndLeavesKeysQueued) {
+    ASSERT_TRUE(headless_push_key(0x1E61));                 // "a", typed before the delay
+    headless_at(200000, [] { headless_push_key(0x1C0D); }); // Enter, typed during it
+    uint64_t before = headless_now_us();
+    sys_delay(500);
+    EXPECT_GE(headless_now_us() - before, 500000u);
+    EXPECT_EQ(kbd_read(), 'a');
+    EXPECT_EQ(kbd_read(), 0x0D);
+    EXPECT_EQ(kbd_peek(), 0);
+}
+
+TEST_F(Services, RandomSequenceRepeatsFromItsSeedAndStaysInRange) {
+    auto run = [](uint16_t seed) {
+        sys_srand(seed);
+        std::vector<int16_t> values;
+        for (int i = 0; i < 2000; ++i) values.push_back(sys_rand());
+        return values;
+    };
+    for (uint16_t seed : {uint16_t{0}, uint16_t{1}, uint16_t{0x8000}, uint16_t{0xFFFF}}) {
+        auto first = run(seed);
+        EXPECT_EQ(run(seed), first) << "seed " << seed;
+        int16_t low = 32767, high = 0;
+        for (int16_t v : first) {
+            ASSERT_GE(v, 0);
+            ASSERT_LE(v, 32767);
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        // The whole range is used, not only a corner of it.
+        EXPECT_LT(low, 1000);
+        EXPECT_GT(high, 31000);
+    }
+    EXPECT_NE(run(1), run(2));
+}
+
+// Opens a scratch file holding bytes for reading.
+Stream* open_with(const std::vector<uint8_t>& bytes) {
+    std::string path = scratch_dir() + "/data.bin";
+    write_bytes(path, bytes);
+    return sys_fopen(path.c_str(), "rb");
+}
+
+TEST_F(Services, WordWithOneByteLeftIsFFFFAndSetsEndOfFile) {
+    Stream* s = open_with({0x34, 0x12, 0x56});
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(sys_getw(s), 0x1234);
+    EXPECT_FALSE(sys_feof(s));
+    EXPECT_EQ(sys_getw(s), 0xFFFF);
+    EXPECT_TRUE(sys_feof(s));
+    EXPECT_FALSE(sys_ferror(s));
+    sys_fclose(s);
+}
+
+TEST_F(Services, StoredFFFFWordReadsLikeTheEndButLeavesEndOfFileClear) {
+    Stream* s = open_with({0xFF, 0xFF, 0x01});
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(sys_getw(s), 0xFFFF);
+    EXPECT_FALSE(sys_feof(s));
+    sys_fclose(s);
+}
+
+TEST_F(Services, ReadsThatTakeExactlyTheLastByteLeaveEndOfFileClear) {
+    Stream* s = open_with({0x01, 0x02, 0x03, 0x04});
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(sys_getc(s), 0x01);
+    EXPECT_EQ(sys_getw(s), 0x0302);
+    EXPECT_EQ(sys_getc(s), 0x04);
+    EXPECT_FALSE(sys_feof(s));
+    EXPECT_EQ(sys_getc(s), -1);
+    EXPECT_TRUE(sys_feof(s));
+    sys_fclose(s);
+
+    s = open_with({0x01, 0x02, 0x03, 0x04});
+    uint8_t block[4] = {};
+    EXPECT_EQ(sys_fread(block, 2, 2, s), 2u);
+    EXPECT_EQ(block[3], 0x04);
+    EXPECT_FALSE(sys_feof(s));
+    // A short block read counts whole items only.
+    EXPECT_EQ(sys_fread(block, 1, 4, s), 0u);
+    sys_fclose(s);
+}
+
+TEST_F(Services, StreamsPassLineEndsAndEndOfTextUnchanged) {
+    std::string path = scratch_dir() + "/raw.bin";
+    const uint8_t bytes[] = {0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0xFF, 0x0D};
+    Stream* w = sys_fopen(path.c_str(), "wb");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(sys_fwrite(bytes, 1, sizeof bytes, w), sizeof bytes);
+    sys_fclose(w);
+    EXPECT_EQ(read_bytes(path), std::vector<uint8_t>(std::begin(bytes), std::end(bytes)));
+
+    Stream* r = sys_fopen(path.c_str(), "rb");
+    ASSERT_NE(r, nullptr);
+    for (uint8_t b : bytes) EXPECT_EQ(sys_getc(r), b);
+    EXPECT_EQ(sys_getc(r), -1);
+    sys_fclose(r);
+
+    // "wb" cuts an existing file to zero length.
+    w = sys_fopen(path.c_str(), "wb");
+    ASSERT_NE(w, nullptr);
+    sys_fclose(w);
+    EXPECT_TRUE(read_bytes(path).empty());
+}
+
+TEST_F(Services, OpeningAMissingFileGivesNull) {
+    std::string dir = scratch_dir();
+    EXPECT_EQ(sys_fopen((dir + "/missing.bin").c_str(), "rb"), nullptr);
+    EXPECT_EQ(sys_fopen((dir + "/no/such/dir.bin").c_str(), "wb"), nullptr);
+}
+
+TEST_F(Services, OpeningIsRelativeToTheCurrentDirectory) {
+    std::string dir = scratch_dir();
+    write_bytes(dir + "/here.bin", {0x42});
+    auto old = std::filesystem::current_path();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    Stream* s = sys_fopen("here.bin", "rb");
+    std::filesystem::current_path(old);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(sys_getc(s), 0x42);
+    sys_fclose(s);
+}
+
+TEST_F(Services, ReplaceFileWritesTheWholeFile) {
+    std::string dir = scratch_dir();
+    std::string path = dir + "/records.dat";
+    write_bytes(path, std::vector<uint8_t>(300, 0x11)); // longer than the new contents
+    std::vector<uint8_t> fresh = {0x00, 0x0D, 0x0A, 0x1A, 0xFF, 0x42};
+    ASSERT_TRUE(sys_replace_file(path.c_str(), fresh.data(), fresh.size()));
+    EXPECT_EQ(read_bytes(path), fresh);
+    // Nothing but the file itself is left behind.
+    size_t entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 1u);
+
+    std::string created = dir + "/new.dat";
+    ASSERT_TRUE(sys_replace_file(created.c_str(), fresh.data(), fresh.size()));
+    EXPECT_EQ(read_bytes(created), fresh);
+}
+
+TEST_F(Services, ReplaceFileLeavesTheOldFileWhenItCannotWrite) {
+    std::string dir = scratch_dir();
+    std::string path = dir + "/records.dat";
+    const std::vector<uint8_t> old = {1, 2, 3, 4};
+    write_bytes(path, old);
+    const uint8_t fresh[] = {9, 9};
+
+    // The temporary file cannot be created: its name is taken by a directory.
+    std::filesystem::create_directory(path + ".new");
+    EXPECT_FALSE(sys_replace_file(path.c_str(), fresh, sizeof fresh));
+    EXPECT_EQ(read_bytes(path), old);
+    std::filesystem::remove(path + ".new");
+
+    // The name itself is a directory: it cannot be replaced and no temporary file stays.
+    std::string sub = dir + "/sub";
+    std::filesystem::create_directory(sub);
+    write_bytes(sub + "/inside", {7});
+    EXPECT_FALSE(sys_replace_file(sub.c_str(), fresh, sizeof fresh));
+    EXPECT_TRUE(std::filesystem::is_directory(sub));
+    EXPECT_EQ(read_bytes(sub + "/inside"), std::vector<uint8_t>{7});
+    EXPECT_FALSE(std::filesystem::exists(sub + ".new"));
+
+    // The directory does not exist.
+    EXPECT_FALSE(sys_replace_file((dir + "/none/records.dat").c_str(), fresh, sizeof fresh));
+    EXPECT_EQ(read_bytes(path), old);
+}
+
+TEST_F(Services, ReplaceFileLeavesTheOldFileInAReadOnlyDirectory) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only directories";
+    std::string dir = scratch_dir() + "/locked";
+    std::filesystem::create_directory(dir);
+    std::string path = dir + "/records.dat";
+    const std::vector<uint8_t> old = {1, 2, 3, 4};
+    write_bytes(path, old);
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    const uint8_t fresh[] = {9, 9};
+    bool replaced = sys_replace_file(path.c_str(), fresh, sizeof fresh);
+    chmod(dir.c_str(), 0755);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(read_bytes(path), old);
+}
+
+TEST_F(Services, BlocksKnowTheirSize) {
+    for (uint16_t size :
+         {uint16_t{0}, uint16_t{1}, uint16_t{768}, uint16_t{64000}, uint16_t{65535}}) {
+        void* block = sys_alloc(size);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(sys_block_size(block), size);
+        // The whole block is usable (the sanitizer build checks its ends).
+        if (size) {
+            static_cast<uint8_t*>(block)[0] = 1;
+            static_cast<uint8_t*>(block)[size - 1] = 2;
+        }
+        sys_free(block);
+    }
+    sys_free(nullptr);
+}
+
+TEST_F(Services, ForcedAllocationFailure) {
+    sys_fail_allocations_after(0);
+    EXPECT_EQ(sys_alloc(10), nullptr);
+    EXPECT_EQ(sys_alloc(0), nullptr);
+
+    sys_fail_allocations_after(2);
+    void* a = sys_alloc(10);
+    void* b = sys_alloc(10);
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(b, nullptr);
+    EXPECT_EQ(sys_alloc(10), nullptr);
+    sys_free(a);
+    sys_free(b);
+
+    sys_fail_allocations_after(-1);
+    void* c = sys_alloc(10);
+    EXPECT_NE(c, nullptr);
+    sys_free(c);
+}
+
+TEST_F(Services, ConsoleLineWritesTheTextAsUtf8) {
+    testing::internal::CaptureStdout();
+    sys_console_line(cp866("Кто там? 123"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Кто там? 123\n");
+}
+
+TEST_F(Services, ExitEndsWithItsStatus) {
+    for (int status : {0, 3, 7}) {
+        try {
+            sys_exit(status);
+        } catch (const HeadlessExit& e) {
+            EXPECT_EQ(e.status, status);
+            continue;
+        }
+        ADD_FAILURE() << "sys_exit returned";
+    }
+}
+
+TEST_F(Services, AbortWritesItsMessageOnStandardErrorAndEndsWithStatus3) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = -1;
+    try {
+        sys_abort();
+    } catch (const HeadlessExit& e) {
+        status = e.status;
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(err, "Abnormal program termination\n");
+    EXPECT_EQ(out, "");
+}
+
+} // namespace
