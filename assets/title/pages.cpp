@@ -150,7 +150,7 @@ Image door_picture() {
     }
     pic.fill_rect(66, 0, w - 66, 5, colour("wood1"));
     pic.hline(66, w - 1, 4, colour("stone6"));
-    int dx = 88, dy = 18, dw = 28, dh = 52;
+    int dx = 92, dy = 18, dw = 26, dh = 50;
     pic.fill_rect(dx - 3, dy - 4, dw + 6, dh + 4, colour("blue_ui4"));
     pic.fill_polygon({dx - 5, dy - 4, dx + dw / 2, dy - 11, dx + dw + 5, dy - 4},
                      colour("blue_ui4"));
@@ -160,15 +160,14 @@ Image door_picture() {
     pic.fill_rect(dx, dy + 38, dw, 2, colour("wood2"));
     pic.frame_rect(dx, dy, dw, dh, colour("grey0"));
     pic.ellipse(dx + 6, dy + 27, 2, 2, colour("yellow5"));
-    // The porch step.
-    pic.fill_rect(dx - 6, h - 4, dw + 12, 4, colour("wood5"));
-    pic.hline(dx - 6, dx + dw + 5, h - 4, colour("grey0"));
-    // The ground.
-    pic.fill_rect(0, h - 6, 70, 6, colour("darkgreen4"));
-    pic.hline(0, 69, h - 6, colour("darkgreen6"));
+    // The ground and the doorstep.
+    pic.fill_rect(0, h - 6, w, 6, colour("darkgreen4"));
+    pic.hline(0, w - 1, h - 6, colour("darkgreen6"));
+    pic.fill_rect(dx - 4, h - 7, dw + 8, 3, colour("wood5"));
+    pic.frame_rect(dx - 5, h - 8, dw + 10, 5, colour("grey0"));
     // The hedgehog, facing the door, holding up a card with a letter.
     Image hog(w, h);
-    int hx = 48, hy = h - 17;
+    int hx = 66, hy = h - 17;
     // The spiny back: a jagged dome with spines streaked back and up.
     Image back(w, h);
     back.fill_ellipse(hx, hy, 14, 10, 1);
