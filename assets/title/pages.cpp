@@ -360,9 +360,9 @@ ART_ITEM(titlePages4) {
     key_cap(img, kTextX, 55, "Esc");
     body(img, {"предложит выйти", "из игры."}, 69);
     std::string luck = to_cp866("Удачи!");
-    int x = (kPageW - text_width(luck) - 18) / 2;
+    int x = (kPageW - text_width(luck) - 20) / 2;
     horseshoe(img, x, 98);
-    img.text(luck, x + 18, 104, colour("t_inkred"));
+    img.text(luck, x + 20, 104, colour("t_inkred"));
     footer(img);
     return img;
 }
