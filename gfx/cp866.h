@@ -12,7 +12,8 @@ template <size_t N> struct Cp866Text {
     constexpr operator const char*() const { return bytes.data(); }
 };
 
-// Accepts ASCII and the Russian letters; anything else fails to compile.
+// Accepts ASCII and the Russian letters but Ё and ё, which the font does not draw;
+// anything else fails to compile.
 template <size_t N> consteval Cp866Text<N> cp866(const char (&utf8)[N]) {
     Cp866Text<N> out;
     size_t o = 0;

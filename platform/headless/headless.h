@@ -14,6 +14,10 @@ struct HeadlessExit {
     int status;
 };
 
+// Which platform call moved the clock last: an observer can tell a key poll from a delay.
+enum class HeadlessCall { Clock, KeyPeek, KeyTake, Sleep, Retrace };
+HeadlessCall headless_current_call();
+
 // Back to the start: clock 0, no keys, no actions, black display, graphics mode off.
 void headless_reset(int64_t start_calendar_time = 0);
 uint64_t headless_now_us();

@@ -23,6 +23,7 @@ bool exitThrows = false;
 bool advancing = false;
 std::multimap<uint64_t, std::function<void()>> actions;
 std::function<void()> observer;
+HeadlessCall currentCall = HeadlessCall::Clock;
 
 constexpr uint64_t RETRACE_NUM = 1000000; // retraces at multiples of 1e6 / 70 microseconds
 constexpr uint64_t RETRACE_DEN = 70;
@@ -77,17 +78,20 @@ void platform_read_dac(uint8_t* rgb768) {
 void platform_set_border(uint8_t) {}
 
 void platform_wait_retrace() {
+    currentCall = HeadlessCall::Retrace;
     uint64_t n = nowUs * RETRACE_DEN / RETRACE_NUM + 1;
     uint64_t next = (n * RETRACE_NUM + RETRACE_DEN - 1) / RETRACE_DEN;
     advance_to(next);
 }
 
 bool platform_key_peek(uint16_t* word) {
+    currentCall = HeadlessCall::KeyPeek;
     advance(HEADLESS_STEP_US);
     return keybuf_peek(word);
 }
 
 uint16_t platform_key_take() {
+    currentCall = HeadlessCall::KeyTake;
     uint16_t word;
     while (!keybuf_pop(&word)) {
         // Nothing will ever come: no action is pending and no observer can type.
@@ -101,11 +105,13 @@ uint16_t platform_key_take() {
 }
 
 uint32_t platform_ms() {
+    currentCall = HeadlessCall::Clock;
     advance(HEADLESS_STEP_US);
     return static_cast<uint32_t>(nowUs / 1000);
 }
 
 void platform_sleep(uint16_t ms) {
+    currentCall = HeadlessCall::Sleep;
     advance(uint64_t{ms} * 1000);
 }
 
@@ -146,6 +152,10 @@ void headless_reset(int64_t start_calendar_time) {
 
 uint64_t headless_now_us() {
     return nowUs;
+}
+
+HeadlessCall headless_current_call() {
+    return currentCall;
 }
 
 void headless_at(uint64_t at_us, std::function<void()> action) {

@@ -6,6 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "game/catalogue.h"
+#include "gfx/display.h"
+#include "gfx/palette.h"
+#include "gfx/text.h"
 #include "platform/headless/headless.h"
 
 void fresh_machine(int64_t start_time) {
@@ -13,7 +21,25 @@ void fresh_machine(int64_t start_time) {
     headless_set_exit_throws(true);
 }
 
-std::string data_dir() { return KTOTAM_DATA_DIR; }
+std::string data_dir() {
+    const char* over = std::getenv("KTOTAM_TEST_DATA");
+    return over ? over : KTOTAM_DATA_DIR;
+}
+
+void open_like_the_title() {
+    EXPECT_EQ(chdir(data_dir().c_str()), 0);
+    release_catalogue();
+    load_title_assets();
+    load_game_assets();
+    gfx_open(1);
+    gfx_set_font(builtinFont, 0);
+    gfx_set_palette(blackPalette);
+}
+
+void close_program() {
+    gfx_close();
+    release_catalogue();
+}
 
 std::string scratch_dir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -28,7 +54,8 @@ std::string scratch_dir() {
 
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> read_bytes(const std::string& path) {

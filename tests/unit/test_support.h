@@ -14,3 +14,9 @@ std::string data_dir();
 std::string scratch_dir();
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> read_bytes(const std::string& path);
+
+// The state the title leaves for the game: both asset files read from the data directory
+// (which becomes the current directory), the display open with a back buffer, the font set.
+void open_like_the_title();
+// Releases what open_like_the_title took.
+void close_program();
