@@ -1,0 +1,311 @@
+// The guests: little hedgehogs in red scarves who come to the door each with a board that the
+// game writes a character on, and march in the victory parade with flags.
+#include <cmath>
+#include <vector>
+
+#include "assets/game/kit.h"
+
+using namespace game_art;
+
+namespace {
+
+// Every guest frame is 26 x 46; its centre (13, 23) goes to the guest's place, the feet stand on
+// row 42. The board the game writes on covers columns 6..18 and rows 14..25 in one plain light
+// colour, with a wooden rim round it.
+constexpr int kW = 26, kH = 46;
+constexpr int kFeet = 42;
+constexpr int kSignL = 6, kSignR = 18, kSignT = 14, kSignB = 25;
+
+enum class Eye { Open, Closed, Up, Happy };
+
+struct Pose {
+    int bob = 0;       // the body rises by this many pixels
+    int frontFoot = 4; // x of the front (left) foot
+    int backFoot = 15; // x of the back foot
+    int frontLift = 0; // how far the front foot is off the ground
+    int backLift = 0;
+    Eye eye = Eye::Open;
+    int nose = 0;     // the nose lifts by this many pixels (sniffing)
+    int scarf = 0;    // the flutter of the scarf end
+    bool sign = true; // holding the board in front
+    int armUp = 0;    // without the board: the front paw raised (0 down .. 2 high)
+};
+
+void spiky_back(Image& img, int cx, int cy, int rx, int ry) {
+    uint8_t s0 = colour("g_spine0"), s1 = colour("g_spine1"), s2 = colour("g_spine2");
+    uint8_t s3 = colour("g_spine3"), s4 = colour("g_spine4");
+    // Spikes along the top and the back, pointing out and a little backwards.
+    for (int i = 0; i < 15; ++i) {
+        double a = 2.45 - i * 0.26;
+        double ux = std::cos(a), uy = -std::sin(a);
+        double vx = -uy, vy = ux;
+        double bx = cx + ux * (rx - 2), by = cy + uy * (ry - 2);
+        double tx = cx + ux * (rx + 4) + 1.5, ty = cy + uy * (ry + 4) - 0.5;
+        img.fill_polygon({static_cast<int>(std::lround(bx - vx * 2.5)),
+                          static_cast<int>(std::lround(by - vy * 2.5)),
+                          static_cast<int>(std::lround(tx)), static_cast<int>(std::lround(ty)),
+                          static_cast<int>(std::lround(bx + vx * 2.5)),
+                          static_cast<int>(std::lround(by + vy * 2.5))},
+                         i % 2 ? s1 : s2);
+    }
+    img.fill_ellipse(cx, cy, rx, ry, s1);
+    img.fill_ellipse(cx + 1, cy - 1, rx - 2, ry - 2, s2);
+    img.fill_ellipse(cx + 2, cy - 3, rx - 5, ry - 6, s3);
+    // Streaks of lighter and darker quills running back.
+    for (int k = 0; k < 16; ++k) {
+        int x = cx - rx + 3 + (k * 7) % (2 * rx - 3), y = cy - ry + 3 + (k * 11) % (2 * ry - 5);
+        if (!img.get(x, y) || !img.get(x + 2, y - 3)) continue;
+        img.line(x, y, x + 2, y - 3, k % 3 ? s4 : s0);
+    }
+}
+
+// A guest facing left with its top-left corner at (ox, oy) of `img`.
+void hedgehog(Image& img, int ox, int oy, const Pose& p) {
+    uint8_t ink = colour("grey0");
+    uint8_t fur = colour("skin5"), furL = colour("skin6"), furD = colour("skin3");
+    int b = -p.bob;
+    auto leg = [&](Image& l, Pt hip, int footX, int lift, uint8_t c, uint8_t shoe) {
+        int fy = oy + kFeet - lift;
+        capsule(l, {ox + hip.x, oy + hip.y + b}, {ox + footX + 1, fy - 2}, 1.6, c);
+        l.fill_ellipse(ox + footX, fy - 1, 2, 1, shoe);
+        l.put(ox + footX - 2, fy - 1, shoe);
+    };
+    // The back foot and leg.
+    layer(
+        img,
+        [&](Image& l) {
+            leg(l, {13, 35}, p.backFoot, p.backLift, furD, colour("g_spine1"));
+        },
+        ink);
+    // The spiny body with the light face and belly in front.
+    layer(
+        img,
+        [&](Image& l) {
+            spiky_back(l, ox + 14, oy + 20 + b, 9, 16);
+            l.fill_ellipse(ox + 9, oy + 30 + b, 6, 6, fur);
+            l.fill_ellipse(ox + 7, oy + 10 + b, 5, 4, fur);
+            l.fill_ellipse(ox + 6, oy + 9 + b, 2, 2, furL);
+            int n = p.nose;
+            l.fill_polygon({ox + 4, oy + 7 + b, ox + 0, oy + 10 + b - n, ox + 0, oy + 12 + b - n,
+                            ox + 7, oy + 14 + b},
+                           fur);
+            l.fill_rect(ox + 0, oy + 10 + b - n, 2, 2, ink);
+            l.put(ox + 0, oy + 10 + b - n, colour("grey4"));
+        },
+        ink);
+    // The eye, the ear and the cheek.
+    {
+        int ex = ox + 5, ey = oy + 8 + b;
+        switch (p.eye) {
+        case Eye::Open:
+            img.fill_rect(ex, ey, 2, 2, ink);
+            img.put(ex, ey, colour("white"));
+            break;
+        case Eye::Up:
+            img.fill_rect(ex, ey - 1, 2, 2, ink);
+            img.put(ex + 1, ey - 1, colour("white"));
+            break;
+        case Eye::Closed:
+            img.hline(ex - 1, ex + 1, ey + 1, ink);
+            break;
+        case Eye::Happy:
+            img.put(ex - 1, ey + 1, ink);
+            img.put(ex, ey, ink);
+            img.put(ex + 1, ey, ink);
+            img.put(ex + 2, ey + 1, ink);
+            break;
+        }
+        img.put(ox + 4, oy + 12 + b, colour("red6"));
+        img.put(ox + 5, oy + 12 + b, colour("red6"));
+        img.fill_rect(ox + 9, oy + 6 + b, 2, 2, colour("skin4"));
+        img.put(ox + 9, oy + 5 + b, ink);
+        img.put(ox + 10, oy + 5 + b, ink);
+        img.put(ox + 11, oy + 6 + b, ink);
+        img.put(ox + 8, oy + 6 + b, ink);
+    }
+    // The end of the red scarf fluttering behind the neck.
+    layer(
+        img,
+        [&](Image& l) {
+            int f = p.scarf;
+            l.fill_rect(ox + 8, oy + 12 + b, 9, 2, colour("red5"));
+            l.fill_polygon({ox + 15, oy + 12 + b, ox + 23, oy + 13 + b + f, ox + 22,
+                            oy + 16 + b + f, ox + 16, oy + 15 + b},
+                           colour("red5"));
+            l.line(ox + 16, oy + 14 + b, ox + 22, oy + 15 + b + f, colour("red3"));
+        },
+        ink);
+    // The front foot and leg.
+    layer(
+        img,
+        [&](Image& l) {
+            leg(l, {8, 35}, p.frontFoot, p.frontLift, fur, colour("g_spine2"));
+        },
+        ink);
+    if (p.sign) {
+        // The board, with the paws holding its sides.
+        img.fill_rect(ox + kSignL - 1, oy + kSignT - 1, kSignR - kSignL + 3, kSignB - kSignT + 3,
+                      colour("wood2"));
+        img.fill_rect(ox + kSignL, oy + kSignT, kSignR - kSignL + 1, kSignB - kSignT + 1,
+                      colour("g_sign"));
+        for (int px : {ox + kSignL - 3, ox + kSignR + 1}) {
+            Image paw(img.w, img.h);
+            paw.fill_ellipse(px + 1, oy + 20, 1, 2, fur);
+            paw.outline(ink);
+            img.blit(paw, 0, 0);
+        }
+    } else {
+        // The front paw: down by the side, or raised high.
+        layer(
+            img,
+            [&](Image& l) {
+                Pt sh{ox + 8, oy + 18 + b};
+                Pt hand = p.armUp == 0
+                              ? Pt{ox + 4, oy + 26 + b}
+                              : (p.armUp == 1 ? Pt{ox + 2, oy + 12 + b} : Pt{ox + 3, oy + 8 + b});
+                capsule(l, sh, hand, 1.5, fur);
+                l.fill_ellipse(hand.x, hand.y, 2, 2, furL);
+            },
+            ink);
+    }
+}
+
+Image guest(const Pose& p) {
+    Image img(kW, kH);
+    hedgehog(img, 0, 0, p);
+    return img;
+}
+
+Pose walk_pose(int phase) {
+    Pose p;
+    switch (phase) {
+    case 0: // the front foot reaching forward, the back one pushing off
+        p.frontFoot = 2;
+        p.backFoot = 17;
+        p.backLift = 1;
+        break;
+    case 1: // passing: the back foot swings through, the body up
+        p.frontFoot = 9;
+        p.backFoot = 11;
+        p.backLift = 3;
+        p.bob = 1;
+        p.scarf = 1;
+        break;
+    case 2: // the other foot forward
+        p.frontFoot = 17;
+        p.backFoot = 3;
+        p.frontLift = 1;
+        break;
+    default:
+        p.frontFoot = 11;
+        p.backFoot = 9;
+        p.frontLift = 3;
+        p.bob = 1;
+        p.scarf = 1;
+        break;
+    }
+    return p;
+}
+
+Pose wait_pose(int k) {
+    Pose p;
+    p.frontFoot = 6;
+    p.backFoot = 12;
+    switch (k) {
+    case 1:
+        p.eye = Eye::Closed;
+        break;
+    case 2:
+        p.eye = Eye::Up;
+        break;
+    case 3:
+        p.nose = 1;
+        break;
+    case 4:
+        p.frontFoot = 4;
+        p.eye = Eye::Up;
+        p.scarf = 1;
+        break;
+    case 5:
+        p.eye = Eye::Happy;
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
+// A marcher of the parade: a guest facing right with a little flag held up high.
+Image marcher(int phase) {
+    constexpr int w = 26, h = 64, top = 20;
+    Image img(w, h);
+    Pose p = walk_pose(phase);
+    p.sign = false;
+    p.armUp = 2;
+    Image body(w, h);
+    hedgehog(body, 1, top, p);
+    // The flag on its stick, waving with the step.
+    Image flag(w, h);
+    int hx = 4, hy = top + 8 - p.bob;
+    flag.vline(hx, 2 - p.bob, hy + 2, colour("wood5"));
+    flag.vline(hx + 1, 2 - p.bob, hy + 2, colour("wood3"));
+    int wave = phase % 2;
+    flag.fill_polygon({hx + 2, 2 - p.bob, hx + 16, 4 - p.bob + wave, hx + 15, 10 - p.bob + wave,
+                       hx + 2, 12 - p.bob},
+                      colour("g_flag0"));
+    flag.fill_polygon({hx + 2, 2 - p.bob, hx + 16, 4 - p.bob + wave, hx + 15, 6 - p.bob + wave,
+                       hx + 2, 5 - p.bob},
+                      colour("g_flag1"));
+    flag.outline(colour("grey0"));
+    body.blit(flag, 0, 0);
+    hedgehog(img, 1, top, p);
+    img.blit(flag, 0, 0);
+    // The raised paw holds the stick in front of the flag.
+    img.fill_ellipse(1 + 3, hy, 2, 2, colour("skin6"));
+    return img.mirrored();
+}
+
+} // namespace
+
+ART_ITEM(visitorWalkFrames0) {
+    return guest(walk_pose(0));
+}
+ART_ITEM(visitorWalkFrames1) {
+    return guest(walk_pose(1));
+}
+ART_ITEM(visitorWalkFrames2) {
+    return guest(walk_pose(2));
+}
+ART_ITEM(visitorWalkFrames3) {
+    return guest(walk_pose(3));
+}
+ART_ITEM(visitorWaitFrames0) {
+    return guest(wait_pose(0));
+}
+ART_ITEM(visitorWaitFrames1) {
+    return guest(wait_pose(1));
+}
+ART_ITEM(visitorWaitFrames2) {
+    return guest(wait_pose(2));
+}
+ART_ITEM(visitorWaitFrames3) {
+    return guest(wait_pose(3));
+}
+ART_ITEM(visitorWaitFrames4) {
+    return guest(wait_pose(4));
+}
+ART_ITEM(visitorWaitFrames5) {
+    return guest(wait_pose(5));
+}
+ART_ITEM(paradeFrames0) {
+    return marcher(0);
+}
+ART_ITEM(paradeFrames1) {
+    return marcher(1);
+}
+ART_ITEM(paradeFrames2) {
+    return marcher(2);
+}
+ART_ITEM(paradeFrames3) {
+    return marcher(3);
+}

@@ -1,0 +1,601 @@
+// The game's backdrop: a summer day at the log house. The guests come along the sandy road from
+// the right to the door of the porch; a birch stands in front of the house on the left and a
+// wattle fence with a clay pot on the right. Also the door, the foreground pieces, the speech
+// balloons and the little hedgehog of the score row.
+#include <cmath>
+#include <vector>
+
+#include "assets/game/kit.h"
+
+using namespace game_art;
+
+namespace {
+
+// Where the game puts the door, the birch and the fence (their centres).
+constexpr int kDoorX = 88, kDoorY = 149, kDoorW = 38, kDoorH = 50;
+constexpr int kBirchX = 47, kBirchY = 121;
+constexpr int kFenceX = 198, kFenceY = 162;
+
+// The house: the log wall and where it stands, the porch in front of it.
+constexpr int kWallL = 0, kWallR = 146, kWallTop = 86, kWallBase = 156;
+constexpr int kPorchL = 64, kPorchR = 111, kPorchTop = 118, kPorchBase = 171;
+// The door leaf inside the porch.
+constexpr int kLeafL = 77, kLeafR = 99, kLeafTop = 129, kLeafBase = 167;
+
+// The road's edges.
+int road_top(int x) {
+    return x > 150 ? 157 - (x - 150) / 60 : 157 + (150 - x) / 14;
+}
+constexpr int kRoadBottom = 187;
+
+void draw_sky(Image& img) {
+    // Flat bands lighter toward the horizon; the score row at the top stays one calm colour.
+    const char* bands[] = {"sky1", "sky2", "sky3", "sky4", "sky5", "sky6", "sky7"};
+    const int tops[] = {0, 30, 50, 68, 86, 102, 116};
+    for (int i = 0; i < 7; ++i) {
+        int y0 = tops[i], y1 = i < 6 ? tops[i + 1] : 140;
+        img.fill_rect(0, y0, 320, y1 - y0, colour(bands[i]));
+        if (i < 6) {
+            // A short dithered seam between two bands.
+            img.dither_v(0, y1 - 3, 320, 4, colour(bands[i]), colour(bands[i + 1]));
+        }
+    }
+}
+
+void cloud(Image& img, int x, int y, int s) {
+    Image c(img.w, img.h);
+    uint8_t white = colour("white"), shade = colour("sky7");
+    c.fill_ellipse(x, y, 6 * s, 4 * s, shade);
+    c.fill_ellipse(x - 7 * s, y + s, 5 * s, 3 * s, shade);
+    c.fill_ellipse(x + 8 * s, y + s, 5 * s, 3 * s, shade);
+    c.fill_ellipse(x - 2 * s, y - 3 * s, 5 * s, 4 * s, white);
+    c.fill_ellipse(x + 4 * s, y - 2 * s, 4 * s, 3 * s, white);
+    c.fill_ellipse(x - 7 * s, y - s, 4 * s, 3 * s, white);
+    c.fill_ellipse(x + 8 * s, y - s, 3 * s, 2 * s, white);
+    c.hline(x - 11 * s, x + 12 * s, y + 3 * s + 1, 0);
+    c.fill_rect(x - 14 * s, y + 3 * s, 28 * s, 4 * s, 0);
+    img.blit(c, 0, 0);
+}
+
+void draw_sun_and_clouds(Image& img) {
+    img.fill_ellipse(284, 36, 12, 12, colour("yellow6"));
+    img.fill_ellipse(284, 36, 10, 10, colour("yellow7"));
+    img.fill_ellipse(281, 33, 4, 4, colour("white"));
+    cloud(img, 236, 48, 2);
+    cloud(img, 178, 30, 1);
+    cloud(img, 300, 70, 1);
+}
+
+// The far forest and the meadow up to the road.
+void draw_land(Image& img) {
+    // A line of far spruces along the horizon.
+    std::vector<int> forest{150, 140};
+    for (int x = 150; x <= 320; x += 6) {
+        int h = 10 + ((x * 37) % 11);
+        forest.push_back(x);
+        forest.push_back(128 - h / 2);
+        forest.push_back(x + 3);
+        forest.push_back(128 - h);
+        forest.push_back(x + 6);
+        forest.push_back(128 - h / 2);
+    }
+    forest.push_back(320);
+    forest.push_back(140);
+    img.fill_polygon(forest, colour("g_far1"));
+    for (int x = 153; x < 320; x += 6) img.vline(x, 124, 130, colour("g_far0"));
+    img.fill_rect(150, 126, 170, 14, colour("g_far1"));
+    // Rolling meadow: a far hill, then the near field.
+    img.fill_polygon({140, 134, 200, 128, 260, 131, 320, 126, 320, 200, 140, 200},
+                     colour("g_hill1"));
+    img.fill_polygon({140, 140, 220, 136, 320, 139, 320, 200, 140, 200}, colour("g_hill2"));
+    img.fill_rect(0, 140, 320, 60, colour("green5"));
+    img.fill_polygon({140, 140, 220, 136, 320, 139, 320, 146, 140, 146}, colour("g_hill2"));
+    img.dither_v(140, 144, 180, 8, colour("g_hill2"), colour("green5"));
+    // The near grass at the bottom.
+    img.fill_rect(0, kRoadBottom, 320, 200 - kRoadBottom, colour("green4"));
+}
+
+void draw_road(Image& img) {
+    uint8_t sand = colour("g_path3"), sandL = colour("g_path4"), sandD = colour("g_path2");
+    for (int x = 0; x < 320; ++x) {
+        int t = road_top(x);
+        img.vline(x, t, kRoadBottom - 1, sand);
+        img.put(x, t, colour("g_path1"));
+        img.put(x, kRoadBottom - 1, sandD);
+        img.put(x, kRoadBottom - 2, sandD);
+    }
+    // Wheel ruts and the odd pebble.
+    for (int x = 112; x < 320; ++x) {
+        int t = road_top(x);
+        if ((x / 9) % 3) img.put(x, t + 9, sandD);
+        if ((x / 7) % 4) img.put(x, t + 20, sandD);
+        if ((x / 11) % 3 == 0) img.put(x, t + 4, sandL);
+        if ((x / 13) % 3 == 1) img.put(x, t + 15, sandL);
+    }
+    const int pebbles[][2] = {{132, 181}, {176, 176}, {241, 183}, {266, 162},
+                              {300, 178}, {215, 166}, {158, 165}, {290, 168}};
+    for (auto& p : pebbles) {
+        img.fill_rect(p[0], p[1], 2, 1, colour("stone5"));
+        img.put(p[0], p[1] + 1, colour("g_path1"));
+        img.put(p[0] + 1, p[1] + 1, colour("g_path1"));
+    }
+    // Grass tufts along both edges.
+    uint8_t g1 = colour("green3"), g2 = colour("green6");
+    for (int x = 3; x < 320; x += 7 + (x % 5)) {
+        int t = road_top(x);
+        img.put(x, t, g1);
+        img.put(x + 1, t - 1, g1);
+        img.put(x + 2, t, g1);
+        img.put(x + 1, t + 1, g1);
+        int b = kRoadBottom - 1;
+        img.vline(x + 3, b - 2, b, g2);
+        img.put(x + 2, b - 1, g2);
+        img.put(x + 4, b - 3, g2);
+    }
+    // Flowers in the near grass.
+    uint8_t petal[] = {colour("white"), colour("yellow7"), colour("red6"), colour("violet6")};
+    int i = 0;
+    for (int x = 9; x < 320; x += 23 + (x % 7), ++i) {
+        int y = 191 + (x * 7) % 6;
+        img.put(x, y + 1, colour("green2"));
+        img.put(x, y, petal[i % 4]);
+        img.put(x - 1, y, petal[i % 4]);
+        img.put(x + 1, y, petal[i % 4]);
+        img.put(x, y - 1, petal[i % 4]);
+    }
+    for (int x = 5; x < 320; x += 4 + (x % 3)) {
+        int y = 189 + (x * 13) % 10;
+        img.put(x, y, colour("green3"));
+        img.put(x, y - 1, colour("green3"));
+    }
+}
+
+// One row of logs between y0 and y0 + 6, from x0 to x1, with round cut ends on the right.
+void log_row(Image& img, int x0, int x1, int y0, bool endRight) {
+    uint8_t l0 = colour("wood1"), l1 = colour("wood3"), l2 = colour("wood4"), l3 = colour("wood5");
+    img.hline(x0, x1, y0, l0);
+    img.hline(x0, x1, y0 + 1, l3);
+    img.fill_rect(x0, y0 + 2, x1 - x0 + 1, 3, l2);
+    img.hline(x0, x1, y0 + 5, l1);
+    img.hline(x0, x1, y0 + 6, l1);
+    // Grain: short dark strokes.
+    for (int x = x0 + ((y0 * 5) % 13); x < x1 - 4; x += 17 + (y0 % 5)) {
+        img.hline(x, x + 3, y0 + 3, l1);
+    }
+    if (endRight) {
+        int cx = x1 + 2, cy = y0 + 3;
+        img.fill_ellipse(cx, cy, 3, 3, colour("wood6"));
+        img.ellipse(cx, cy, 3, 3, l0);
+        img.put(cx, cy, colour("wood4"));
+        img.put(cx + 1, cy - 1, colour("wood7"));
+    }
+}
+
+// A window with a carved casing, the glass top-left at (x, y).
+void window(Image& img, int x, int y, int w, int h) {
+    uint8_t carve = colour("white"), blue = colour("blue_ui4"), blueD = colour("blue_ui2");
+    uint8_t ink = colour("grey0");
+    // The carved top, like a little crown, and the sill board.
+    img.fill_polygon({x - 5, y - 3, x + w / 2, y - 10, x + w + 5, y - 3}, blue);
+    img.fill_rect(x - 5, y - 3, w + 10, 3, blue);
+    img.hline(x - 5, x + w + 4, y - 3, carve);
+    for (int i = x - 2; i < x + w + 2; i += 4) img.put(i, y - 5, carve);
+    img.put(x + w / 2, y - 7, carve);
+    img.fill_rect(x - 4, y, 4, h, blue);
+    img.fill_rect(x + w, y, 4, h, blue);
+    img.vline(x - 3, y + 1, y + h - 2, carve);
+    img.vline(x + w + 2, y + 1, y + h - 2, carve);
+    img.fill_rect(x - 6, y + h, w + 12, 3, blue);
+    img.hline(x - 6, x + w + 5, y + h, carve);
+    img.fill_polygon({x - 2, y + h + 3, x + w / 2, y + h + 8, x + w + 2, y + h + 3}, blue);
+    img.put(x + w / 2, y + h + 5, carve);
+    // The glass: dark inside, sky reflections, a white cross of the frame, the curtains.
+    img.fill_rect(x, y, w, h, colour("g_glass1"));
+    img.fill_rect(x, y, w, h / 2, colour("g_glass2"));
+    img.line(x + 2, y + h / 2 - 2, x + 6, y + 2, colour("g_glass3"));
+    img.line(x + w / 2 + 3, y + h - 3, x + w - 3, y + h / 2 + 3, colour("g_glass2"));
+    img.fill_polygon({x, y, x + 5, y, x + 2, y + h / 2 + 3, x, y + h / 2 + 3}, colour("red5"));
+    img.fill_polygon({x + w, y, x + w - 5, y, x + w - 2, y + h / 2 + 3, x + w, y + h / 2 + 3},
+                     colour("red5"));
+    img.fill_rect(x, y, w, 2, colour("red6"));
+    img.vline(x + w / 2, y, y + h - 1, carve);
+    img.hline(x, x + w - 1, y + h / 2, carve);
+    img.frame_rect(x - 1, y - 1, w + 2, h + 2, ink);
+    img.frame_rect(x - 7, y - 4, w + 14, 1, blueD);
+}
+
+void draw_house(Image& img) {
+    uint8_t ink = colour("grey0");
+    // The stone footing and the log wall.
+    img.fill_rect(kWallL, kWallBase - 5, kWallR - kWallL + 3, 6, colour("stone3"));
+    for (int x = kWallL; x < kWallR; x += 9) {
+        img.fill_rect(x + 1, kWallBase - 4, 7, 3, colour("stone4"));
+        img.hline(x + 1, x + 6, kWallBase - 4, colour("stone5"));
+    }
+    img.hline(kWallL, kWallR + 2, kWallBase, colour("stone1"));
+    for (int y = kWallTop; y < kWallBase - 6; y += 7) log_row(img, kWallL, kWallR, y, true);
+    // The front gable with its boarding and the little round window under the ridge.
+    int apexX = 72, apexY = 24;
+    std::vector<int> gable{-10, kWallTop, apexX, apexY + 6, kWallR + 10, kWallTop};
+    img.fill_polygon(gable, colour("wood4"));
+    Image mask(img.w, img.h);
+    mask.fill_polygon(gable, 1);
+    for (int y = apexY + 8; y < kWallTop; y += 4)
+        for (int x = 0; x < 170; ++x)
+            if (mask.get(x, y)) img.put(x, y, colour("wood3"));
+    img.fill_ellipse(apexX, 60, 7, 7, colour("blue_ui4"));
+    img.fill_ellipse(apexX, 60, 5, 5, colour("g_glass1"));
+    img.fill_ellipse(apexX - 1, 58, 2, 2, colour("g_glass2"));
+    img.vline(apexX, 55, 65, colour("white"));
+    img.hline(apexX - 5, apexX + 5, 60, colour("white"));
+    // The roof edge over the gable: shingles, then the carved white board under them.
+    auto slope = [&](int x0, int y0, int x1, int y1) {
+        for (int k = 0; k < 7; ++k) {
+            const char* c = k < 2 ? "g_roof1" : (k < 5 ? "g_roof3" : "g_roof2");
+            img.line(x0, y0 - k, x1, y1 - k, colour(c));
+            img.line(x0 + 1, y0 - k, x1 + 1, y1 - k, colour(c));
+        }
+        img.line(x0, y0 - 7, x1, y1 - 7, ink);
+        img.line(x0, y0 + 1, x1, y1 + 1, colour("white"));
+        img.line(x0, y0 + 2, x1, y1 + 2, colour("white"));
+        img.line(x0, y0 + 3, x1, y1 + 3, colour("blue_ui3"));
+    };
+    slope(-14, kWallTop + 2, apexX, apexY + 2);
+    slope(kWallR + 14, kWallTop + 2, apexX, apexY + 2);
+    // The carved horse's head on the ridge.
+    img.fill_polygon({apexX - 2, apexY - 4, apexX + 3, apexY - 10, apexX + 7, apexY - 9, apexX + 6,
+                      apexY - 6, apexX + 2, apexY - 4, apexX + 2, apexY + 2, apexX - 2, apexY + 2},
+                     colour("wood5"));
+    img.put(apexX + 4, apexY - 8, ink);
+    // Scallops hanging from the carved boards.
+    for (int t = 4; t < 80; t += 6) {
+        int lx = apexX - t, ly = apexY + 2 + (kWallTop - apexY) * t / 86 + 4;
+        img.put(lx, ly, colour("white"));
+        img.put(lx, ly + 1, colour("white"));
+        int rx = apexX + t;
+        img.put(rx, ly, colour("white"));
+        img.put(rx, ly + 1, colour("white"));
+    }
+    // Windows: the left one is half behind the birch, the right one is where the question
+    // comes from.
+    window(img, 11, 100, 20, 24);
+    window(img, 117, 100, 20, 24);
+    // The grass along the footing.
+    for (int x = 0; x < kWallR + 4; x += 3) {
+        img.put(x, kWallBase + 1, colour("green3"));
+        img.put(x + 1, kWallBase, colour("green6"));
+    }
+}
+
+// The porch in front of the door: its log front, little gable roof and the step; the door
+// itself goes into the doorway afterwards.
+void draw_porch(Image& img) {
+    uint8_t ink = colour("grey0");
+    for (int y = kPorchTop; y < kPorchBase - 4; y += 7) log_row(img, kPorchL, kPorchR - 3, y, true);
+    // The porch roof.
+    int ax = (kPorchL + kPorchR) / 2, ay = kPorchTop - 20;
+    img.fill_polygon({kPorchL - 6, kPorchTop + 3, ax, ay, kPorchR + 6, kPorchTop + 3},
+                     colour("wood3"));
+    img.fill_polygon({kPorchL - 1, kPorchTop + 2, ax, ay + 6, kPorchR + 1, kPorchTop + 2},
+                     colour("wood5"));
+    for (int y = ay + 9; y < kPorchTop + 2; y += 3) img.hline(kPorchL, kPorchR, y, colour("wood4"));
+    Image inside(img.w, img.h);
+    inside.fill_polygon({kPorchL - 1, kPorchTop + 2, ax, ay + 6, kPorchR + 1, kPorchTop + 2}, 1);
+    for (int y = ay; y < kPorchTop + 3; ++y)
+        for (int x = kPorchL - 8; x < kPorchR + 8; ++x)
+            if (!inside.get(x, y) && img.get(x, y) == colour("wood4"))
+                img.put(x, y, colour("wood3"));
+    for (int k = 0; k < 5; ++k) {
+        uint8_t c = colour(k < 2 ? "g_roof1" : "g_roof3");
+        img.line(kPorchL - 7, kPorchTop + 3 - k, ax, ay - k, c);
+        img.line(kPorchR + 7, kPorchTop + 3 - k, ax, ay - k, c);
+    }
+    img.line(kPorchL - 7, kPorchTop - 2, ax, ay - 5, ink);
+    img.line(kPorchR + 7, kPorchTop - 2, ax, ay - 5, ink);
+    img.line(kPorchL - 5, kPorchTop + 4, ax, ay + 1, colour("white"));
+    img.line(kPorchR + 5, kPorchTop + 4, ax, ay + 1, colour("white"));
+    img.fill_ellipse(ax, ay + 12, 3, 3, colour("yellow6"));
+    img.ellipse(ax, ay + 12, 3, 3, colour("orange3"));
+    // The door casing.
+    uint8_t blue = colour("blue_ui4"), carve = colour("white");
+    img.fill_rect(kLeafL - 4, kLeafTop - 5, kLeafR - kLeafL + 9, kLeafBase - kLeafTop + 5, blue);
+    img.fill_polygon({kLeafL - 6, kLeafTop - 5, ax, kLeafTop - 11, kLeafR + 6, kLeafTop - 5}, blue);
+    img.hline(kLeafL - 6, kLeafR + 6, kLeafTop - 5, carve);
+    img.put(ax, kLeafTop - 8, carve);
+    img.put(ax - 4, kLeafTop - 7, carve);
+    img.put(ax + 4, kLeafTop - 7, carve);
+    img.vline(kLeafL - 3, kLeafTop - 3, kLeafBase - 1, carve);
+    img.vline(kLeafR + 3, kLeafTop - 3, kLeafBase - 1, carve);
+    img.frame_rect(kLeafL - 4, kLeafTop - 5, kLeafR - kLeafL + 9, kLeafBase - kLeafTop + 5,
+                   colour("blue_ui2"));
+    // The step: a wide board on two blocks.
+    img.fill_rect(kPorchL - 4, kLeafBase, kPorchR - kPorchL + 8, 4, colour("wood6"));
+    img.hline(kPorchL - 4, kPorchR + 3, kLeafBase, colour("wood7"));
+    img.fill_rect(kPorchL - 4, kLeafBase + 4, kPorchR - kPorchL + 8, 2, colour("wood3"));
+    img.frame_rect(kPorchL - 5, kLeafBase - 1, kPorchR - kPorchL + 10, 7, ink);
+    img.fill_rect(kPorchL - 1, kLeafBase + 6, 5, 2, colour("stone3"));
+    img.fill_rect(kPorchR - 4, kLeafBase + 6, 5, 2, colour("stone3"));
+}
+
+// The scene without the door leaf and the foreground pieces.
+Image base_scene() {
+    Image img(320, 200);
+    draw_sky(img);
+    draw_sun_and_clouds(img);
+    draw_land(img);
+    draw_road(img);
+    draw_house(img);
+    draw_porch(img);
+    return img;
+}
+
+// The dark doorway behind an open door.
+void doorway(Image& img) {
+    img.fill_rect(kLeafL, kLeafTop, kLeafR - kLeafL + 1, kLeafBase - kLeafTop, colour("grey1"));
+    img.fill_rect(kLeafL, kLeafBase - 6, kLeafR - kLeafL + 1, 6, colour("wood1"));
+    img.hline(kLeafL, kLeafR, kLeafBase - 6, colour("wood2"));
+    img.fill_rect(kLeafL, kLeafTop, 3, kLeafBase - kLeafTop - 6, colour("grey0"));
+    img.fill_rect(kLeafL, kLeafTop, kLeafR - kLeafL + 1, 2, colour("grey0"));
+}
+
+// The plank door leaf between x0 and x1 (its hinge side on the left).
+void door_leaf(Image& img, int x0, int x1, int shrink) {
+    uint8_t ink = colour("grey0");
+    int top = kLeafTop + shrink, base = kLeafBase - shrink / 2;
+    int w = x1 - x0 + 1;
+    img.fill_polygon({x0, kLeafTop, x1 + 1, top, x1 + 1, base, x0, kLeafBase}, colour("wood4"));
+    for (int i = 1; i < 4; ++i) {
+        int x = x0 + w * i / 4;
+        for (int y = kLeafTop; y < kLeafBase; ++y) {
+            int yt = kLeafTop + (top - kLeafTop) * (x - x0) / std::max(1, w);
+            int yb = kLeafBase + (base - kLeafBase) * (x - x0) / std::max(1, w);
+            if (y > yt && y < yb) img.put(x, y, colour("wood2"));
+        }
+    }
+    for (int x = x0; x <= x1; ++x) {
+        int yt = kLeafTop + (top - kLeafTop) * (x - x0) / std::max(1, w);
+        int yb = kLeafBase + (base - kLeafBase) * (x - x0) / std::max(1, w);
+        img.put(x, yt, ink);
+        img.put(x, yb - 1, ink);
+        // Two cross battens.
+        img.put(x, yt + 6, colour("wood6"));
+        img.put(x, yt + 7, colour("wood2"));
+        img.put(x, yb - 9, colour("wood6"));
+        img.put(x, yb - 8, colour("wood2"));
+        if (x == x0 + 1) img.vline(x, yt, yb - 1, colour("wood5"));
+    }
+    img.vline(x0, kLeafTop, kLeafBase - 1, ink);
+    img.vline(x1 + 1, top, base - 1, ink);
+    // The iron ring handle on the free side.
+    if (w > 12) {
+        int hx = x1 - 4, hy = (top + base) / 2;
+        img.ellipse(hx, hy + 1, 2, 2, colour("grey3"));
+        img.put(hx, hy - 1, colour("grey5"));
+    }
+}
+
+// A hedgehog guest seen from behind, stepping over the threshold.
+void hedgehog_back(Image& img, int cx, int base) {
+    Image h(img.w, img.h);
+    uint8_t s1 = colour("g_spine1"), s2 = colour("g_spine2"), s3 = colour("g_spine3");
+    uint8_t s4 = colour("g_spine4");
+    h.fill_ellipse(cx - 4, base - 2, 3, 2, colour("skin3"));
+    h.fill_ellipse(cx + 4, base - 4, 3, 2, colour("skin3"));
+    h.fill_ellipse(cx, base - 18, 10, 14, s2);
+    // Spines pointing up and out all round.
+    for (int i = 0; i < 14; ++i) {
+        double a = 3.14159 * (0.08 + i * 0.06);
+        int bx = cx + static_cast<int>(std::cos(a) * 8),
+            by = base - 18 - static_cast<int>(std::sin(a) * 11);
+        int tx = cx + static_cast<int>(std::cos(a) * 13),
+            ty = base - 18 - static_cast<int>(std::sin(a) * 17);
+        h.fill_polygon({bx - 2, by, tx, ty, bx + 2, by + 1}, s2);
+    }
+    h.fill_ellipse(cx, base - 20, 7, 10, s3);
+    for (int k = 0; k < 9; ++k) {
+        int x = cx - 6 + (k * 5) % 13, y = base - 30 + (k * 7) % 20;
+        h.line(x, y, x + 1, y - 3, s4);
+        h.line(x + 1, y + 1, x + 2, y - 2, s1);
+    }
+    // Little ears and paws.
+    h.fill_ellipse(cx - 10, base - 14, 2, 3, colour("skin4"));
+    h.fill_ellipse(cx + 10, base - 12, 2, 3, colour("skin4"));
+    h.outline(colour("grey0"));
+    img.blit(h, 0, 0);
+}
+
+Image door_state(int state) {
+    Image img = base_scene();
+    switch (state) {
+    case 0:
+        door_leaf(img, kLeafL, kLeafR, 0);
+        break;
+    case 1:
+        doorway(img);
+        door_leaf(img, kLeafL, kLeafL + 11, 3);
+        break;
+    case 2:
+        doorway(img);
+        hedgehog_back(img, 89, kLeafBase - 1);
+        door_leaf(img, kLeafL, kLeafL + 3, 5);
+        break;
+    default:
+        doorway(img);
+        door_leaf(img, kLeafL, kLeafL + 3, 5);
+        break;
+    }
+    return cut_centred(img, kDoorX, kDoorY, kDoorW, kDoorH);
+}
+
+} // namespace
+
+ART_ITEM(doorFrames0) {
+    return door_state(0);
+}
+ART_ITEM(doorFrames1) {
+    return door_state(1);
+}
+ART_ITEM(doorFrames2) {
+    return door_state(2);
+}
+ART_ITEM(doorFrames3) {
+    return door_state(3);
+}
+
+// The birch in front of the house, with a currant bush at its foot.
+ART_ITEM(foregroundLeft) {
+    Image img(88, 116);
+    int cx = kBirchX - (kBirchX - img.w / 2), top = 0;
+    (void)top;
+    Image crown(img.w, img.h);
+    // Leaves: clusters of green in three shades.
+    const int blobs[][4] = {{20, 14, 14, 10}, {44, 8, 16, 9}, {66, 16, 14, 10}, {30, 28, 16, 9},
+                            {58, 30, 15, 9},  {12, 32, 9, 7}, {44, 38, 12, 6},  {76, 30, 8, 6}};
+    for (auto& b : blobs) crown.fill_ellipse(b[0], b[1], b[2], b[3], colour("green3"));
+    for (auto& b : blobs)
+        crown.fill_ellipse(b[0] - 2, b[1] - 2, b[2] - 4, b[3] - 3, colour("green5"));
+    for (auto& b : blobs)
+        crown.fill_ellipse(b[0] - 4, b[1] - 4, b[2] / 3, b[3] / 3, colour("green7"));
+    crown.outline(colour("darkgreen2"));
+    // The white trunk with its black marks.
+    Image trunk(img.w, img.h);
+    int tx = cx - 5;
+    trunk.fill_polygon({tx - 1, img.h - 4, tx + 11, img.h - 4, tx + 8, 10, tx + 2, 10},
+                       colour("grey8"));
+    trunk.fill_polygon({tx + 6, img.h - 4, tx + 11, img.h - 4, tx + 8, 10, tx + 6, 10},
+                       colour("grey6"));
+    for (int y = 16; y < img.h - 8; y += 7 + (y % 4)) {
+        int w = 3 + (y % 3);
+        trunk.hline(tx + (y % 5), tx + (y % 5) + w, y, colour("grey1"));
+    }
+    trunk.line(tx + 4, 40, tx - 8, 28, colour("grey7"));
+    trunk.line(tx + 7, 32, tx + 20, 20, colour("grey7"));
+    trunk.outline(colour("grey0"));
+    img.blit(trunk, 0, 0);
+    img.blit(crown, 0, 0);
+    // The bush at the foot.
+    Image bush(img.w, img.h);
+    const int leaves[][4] = {
+        {18, 96, 16, 12}, {36, 100, 12, 10}, {56, 98, 13, 11}, {8, 104, 8, 8}, {28, 106, 14, 9}};
+    for (auto& b : leaves) bush.fill_ellipse(b[0], b[1], b[2], b[3], colour("darkgreen5"));
+    for (auto& b : leaves)
+        bush.fill_ellipse(b[0] - 2, b[1] - 3, b[2] - 5, b[3] - 5, colour("darkgreen7"));
+    const int berries[][2] = {{14, 94}, {24, 99}, {44, 95}, {58, 102}, {34, 104}, {8, 101}};
+    for (auto& b : berries) {
+        bush.fill_rect(b[0], b[1], 2, 2, colour("red5"));
+        bush.put(b[0], b[1], colour("red7"));
+    }
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+            if (y >= img.h - 2) bush.put(x, y, 0);
+    bush.outline(colour("darkgreen1"));
+    img.blit(bush, 0, 0);
+    // Nothing over the doorway.
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+            if (kBirchX - img.w / 2 + x >= 68 && kBirchY - img.h / 2 + y > 104) img.put(x, y, 0);
+    return img;
+}
+
+// The wattle fence by the road with a clay pot on a post.
+ART_ITEM(foregroundRight) {
+    Image img(56, 38);
+    uint8_t ink = colour("grey0");
+    Image f(img.w, img.h);
+    // Posts.
+    for (int x : {5, 28, 50}) {
+        f.fill_rect(x - 2, x == 28 ? 8 : 12, 4, img.h - (x == 28 ? 10 : 14), colour("wood3"));
+        f.vline(x - 1, x == 28 ? 9 : 13, img.h - 3, colour("wood5"));
+    }
+    // Woven rods.
+    for (int r = 0; r < 5; ++r) {
+        int y = 15 + r * 4;
+        for (int x = 1; x < img.w - 1; ++x) {
+            int wave = ((x + r * 6) / 6) % 2;
+            f.put(x, y + wave, colour("wood5"));
+            f.put(x, y + wave + 1, colour("wood4"));
+            f.put(x, y + wave + 2, colour("wood2"));
+        }
+    }
+    f.outline(ink);
+    img.blit(f, 0, 0);
+    // The pot on the middle post.
+    Image p(img.w, img.h);
+    p.fill_ellipse(28, 6, 6, 5, colour("orange3"));
+    p.fill_rect(25, 0, 7, 3, colour("orange3"));
+    p.fill_ellipse(26, 5, 2, 3, colour("orange5"));
+    p.hline(24, 32, 0, colour("orange5"));
+    p.hline(24, 32, 3, colour("orange1"));
+    p.outline(ink);
+    img.blit(p, 0, 1);
+    // Grass and daisies at the foot.
+    for (int x = 0; x < img.w; x += 2) {
+        int h = 3 + (x * 7) % 5;
+        img.vline(x, img.h - h, img.h - 1, colour(x % 4 ? "green4" : "green6"));
+    }
+    for (int x : {9, 20, 38, 46}) {
+        img.put(x, img.h - 7, colour("white"));
+        img.put(x - 1, img.h - 6, colour("white"));
+        img.put(x + 1, img.h - 6, colour("white"));
+        img.put(x, img.h - 5, colour("white"));
+        img.put(x, img.h - 6, colour("yellow7"));
+    }
+    return img;
+}
+
+// A speech balloon: a rounded body and a tapering tail to (tipX, tipY).
+Image balloon(int w, int h, int bx, int by, int bw, int bh, int tailX, int tipX, int tipY) {
+    Image img(w, h);
+    uint8_t fill = colour("g_paper"), ink = colour("grey0");
+    Image shape(w, h);
+    int r = 5;
+    shape.fill_rect(bx + r, by, bw - 2 * r, bh, 1);
+    shape.fill_rect(bx, by + r, bw, bh - 2 * r, 1);
+    for (int cx : {bx + r, bx + bw - 1 - r})
+        for (int cy : {by + r, by + bh - 1 - r}) shape.fill_ellipse(cx, cy, r, r, 1);
+    shape.fill_polygon({tailX - 4, by + bh - 2, tailX + 4, by + bh - 2, tipX, tipY}, 1);
+    for (size_t i = 0; i < shape.px.size(); ++i)
+        if (shape.px[i]) img.px[i] = fill;
+    // A soft shade along the lower edge inside.
+    for (int y = 1; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (shape.get(x, y) && !shape.get(x, y + 2) && y < by + bh)
+                img.put(x, y, colour("grey7"));
+    img.outline(ink);
+    return img;
+}
+
+ART_ITEM(questionBalloon) {
+    // Centre (97, 75): the sprite spans x 56..137, y 48..101.
+    return balloon(82, 54, 6, 0, 76, 21, 58, 66, 51);
+}
+
+ART_ITEM(answerBalloon) {
+    // Centre (95, 93): the sprite spans x 82..107, y 55..130; the tail ends over the guest.
+    return balloon(26, 76, 2, 0, 24, 24, 12, 13, 70);
+}
+
+// The little hedgehog of the score row, one for every guest let in.
+ART_ITEM(scoreIcon) {
+    Image img(8, 8);
+    uint8_t s = colour("g_spine2"), l = colour("g_spine4"), face = colour("skin6");
+    img.fill_ellipse(4, 4, 3, 3, s);
+    img.put(1, 1, s);
+    img.put(3, 0, s);
+    img.put(6, 1, s);
+    img.put(3, 2, l);
+    img.put(5, 3, l);
+    img.fill_rect(0, 4, 3, 3, face);
+    img.put(0, 4, colour("grey0"));
+    img.put(2, 4, colour("grey0"));
+    img.hline(2, 6, 7, colour("grey0"));
+    return img;
+}
+
+ART_ITEM(gameBackdrop) {
+    Image img = base_scene();
+    draw_at(img, art("doorFrames0"), kDoorX, kDoorY);
+    draw_at(img, art("foregroundLeft"), kBirchX, kBirchY);
+    draw_at(img, art("foregroundRight"), kFenceX, kFenceY);
+    return img;
+}
