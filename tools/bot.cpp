@@ -8,6 +8,7 @@
 #include "platform/common.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tools/screen_reading.h"
 
 namespace {
 
@@ -24,25 +25,12 @@ const uint8_t* glyph(uint8_t code) {
     return builtinFont + 3 + code * 8;
 }
 
-// True when the text stands at (x, y) of the display with every ink pixel in the colour.
-bool text_shown(const char* text, int x, int y, uint8_t colour) {
-    const uint8_t* display = platform_display();
-    for (int i = 0; text[i]; ++i) {
-        const uint8_t* g = glyph(static_cast<uint8_t>(text[i]));
-        for (int r = 0; r < 8; ++r)
-            for (int b = 0; b < 8; ++b)
-                if ((g[r] & (0x80 >> b)) && display[(y + r) * 320 + x + i * 8 + b] != colour)
-                    return false;
-    }
-    return true;
-}
-
 void watch_menus() {
-    if (text_shown(cp866("1. Русские буквы"), 8, 45, 14))
+    if (text_on_screen(cp866("1. Русские буквы"), 8, 45, 14))
         alphabet = Alphabet::Russian;
-    else if (text_shown(cp866("2. Латинские буквы"), 8, 55, 14))
+    else if (text_on_screen(cp866("2. Латинские буквы"), 8, 55, 14))
         alphabet = Alphabet::Latin;
-    else if (text_shown(cp866("3. Спец. символы"), 8, 65, 14))
+    else if (text_on_screen(cp866("3. Спец. символы"), 8, 65, 14))
         alphabet = Alphabet::Symbols;
 }
 

@@ -5,6 +5,9 @@
 
 namespace {
 
+// Dark greys of the shared palette: the sheet's background and the checker behind sprites.
+constexpr uint8_t SHEET_BACKGROUND = 17, CHECKER_LIGHT = 18, CHECKER_DARK = 19;
+
 Image scaled(const Image& src, int s) {
     Image out(src.w * s, src.h * s);
     for (int y = 0; y < out.h; ++y)
@@ -21,9 +24,9 @@ Image palette_swatch() {
     return img;
 }
 
-Image make_sheet(const std::vector<SheetItem>& items, int sprite_scale) {
+Image make_sheet(const std::vector<SheetItem>& items, int sprite_scale, int sheet_width) {
     constexpr int GAP = 6, LABEL = 10;
-    int width = 640;
+    int width = sheet_width;
     for (auto& it : items) {
         int s = it.opaque ? 1 : sprite_scale;
         width = std::max({width, it.image.w * s + 2 * GAP, text_width(it.label) + 2 * GAP});
@@ -42,7 +45,7 @@ Image make_sheet(const std::vector<SheetItem>& items, int sprite_scale) {
         x += w + GAP;
         rowHeight = std::max(rowHeight, h);
     }
-    Image sheet(width, y + rowHeight + GAP, colour("grey1"));
+    Image sheet(width, y + rowHeight + GAP, SHEET_BACKGROUND);
     for (size_t i = 0; i < items.size(); ++i) {
         const SheetItem& it = items[i];
         int s = it.opaque ? 1 : sprite_scale;
@@ -53,7 +56,7 @@ Image make_sheet(const std::vector<SheetItem>& items, int sprite_scale) {
             for (int yy = 0; yy < img.h; ++yy)
                 for (int xx = 0; xx < img.w; ++xx)
                     sheet.put(places[i].x + xx, top + yy,
-                              ((xx / 4 + yy / 4) & 1) ? colour("grey3") : colour("grey2"));
+                              ((xx / 4 + yy / 4) & 1) ? CHECKER_DARK : CHECKER_LIGHT);
         sheet.blit(img, places[i].x, top, !it.opaque);
     }
     return sheet;

@@ -13,24 +13,9 @@
 #include "platform/headless/headless.h"
 #include "sys/services.h"
 #include "tests/unit/test_support.h"
+#include "tools/screen_reading.h"
 
 namespace {
-
-// True when every opaque pixel of the sprite, drawn at (x, y), is on the screen as drawn.
-bool sprite_visible(const Sprite* s, int x, int y) {
-    const uint8_t* px = sprite_pixels(s);
-    int matched = 0, opaque = 0;
-    for (int j = 0; j < s->height; ++j)
-        for (int i = 0; i < s->width; ++i) {
-            int sx = x - s->hotX + i, sy = y - s->hotY + j;
-            uint8_t v = px[j * s->width + i];
-            if (!v || sx < 0 || sy < 0 || sx >= 320 || sy >= 200) continue;
-            ++opaque;
-            matched += screen[sy * 320 + sx] == v;
-        }
-    // The text and characters drawn over a sprite take a few of its pixels.
-    return opaque > 0 && matched * 10 >= opaque * 9;
-}
 
 struct Frame {
     int32_t tick;
@@ -80,7 +65,7 @@ class GameTest : public ::testing::Test {
             releasedFor = lastFrameTick;
             callsSinceRelease = 1;
             frames.push_back({tick, headless_now_us(), game, wrongKeyCount, missCount,
-                              sprite_visible(questionBalloon, 97, 75), false});
+                              sprite_on_screen(questionBalloon, 97, 75), false});
         });
     }
     void TearDown() override {
@@ -147,11 +132,11 @@ TEST_F(GameTest, WrongKeyAtTheDoorShowsInTheAnswerBalloonFromTheNextFrame) {
     bool balloonAt28 = false, balloonAt27 = true;
     onFrame = [&](int n) {
         if (n == 27) {
-            balloonAt27 = sprite_visible(answerBalloon, 95, 93);
+            balloonAt27 = sprite_on_screen(answerBalloon, 95, 93);
             press('!');
         }
         if (n == 28) {
-            balloonAt28 = sprite_visible(answerBalloon, 95, 93);
+            balloonAt28 = sprite_on_screen(answerBalloon, 95, 93);
             press(KEYWORD_BACKSPACE);
         }
     };
