@@ -65,6 +65,17 @@ TEST_F(Services, TickClockNeverDecreasesAcrossMidnight) {
     EXPECT_GT(last, 0);
 }
 
+// A program left running for weeks: the millisecond count of 32 bits wraps after 49.7 days,
+// and the tick count must not go back with it (the frame pacing would stall for weeks).
+TEST_F(Services, DISABLED_TickClockKeepsCountingPastFiftyDays) {
+    const uint64_t day = 86400000;
+    sleep_long(49 * day);
+    int32_t before = sys_ticks();
+    EXPECT_EQ(before, 77051520); // 49 days of 18.2 ticks a second
+    sleep_long(2 * day);
+    EXPECT_GT(sys_ticks(), before);
+}
+
 TEST_F(Services, CalendarTimeFollowsTheVirtualClock) {
     fresh_machine(1234567);
     EXPECT_EQ(sys_time(), 1234567);
@@ -151,6 +162,15 @@ TEST_F(Services, ReadsThatTakeExactlyTheLastByteLeaveEndOfFileClear) {
     EXPECT_FALSE(sys_feof(s));
     // A short block read counts whole items only.
     EXPECT_EQ(sys_fread(block, 1, 4, s), 0u);
+    sys_fclose(s);
+}
+
+TEST_F(Services, AReadTheSystemRefusesSetsTheErrorIndicator) {
+    // A directory opens as a stream on some systems, but no byte can be read from it.
+    Stream* s = sys_fopen(scratch_dir().c_str(), "rb");
+    if (!s) GTEST_SKIP() << "this system does not open a directory as a stream";
+    EXPECT_EQ(sys_getc(s), -1);
+    EXPECT_TRUE(sys_ferror(s));
     sys_fclose(s);
 }
 
