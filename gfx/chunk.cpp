@@ -6,7 +6,7 @@
 #include "gfx/display.h"
 
 bool gfx_sprite_ok(const Sprite* s) {
-    if (!s || s->width < 1 || s->height < 1) return false;
+    if (!s || sys_block_size(s) < 8 || s->width < 1 || s->height < 1) return false;
     return size_t{8} + size_t(s->width) * size_t(s->height) <= sys_block_size(s);
 }
 

@@ -48,7 +48,7 @@ uint16_t platform_key_take();
 // --- Time ----------------------------------------------------------------------------------
 
 // Milliseconds since platform_start; never decreases.
-uint32_t platform_ms();
+uint64_t platform_ms();
 // Waits at least ms milliseconds; keys typed meanwhile stay queued.
 void platform_sleep(uint16_t ms);
 // Calendar time in seconds since 1 January 1970.

@@ -21,7 +21,7 @@ constexpr size_t BLOCK_HEADER = 16;
 } // namespace
 
 int32_t sys_ticks() {
-    return static_cast<int32_t>(int64_t{platform_ms()} * 182 / 10000);
+    return static_cast<int32_t>(platform_ms() * 182 / 10000);
 }
 
 void sys_delay(uint16_t ms) {

@@ -74,12 +74,12 @@ int main(int argc, char** argv) {
     set_palette();
     draw_picture(platform_display());
     platform_set_graphics_mode(true);
-    uint32_t since = platform_ms();
+    uint64_t since = platform_ms();
     long passes = 0;
     for (;;) {
         uint16_t word;
         if (clock) {
-            uint32_t start = platform_ms();
+            uint64_t start = platform_ms();
             while (platform_ms() - start < 20) {
             }
             if (platform_key_peek(&word)) report(platform_key_take());

@@ -104,10 +104,10 @@ uint16_t platform_key_take() {
     return word;
 }
 
-uint32_t platform_ms() {
+uint64_t platform_ms() {
     currentCall = HeadlessCall::Clock;
     advance(HEADLESS_STEP_US);
-    return static_cast<uint32_t>(nowUs / 1000);
+    return nowUs / 1000;
 }
 
 void platform_sleep(uint16_t ms) {

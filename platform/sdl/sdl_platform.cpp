@@ -541,7 +541,7 @@ uint16_t platform_key_take() {
     return word;
 }
 
-uint32_t platform_ms() {
+uint64_t platform_ms() {
     check_terminate();
     int64_t now = now_us();
     // A clock read right after the last one is a busy wait for a moment to come: sleep a little.
@@ -551,7 +551,7 @@ uint32_t platform_ms() {
         pump_events();
     now = now_us();
     backend.lastClockUs = now;
-    return static_cast<uint32_t>(now / 1000);
+    return static_cast<uint64_t>(now / 1000);
 }
 
 void platform_sleep(uint16_t ms) {

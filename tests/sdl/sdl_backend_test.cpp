@@ -227,13 +227,13 @@ TEST_F(SdlBackend, WindowIsRedrawnOnlyWhenThePictureChanges) {
     platform_sleep(20);
     EXPECT_EQ(sdl_test_present_count(), before + 2) << "a palette change is a change";
     // A picture that changes all the time is redrawn at most once a retrace period.
-    uint32_t start = platform_ms();
+    uint64_t start = platform_ms();
     int first = sdl_test_present_count();
     for (int i = 0; i < 4000; ++i) {
         ++screen[7];
         platform_key_peek(&word);
     }
-    uint32_t elapsed = platform_ms() - start;
+    uint64_t elapsed = platform_ms() - start;
     EXPECT_LE(sdl_test_present_count() - first, static_cast<int>(elapsed * 70 / 1000) + 2);
     EXPECT_GT(sdl_test_present_count(), first);
 }

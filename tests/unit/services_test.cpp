@@ -67,7 +67,7 @@ TEST_F(Services, TickClockNeverDecreasesAcrossMidnight) {
 
 // A program left running for weeks: the millisecond count of 32 bits wraps after 49.7 days,
 // and the tick count must not go back with it (the frame pacing would stall for weeks).
-TEST_F(Services, DISABLED_TickClockKeepsCountingPastFiftyDays) {
+TEST_F(Services, TickClockKeepsCountingPastFiftyDays) {
     const uint64_t day = 86400000;
     sleep_long(49 * day);
     int32_t before = sys_ticks();
