@@ -143,17 +143,18 @@ void hedgehog(Image& img, int ox, int oy, const Pose& p) {
         },
         ink);
     if (p.sign) {
-        // The board, with the paws holding its sides.
+        // The paws holding the sides of the board, then the board over their fingers.
+        for (int px : {ox + kSignL - 2, ox + kSignR + 2}) {
+            Image paw(img.w, img.h);
+            paw.fill_ellipse(px, oy + 20, 1, 2, fur);
+            paw.put(px, oy + 19, colour("skin6"));
+            paw.outline(ink);
+            img.blit(paw, 0, 0);
+        }
         img.fill_rect(ox + kSignL - 1, oy + kSignT - 1, kSignR - kSignL + 3, kSignB - kSignT + 3,
                       colour("wood2"));
         img.fill_rect(ox + kSignL, oy + kSignT, kSignR - kSignL + 1, kSignB - kSignT + 1,
                       colour("g_sign"));
-        for (int px : {ox + kSignL - 3, ox + kSignR + 1}) {
-            Image paw(img.w, img.h);
-            paw.fill_ellipse(px + 1, oy + 20, 1, 2, fur);
-            paw.outline(ink);
-            img.blit(paw, 0, 0);
-        }
     } else {
         // The front paw: down by the side, or raised high.
         layer(

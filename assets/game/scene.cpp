@@ -26,7 +26,7 @@ constexpr int kLeafL = 77, kLeafR = 99, kLeafTop = 129, kLeafBase = 167;
 int road_top(int x) {
     return x > 150 ? 157 - (x - 150) / 60 : 157 + (150 - x) / 14;
 }
-constexpr int kRoadBottom = 187;
+constexpr int kRoadBottom = 175;
 
 void draw_sky(Image& img) {
     // Flat bands lighter toward the horizon; the score row at the top stays one calm colour.
@@ -98,55 +98,58 @@ void draw_land(Image& img) {
 void draw_road(Image& img) {
     uint8_t sand = colour("g_path3"), sandL = colour("g_path4"), sandD = colour("g_path2");
     for (int x = 0; x < 320; ++x) {
-        int t = road_top(x);
-        img.vline(x, t, kRoadBottom - 1, sand);
+        int t = road_top(x), b = kRoadBottom + ((x / 23) % 2);
+        img.vline(x, t, b - 1, sand);
         img.put(x, t, colour("g_path1"));
-        img.put(x, kRoadBottom - 1, sandD);
-        img.put(x, kRoadBottom - 2, sandD);
+        img.put(x, t + 1, sandD);
+        img.put(x, b - 1, sandD);
     }
-    // Wheel ruts and the odd pebble.
+    // Trodden lines and the odd pebble.
     for (int x = 112; x < 320; ++x) {
         int t = road_top(x);
-        if ((x / 9) % 3) img.put(x, t + 9, sandD);
-        if ((x / 7) % 4) img.put(x, t + 20, sandD);
-        if ((x / 11) % 3 == 0) img.put(x, t + 4, sandL);
-        if ((x / 13) % 3 == 1) img.put(x, t + 15, sandL);
+        if ((x / 9) % 3) img.put(x, t + 5, sandD);
+        if ((x / 7) % 4 == 1) img.put(x, t + 11, sandD);
+        if ((x / 11) % 3 == 0) img.put(x, t + 3, sandL);
+        if ((x / 13) % 3 == 1) img.put(x, t + 9, sandL);
     }
-    const int pebbles[][2] = {{132, 181}, {176, 176}, {241, 183}, {266, 162},
-                              {300, 178}, {215, 166}, {158, 165}, {290, 168}};
+    const int pebbles[][2] = {{132, 170}, {176, 166}, {241, 171}, {266, 161},
+                              {300, 168}, {215, 163}, {158, 172}, {290, 165}};
     for (auto& p : pebbles) {
         img.fill_rect(p[0], p[1], 2, 1, colour("stone5"));
         img.put(p[0], p[1] + 1, colour("g_path1"));
         img.put(p[0] + 1, p[1] + 1, colour("g_path1"));
     }
     // Grass tufts along both edges.
-    uint8_t g1 = colour("green3"), g2 = colour("green6");
+    uint8_t g1 = colour("green3"), g2 = colour("green4"), g3 = colour("green6");
     for (int x = 3; x < 320; x += 7 + (x % 5)) {
         int t = road_top(x);
         img.put(x, t, g1);
         img.put(x + 1, t - 1, g1);
         img.put(x + 2, t, g1);
-        img.put(x + 1, t + 1, g1);
-        int b = kRoadBottom - 1;
+        int b = kRoadBottom + ((x / 23) % 2);
         img.vline(x + 3, b - 2, b, g2);
         img.put(x + 2, b - 1, g2);
-        img.put(x + 4, b - 3, g2);
+        img.put(x + 4, b - 2, g2);
     }
-    // Flowers in the near grass.
+    // The meadow in front: a lighter band, tufts and flowers.
+    img.dither_v(0, 186, 320, 6, colour("green5"), colour("green4"));
+    img.fill_rect(0, 192, 320, 8, colour("green4"));
+    for (int x = 2; x < 320; x += 3 + (x % 4)) {
+        int y = 179 + (x * 13) % 20;
+        img.put(x, y, g3);
+        img.put(x + 1, y - 1, g3);
+        img.put(x, y + 1, colour("green3"));
+    }
     uint8_t petal[] = {colour("white"), colour("yellow7"), colour("red6"), colour("violet6")};
     int i = 0;
-    for (int x = 9; x < 320; x += 23 + (x % 7), ++i) {
-        int y = 191 + (x * 7) % 6;
+    for (int x = 9; x < 320; x += 19 + (x % 7), ++i) {
+        int y = 182 + (x * 7) % 15;
         img.put(x, y + 1, colour("green2"));
-        img.put(x, y, petal[i % 4]);
+        img.put(x, y + 2, colour("green2"));
+        img.put(x, y, colour("yellow6"));
         img.put(x - 1, y, petal[i % 4]);
         img.put(x + 1, y, petal[i % 4]);
         img.put(x, y - 1, petal[i % 4]);
-    }
-    for (int x = 5; x < 320; x += 4 + (x % 3)) {
-        int y = 189 + (x * 13) % 10;
-        img.put(x, y, colour("green3"));
-        img.put(x, y - 1, colour("green3"));
     }
 }
 
@@ -276,15 +279,17 @@ void draw_porch(Image& img) {
     int ax = (kPorchL + kPorchR) / 2, ay = kPorchTop - 20;
     img.fill_polygon({kPorchL - 6, kPorchTop + 3, ax, ay, kPorchR + 6, kPorchTop + 3},
                      colour("wood3"));
-    img.fill_polygon({kPorchL - 1, kPorchTop + 2, ax, ay + 6, kPorchR + 1, kPorchTop + 2},
-                     colour("wood5"));
-    for (int y = ay + 9; y < kPorchTop + 2; y += 3) img.hline(kPorchL, kPorchR, y, colour("wood4"));
+    // The gable of the porch: upright boards, lighter than the logs.
     Image inside(img.w, img.h);
     inside.fill_polygon({kPorchL - 1, kPorchTop + 2, ax, ay + 6, kPorchR + 1, kPorchTop + 2}, 1);
     for (int y = ay; y < kPorchTop + 3; ++y)
-        for (int x = kPorchL - 8; x < kPorchR + 8; ++x)
-            if (!inside.get(x, y) && img.get(x, y) == colour("wood4"))
-                img.put(x, y, colour("wood3"));
+        for (int x = kPorchL - 2; x < kPorchR + 2; ++x)
+            if (inside.get(x, y))
+                img.put(x, y,
+                        colour((x - ax + 40) % 5 == 0
+                                   ? "wood4"
+                                   : ((x - ax + 40) % 5 == 1 ? "wood7" : "wood6")));
+    img.hline(kPorchL - 1, kPorchR + 1, kPorchTop + 2, colour("wood2"));
     for (int k = 0; k < 5; ++k) {
         uint8_t c = colour(k < 2 ? "g_roof1" : "g_roof3");
         img.line(kPorchL - 7, kPorchTop + 3 - k, ax, ay - k, c);
@@ -397,11 +402,17 @@ void hedgehog_back(Image& img, int cx, int base) {
         h.line(x, y, x + 1, y - 3, s4);
         h.line(x + 1, y + 1, x + 2, y - 2, s1);
     }
-    // Little ears and paws.
+    // Little paws, and the knot of the red scarf at the nape with its end hanging down.
     h.fill_ellipse(cx - 10, base - 14, 2, 3, colour("skin4"));
     h.fill_ellipse(cx + 10, base - 12, 2, 3, colour("skin4"));
     h.outline(colour("grey0"));
     img.blit(h, 0, 0);
+    Image sc(img.w, img.h);
+    sc.fill_rect(cx - 7, base - 27, 14, 2, colour("red5"));
+    sc.fill_polygon({cx + 1, base - 26, cx + 5, base - 26, cx + 6, base - 18, cx + 2, base - 19},
+                    colour("red4"));
+    sc.outline(colour("grey0"));
+    img.blit(sc, 0, 0);
 }
 
 Image door_state(int state) {
@@ -497,48 +508,59 @@ ART_ITEM(foregroundLeft) {
     return img;
 }
 
-// The wattle fence by the road with a clay pot on a post.
+// The flower bed by the path, edged with a low wattle: low enough not to hide the guests'
+// boards as they walk behind it.
 ART_ITEM(foregroundRight) {
-    Image img(56, 38);
+    Image img(56, 18);
     uint8_t ink = colour("grey0");
-    Image f(img.w, img.h);
-    // Posts.
-    for (int x : {5, 28, 50}) {
-        f.fill_rect(x - 2, x == 28 ? 8 : 12, 4, img.h - (x == 28 ? 10 : 14), colour("wood3"));
-        f.vline(x - 1, x == 28 ? 9 : 13, img.h - 3, colour("wood5"));
+    // Leaves and stalks behind the wattle.
+    Image leaves(img.w, img.h);
+    const int clumps[][3] = {{6, 9, 5}, {16, 8, 6}, {27, 9, 6}, {38, 8, 6}, {49, 9, 5}};
+    for (auto& c : clumps) {
+        leaves.fill_ellipse(c[0], c[1], c[2], 4, colour("darkgreen5"));
+        leaves.fill_ellipse(c[0] - 1, c[1] - 1, c[2] - 3, 2, colour("darkgreen7"));
     }
-    // Woven rods.
-    for (int r = 0; r < 5; ++r) {
-        int y = 15 + r * 4;
+    leaves.outline(colour("darkgreen1"));
+    img.blit(leaves, 0, 0);
+    // The flowers: poppies, daisies and cornflowers.
+    struct Flower {
+        int x, y;
+        const char *petal, *middle;
+    };
+    const Flower flowers[] = {{3, 3, "red6", "grey1"},     {11, 2, "white", "yellow6"},
+                              {19, 4, "blue6", "blue2"},   {24, 1, "red6", "grey1"},
+                              {32, 3, "white", "yellow6"}, {40, 2, "red6", "grey1"},
+                              {46, 4, "blue6", "blue2"},   {52, 2, "white", "yellow6"}};
+    for (auto& f : flowers) {
+        Image fl(img.w, img.h);
+        fl.vline(f.x, f.y + 2, f.y + 6, colour("green3"));
+        fl.fill_rect(f.x - 1, f.y - 1, 3, 3, colour(f.petal));
+        fl.put(f.x - 2, f.y, colour(f.petal));
+        fl.put(f.x + 2, f.y, colour(f.petal));
+        fl.put(f.x, f.y - 2, colour(f.petal));
+        fl.put(f.x, f.y, colour(f.middle));
+        img.blit(fl, 0, 0);
+    }
+    // The low wattle: two posts and woven rods.
+    Image f(img.w, img.h);
+    for (int x : {2, 53}) {
+        f.fill_rect(x - 1, 8, 3, img.h - 9, colour("wood3"));
+        f.vline(x - 1, 8, img.h - 2, colour("wood5"));
+    }
+    for (int r = 0; r < 2; ++r) {
+        int y = 10 + r * 3;
         for (int x = 1; x < img.w - 1; ++x) {
-            int wave = ((x + r * 6) / 6) % 2;
+            int wave = ((x + r * 5) / 5) % 2;
             f.put(x, y + wave, colour("wood5"));
-            f.put(x, y + wave + 1, colour("wood4"));
-            f.put(x, y + wave + 2, colour("wood2"));
+            f.put(x, y + wave + 1, colour("wood3"));
         }
     }
     f.outline(ink);
     img.blit(f, 0, 0);
-    // The pot on the middle post.
-    Image p(img.w, img.h);
-    p.fill_ellipse(28, 6, 6, 5, colour("orange3"));
-    p.fill_rect(25, 0, 7, 3, colour("orange3"));
-    p.fill_ellipse(26, 5, 2, 3, colour("orange5"));
-    p.hline(24, 32, 0, colour("orange5"));
-    p.hline(24, 32, 3, colour("orange1"));
-    p.outline(ink);
-    img.blit(p, 0, 1);
-    // Grass and daisies at the foot.
+    // Grass at the foot.
     for (int x = 0; x < img.w; x += 2) {
-        int h = 3 + (x * 7) % 5;
+        int h = 2 + (x * 7) % 3;
         img.vline(x, img.h - h, img.h - 1, colour(x % 4 ? "green4" : "green6"));
-    }
-    for (int x : {9, 20, 38, 46}) {
-        img.put(x, img.h - 7, colour("white"));
-        img.put(x - 1, img.h - 6, colour("white"));
-        img.put(x + 1, img.h - 6, colour("white"));
-        img.put(x, img.h - 5, colour("white"));
-        img.put(x, img.h - 6, colour("yellow7"));
     }
     return img;
 }
@@ -553,7 +575,11 @@ Image balloon(int w, int h, int bx, int by, int bw, int bh, int tailX, int tipX,
     shape.fill_rect(bx, by + r, bw, bh - 2 * r, 1);
     for (int cx : {bx + r, bx + bw - 1 - r})
         for (int cy : {by + r, by + bh - 1 - r}) shape.fill_ellipse(cx, cy, r, r, 1);
-    shape.fill_polygon({tailX - 4, by + bh - 2, tailX + 4, by + bh - 2, tipX, tipY}, 1);
+    // The tail: wide where it leaves the body, bending a little on its way down.
+    int midX = (tailX + tipX) / 2 + (tipX >= tailX ? -1 : 1), midY = (by + bh + tipY) / 2;
+    shape.fill_polygon({tailX - 4, by + bh - 2, tailX + 3, by + bh - 2, midX + 1, midY, tipX, tipY,
+                        midX - 1, midY},
+                       1);
     for (size_t i = 0; i < shape.px.size(); ++i)
         if (shape.px[i]) img.px[i] = fill;
     // A soft shade along the lower edge inside.

@@ -114,6 +114,14 @@ void sack(Image& img, int x, int y, int rx, int ry, int wriggle) {
             l.frame_rect(x - 1, y + 1, 4, 4, C("g_sack0"));
         },
         C("grey0"));
+    if (wriggle) {
+        // The guest's spines poking through the cloth where it bulges.
+        int sx = x + wriggle * (rx + 1), sy = y - ry / 3 - 3;
+        for (int k = -1; k <= 1; ++k) {
+            img.line(sx + k * 2, sy + 2, sx + k * 2 + wriggle, sy - 1 - (k == 0), C("g_spine1"));
+            img.put(sx + k * 2 + wriggle, sy - 2 - (k == 0), C("grey0"));
+        }
+    }
 }
 
 // The head in profile, facing left; (hx, hy) is the middle of the skull.
@@ -169,7 +177,7 @@ void head_profile(Image& img, int hx, int hy, const Pose& p) {
     case Mouth::Teeth:
         img.hline(hx - 15, hx - 5, hy + 4, ink);
         img.hline(hx - 14, hx - 6, hy + 5, C("white"));
-        img.hline(hx - 15, hx - 5, hy + 6, ink);
+        img.hline(hx - 14, hx - 5, hy + 6, ink);
         for (int x = hx - 12; x < hx - 5; x += 3) img.put(x, hy + 5, ink);
         break;
     default:
@@ -435,19 +443,21 @@ Pose capture(int k) {
 Pose extra(int k) {
     Pose p = walk(0);
     switch (k) {
-    case 1: // paws up to the head
+    case 1: // paws up beside the head
+        p.headX = 2;
         p.mouth = Mouth::Open;
         p.eyes = Eyes::Wide;
-        p.frontArm = {{kC - 11, 33}, {kC - 12, 22}};
-        p.backArm = {{kC + 10, 31}, {kC + 9, 20}};
+        p.frontArm = {{kC - 13, 31}, {kC - 19, 23}};
+        p.backArm = {{kC + 11, 30}, {kC + 14, 21}};
         p.frontFist = p.backFist = true;
         break;
     case 2: // fists high in the air
+        p.headX = 2;
         p.headY = -1;
         p.mouth = Mouth::Open;
         p.eyes = Eyes::Wide;
-        p.frontArm = {{kC - 10, 22}, {kC - 11, 10}};
-        p.backArm = {{kC + 9, 21}, {kC + 10, 9}};
+        p.frontArm = {{kC - 16, 24}, {kC - 20, 12}};
+        p.backArm = {{kC + 13, 22}, {kC + 16, 10}};
         p.frontFist = p.backFist = true;
         break;
     case 3: // a jump for joy
@@ -505,7 +515,8 @@ Image face_patch(const Image& frame, const Image& base, int cx, int cy, int w, i
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             int sx = cx - w / 2 + x, sy = cy - h / 2 + y;
-            if (base.get(sx, sy)) out.put(x, y, frame.get(sx, sy));
+            if (base.get(sx, sy))
+                out.put(x, y, frame.get(sx, sy) ? frame.get(sx, sy) : base.get(sx, sy));
         }
     return out;
 }
