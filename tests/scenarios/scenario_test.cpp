@@ -1,0 +1,539 @@
+// Whole runs of the program: each test runs ktotam-replay with a script of this directory in a
+// fresh scratch directory holding the asset files (and a record file where the case needs one),
+// then checks the exit status, the status line, the record file and the snapshots.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The asset files: the build's data directory, or KTOTAM_TEST_DATA when that is set.
+fs::path data_dir() {
+    const char* over = std::getenv("KTOTAM_TEST_DATA");
+    return over ? over : KTOTAM_DATA_DIR;
+}
+
+fs::path script(const std::string& name) {
+    return fs::path(KTOTAM_SCENARIO_DIR) / name;
+}
+
+Bytes read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string read_text(const fs::path& path) {
+    Bytes b = read_file(path);
+    return std::string(b.begin(), b.end());
+}
+
+// Code page 866 for the characters the tests' names use: ASCII, the Russian letters and Ё.
+std::string cp866(const std::string& utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<uint8_t>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        uint32_t cp = (c & 0x1F) << 6 | (static_cast<uint8_t>(utf8[i + 1]) & 0x3F);
+        i += 2;
+        int code = cp >= 0x410 && cp <= 0x43F   ? 0x80 + static_cast<int>(cp - 0x410)
+                   : cp >= 0x440 && cp <= 0x44F ? 0xE0 + static_cast<int>(cp - 0x440)
+                   : cp == 0x401                ? 0xF0
+                                                : -1;
+        EXPECT_NE(code, -1) << "no code page 866 byte for U+" << std::hex << cp;
+        out += static_cast<char>(code);
+    }
+    return out;
+}
+
+// One 16-byte record as the program writes it: the name filled up with dots to 13 characters,
+// a 0 byte, the score as a little-endian 16-bit number.
+Bytes record(const std::string& utf8Name, int score) {
+    std::string name = cp866(utf8Name);
+    EXPECT_LE(name.size(), 13u);
+    Bytes r(16, '.');
+    std::copy(name.begin(), name.end(), r.begin());
+    r[13] = 0;
+    r[14] = static_cast<uint8_t>(score & 0xFF);
+    r[15] = static_cast<uint8_t>((score >> 8) & 0xFF);
+    return r;
+}
+
+Bytes table(const std::vector<Bytes>& records) {
+    Bytes out;
+    for (const Bytes& r : records) out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+
+// The thirteen holders of the table the program starts with, all with score 0.
+const std::vector<std::string> DEFAULT_NAMES = {
+    "Маша",     "Петя",    "Дед Мороз", "Алена",    "Колобок", "Вовка",        "Снегурочка",
+    "Буратино", "Танечка", "Чебурашка", "Незнайка", "Гена",    "Кот Матроскин"};
+
+// The default records from position `from` (0-based) on, `count` of them.
+std::vector<Bytes> defaults(size_t from, size_t count) {
+    std::vector<Bytes> out;
+    for (size_t i = from; i < from + count; ++i) out.push_back(record(DEFAULT_NAMES[i], 0));
+    return out;
+}
+
+// A snapshot read back: 320x200 RGB.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+
+    bool same_pixel(const Image& o, int x, int y) const {
+        size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return rgb[i] == o.rgb[i] && rgb[i + 1] == o.rgb[i + 1] && rgb[i + 2] == o.rgb[i + 2];
+    }
+    // Whether any pixel of the rectangle differs from the other image's.
+    bool differs_in(const Image& o, int x0, int y0, int w, int h) const {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                if (!same_pixel(o, x, y)) return true;
+        return false;
+    }
+    bool operator==(const Image& o) const = default;
+};
+
+std::optional<Image> read_png(const fs::path& path) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return std::nullopt;
+    img.format = PNG_FORMAT_RGB;
+    Image out;
+    out.width = static_cast<int>(img.width);
+    out.height = static_cast<int>(img.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr)) {
+        png_image_free(&img);
+        return std::nullopt;
+    }
+    return out;
+}
+
+// The quit dialog's box; nothing outside it changes while the dialog is shown.
+constexpr int BOX_X = 100, BOX_Y = 60, BOX_W = 140, BOX_H = 40;
+
+bool differs_outside_box(const Image& a, const Image& b) {
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            bool inBox = x >= BOX_X && x < BOX_X + BOX_W && y >= BOX_Y && y < BOX_Y + BOX_H;
+            if (!inBox && !a.same_pixel(b, x, y)) return true;
+        }
+    return false;
+}
+
+bool all_black(const Image& img) {
+    return std::all_of(img.rgb.begin(), img.rgb.end(), [](uint8_t v) { return v == 0; });
+}
+
+// The icons of the game's top row: icon i is drawn in the 8x8 cell around (8 + 8i, 8), and
+// they fill the row from the left. A cell holds an icon when it differs from the same cell of
+// a snapshot taken before the first catch.
+int icons(const Image& shot, const Image& empty) {
+    int n = 0;
+    while (n < 39 && shot.differs_in(empty, 4 + 8 * n, 4, 8, 8)) ++n;
+    return n;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+    std::string last_line;
+    long ms = -1; // the virtual time of the status line
+};
+
+class Scenario : public ::testing::Test {
+  protected:
+    fs::path dir;   // the program's current directory
+    fs::path snaps; // where the script's snapshots go
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir = fs::temp_directory_path() / "ktotam-scenarios" /
+              (name + "." + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "snaps");
+        snaps = dir / "snaps";
+    }
+
+    void TearDown() override {
+        if (!HasFailure())
+            fs::remove_all(dir);
+        else
+            std::cout << "scratch directory kept: " << dir << "\n";
+    }
+
+    void copy_assets(bool title = true, bool game = true) {
+        for (auto [wanted, file] : {std::pair{title, "zarn1-h.pic"}, {game, "zarn1-1.pic"}}) {
+            if (!wanted) continue;
+            ASSERT_TRUE(fs::exists(data_dir() / file)) << data_dir() / file;
+            fs::copy_file(data_dir() / file, dir / file);
+        }
+    }
+
+    fs::path record_file() const { return dir / "ZARN1-R.REC"; }
+
+    // Runs ktotam-replay with the arguments; its output goes to files of the scratch directory.
+    Outcome replay(const std::vector<std::string>& args) {
+        fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+        std::vector<std::string> argv = {KTOTAM_REPLAY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid_t pid = fork();
+        if (pid == 0) {
+            std::FILE* o = std::freopen(outFile.c_str(), "w", stdout);
+            std::FILE* e = std::freopen(errFile.c_str(), "w", stderr);
+            if (!o || !e) _exit(127);
+            std::vector<char*> cargv;
+            for (std::string& a : argv) cargv.push_back(a.data());
+            cargv.push_back(nullptr);
+            execv(cargv[0], cargv.data());
+            _exit(127);
+        }
+        Outcome r;
+        int ws = 0;
+        if (pid < 0 || waitpid(pid, &ws, 0) != pid) return r;
+        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        r.out = read_text(outFile);
+        r.err = read_text(errFile);
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) r.last_line = line;
+        long status = -1, ms = -1;
+        if (std::sscanf(r.last_line.c_str(), "status %ld after %ld ms", &status, &ms) == 2 &&
+            status == r.status)
+            r.ms = ms;
+        return r;
+    }
+
+    // Runs a script of this directory in the scratch directory, snapshots into snaps.
+    Outcome run(const std::string& name, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"--dir", dir.string(), "--snap-dir", snaps.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(script(name).string());
+        return replay(args);
+    }
+
+    Image snap(const std::string& name) {
+        auto img = read_png(snaps / name);
+        EXPECT_TRUE(img) << "no snapshot " << name;
+        if (!img) return Image{320, 200, std::vector<uint8_t>(320 * 200 * 3)};
+        EXPECT_EQ(img->width, 320);
+        EXPECT_EQ(img->height, 200);
+        return *img;
+    }
+};
+
+// --- Whole runs ------------------------------------------------------------------------------
+
+TEST_F(Scenario, FiveGamesOneInEachModeFillTheRecordTable) {
+    copy_assets();
+    Outcome r = run("five_modes.replay", {"--limit", "2000000"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_GT(r.ms, 0) << r.last_line;
+    // 39 catches, no miss, no wrong key: 16, 14, 28, 20 and 18 points a catch by mode.
+    // The fourteenth character of "Кот в сапогах!" was ignored, the Backspace took "а" back.
+    std::vector<Bytes> expected = {record("Лиса", 1092), record("Кот в сапогах", 780),
+                                   record("Ёж@1x", 702), record("Ваня", 624), record("Bob", 546)};
+    for (Bytes& d : defaults(0, 8)) expected.push_back(d);
+    EXPECT_EQ(read_file(record_file()), table(expected));
+}
+
+// --- Backspace ends a game ----------------------------------------------------------------------
+
+TEST_F(Scenario, BackspaceWithEveryVisitorTakenScoresNothingAndSavesNothing) {
+    copy_assets();
+    Outcome r = run("backspace_captures.replay", {"--limit", "200000"});
+    // Had a name been asked for, the "н" would have gone into it and the run hit the limit.
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_GE(r.ms, 76000) << "the run ended before the \"н\" at 76 s: " << r.last_line;
+    EXPECT_FALSE(fs::exists(record_file()));
+}
+
+TEST_F(Scenario, BackspaceAfterCatchesAndCapturesScoresByTheFormula) {
+    copy_assets();
+    Outcome r = run("backspace_catches.replay", {"--limit", "300000"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    Image empty = snap("empty.png");
+    // The bot stopped at off00: the row then holds its catches; each capture takes one away.
+    int caughtAtStop = icons(snap("off00.png"), empty);
+    for (int i = 1; i <= 14; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "off%02d.png", i);
+        caughtAtStop = std::max(caughtAtStop, icons(snap(name), empty));
+    }
+    int caught = icons(snap("last.png"), empty);
+    int misses = caughtAtStop - caught;
+    ASSERT_GE(caught, 1);
+    ASSERT_GE(misses, 1) << "the runner took nobody";
+    // Special symbols: 28 a catch, 30 a miss, 1 for the Backspace, a wrong key.
+    int score = 28 * caught - 30 * misses - 1;
+    std::vector<Bytes> expected = {record("Ёж", score)};
+    for (Bytes& d : defaults(0, 12)) expected.push_back(d);
+    EXPECT_EQ(read_file(record_file()), table(expected))
+        << caught << " caught, " << misses << " missed";
+}
+
+// --- The quit dialog ----------------------------------------------------------------------------
+
+TEST_F(Scenario, QuitDialogDeclinedLeavesEveryScreenAsItWas) {
+    copy_assets();
+    Outcome r = run("quit_declined.replay", {"--limit", "600000"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    // Screens drawn once and left alone: the dialog covers its box only, and closing it puts
+    // back every pixel.
+    for (const char* place :
+         {"title_n", "title_esc", "title_y", "menu1_y", "menu2_esc", "name_n", "name_esc"}) {
+        SCOPED_TRACE(place);
+        std::string p = place;
+        Image before = snap(p + "_before.png"), open = snap(p + "_open.png");
+        EXPECT_TRUE(open.differs_in(before, BOX_X, BOX_Y, BOX_W, BOX_H));
+        EXPECT_FALSE(differs_outside_box(open, before));
+        EXPECT_TRUE(snap(p + "_after.png") == before);
+    }
+    // "N", "n", Enter, Space, Up and F1 answer nothing.
+    EXPECT_TRUE(snap("title_y_ignored.png") == snap("title_y_open.png"));
+    // In the game nothing moves while the dialog is up; afterwards the next frames come.
+    for (const char* place : {"game_n", "game_esc"}) {
+        SCOPED_TRACE(place);
+        std::string p = place;
+        Image before = snap(p + "_before.png"), open = snap(p + "_open.png");
+        EXPECT_TRUE(open.differs_in(before, BOX_X, BOX_Y, BOX_W, BOX_H));
+        EXPECT_FALSE(differs_outside_box(open, before));
+        EXPECT_TRUE(snap(p + "_later.png") == open);
+    }
+    // The game went on to a win: 624 less 1 for each Esc read in it. The name was typed in
+    // two halves around the dialogs.
+    std::vector<Bytes> expected = {record("Лиса", 622)};
+    for (Bytes& d : defaults(0, 12)) expected.push_back(d);
+    EXPECT_EQ(read_file(record_file()), table(expected));
+}
+
+struct QuitCase {
+    const char* script;
+    long yesMs; // when the script types the yes key
+};
+
+class QuitConfirmed : public Scenario, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitConfirmed, EndsTheProgramWithStatusZero) {
+    copy_assets();
+    Outcome r = run(GetParam().script, {"--limit", "400000"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    // Ended by the yes key: after it, within the highlight and the fade.
+    EXPECT_GE(r.ms, GetParam().yesMs) << r.last_line;
+    EXPECT_LE(r.ms, GetParam().yesMs + 3000) << r.last_line;
+    EXPECT_FALSE(fs::exists(record_file()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenario, QuitConfirmed,
+                         ::testing::Values(QuitCase{"quit_title.replay", 4300},
+                                           QuitCase{"quit_menu.replay", 16300},
+                                           QuitCase{"quit_game.replay", 33300},
+                                           QuitCase{"quit_name.replay", 313300}));
+
+// --- The record file ----------------------------------------------------------------------------
+
+// A full table of 13 records from the name prefix and the scores.
+std::vector<Bytes> ranked(const std::string& prefix, const std::vector<int>& scores) {
+    std::vector<Bytes> out;
+    for (size_t i = 0; i < scores.size(); ++i)
+        out.push_back(record(prefix + std::to_string(i + 1), scores[i]));
+    return out;
+}
+
+struct RecordCase {
+    const char* name;
+    Bytes before; // empty: no record file
+    Bytes after;
+};
+
+std::vector<RecordCase> record_cases() {
+    std::vector<RecordCase> cases;
+    const Bytes win = record("Ёж", 624);
+
+    std::vector<Bytes> fresh = {win};
+    for (Bytes& d : defaults(0, 12)) fresh.push_back(d);
+    cases.push_back({"NoFileTheWinnerHeadsTheDefaults", {}, table(fresh)});
+
+    // 20 bytes: the whole first record and the first 4 bytes of the second one's name.
+    Bytes twenty = record("Чемпион", 700);
+    for (char c : std::string("Zorg")) twenty.push_back(static_cast<uint8_t>(c));
+    Bytes zorg = record(DEFAULT_NAMES[1], 0);
+    std::copy(twenty.begin() + 16, twenty.end(), zorg.begin());
+    std::vector<Bytes> afterTwenty = {record("Чемпион", 700), win, zorg};
+    for (Bytes& d : defaults(2, 10)) afterTwenty.push_back(d);
+    cases.push_back({"TwentyBytesReplaceTheStartOfTheTable", twenty, table(afterTwenty)});
+
+    // 300 bytes: only the first 208 are read; the save writes 208.
+    std::vector<int> hundreds = {1300, 1200, 1100, 1000, 900, 800, 700,
+                                 600,  500,  400,  300,  200, 100};
+    Bytes long300 = table(ranked("Игрок ", hundreds));
+    while (long300.size() < 300) {
+        Bytes ghost = record("Призрак", 30000);
+        long300.insert(long300.end(), ghost.begin(), ghost.end());
+    }
+    long300.resize(300);
+    std::vector<Bytes> afterLong = ranked("Игрок ", hundreds);
+    afterLong.insert(afterLong.begin() + 7, win);
+    afterLong.pop_back();
+    cases.push_back({"ThreeHundredBytesOnlyTheTableIsRead", long300, table(afterLong)});
+
+    // A score below the 13th does not qualify: no name, nothing written, the file stays.
+    Bytes better = table(ranked(
+        "Мастер ", {2000, 1900, 1800, 1700, 1600, 1500, 1400, 1300, 1200, 1100, 1000, 900, 800}));
+    Bytes tail(better.begin(), better.begin() + 92);
+    better.insert(better.end(), tail.begin(), tail.end());
+    cases.push_back({"LowerThanTheLastLeavesTheFileAlone", better, better});
+
+    // A score equal to the 13th enters and pushes that record out.
+    std::vector<int> down = {1800, 1700, 1600, 1500, 1400, 1300, 1200,
+                             1100, 1000, 900,  800,  700,  624};
+    std::vector<Bytes> equal = ranked("Дед ", down);
+    std::vector<Bytes> afterEqual = equal;
+    afterEqual.back() = win;
+    cases.push_back({"EqualToTheLastTakesItsPlace", table(equal), table(afterEqual)});
+    return cases;
+}
+
+class RecordFile : public Scenario, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(RecordFile, AfterAWonGameHoldsTheTable) {
+    copy_assets();
+    if (!GetParam().before.empty()) write_file(record_file(), GetParam().before);
+    Outcome r = run("record_win.replay", {"--limit", "400000"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(read_file(record_file()), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenario, RecordFile, ::testing::ValuesIn(record_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Asset files missing or cut short --------------------------------------------------------
+
+struct AssetCase {
+    const char* name;
+    const char* file;
+    bool truncate; // false: the file is missing
+};
+
+class BadAsset : public Scenario, public ::testing::WithParamInterface<AssetCase> {
+  protected:
+    void prepare() {
+        copy_assets();
+        fs::path f = dir / GetParam().file;
+        if (GetParam().truncate)
+            fs::resize_file(f, fs::file_size(f) / 2);
+        else
+            fs::remove(f);
+    }
+};
+
+TEST_P(BadAsset, AbortsWithStatusThree) {
+    prepare();
+    Outcome r = run("title_then_menus.replay", {"--limit", "60000"});
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
+    EXPECT_NE(r.err.find("Abnormal program termination"), std::string::npos) << r.err;
+    if (std::string(GetParam().file) == "zarn1-h.pic") {
+        // Before the display is touched: no virtual time has passed, nothing was drawn.
+        EXPECT_EQ(r.ms, 0) << r.last_line;
+        if (fs::exists(snaps / "start.png")) {
+            EXPECT_TRUE(all_black(snap("start.png")));
+        }
+        EXPECT_FALSE(fs::exists(snaps / "title.png"));
+    } else {
+        // After the title: its last Enter was typed at 10 s.
+        EXPECT_GT(r.ms, 10000) << r.last_line;
+        EXPECT_FALSE(all_black(snap("title.png")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenario, BadAsset,
+                         ::testing::Values(AssetCase{"NoTitleFile", "zarn1-h.pic", false},
+                                           AssetCase{"TitleFileCutShort", "zarn1-h.pic", true},
+                                           AssetCase{"NoGameFile", "zarn1-1.pic", false},
+                                           AssetCase{"GameFileCutShort", "zarn1-1.pic", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The replay tool's own errors -----------------------------------------------------------
+
+class BadScriptLine : public Scenario, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BadScriptLine, EndsWithStatusTwoNamingTheLine) {
+    fs::path s = dir / "bad.replay";
+    std::string text =
+        std::string("# a comment, then a blank line\n\n") + GetParam() + "\nwait 10\n";
+    write_file(s, Bytes(text.begin(), text.end()));
+    Outcome r = replay({"--dir", dir.string(), s.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("bad.replay:3:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(GetParam()), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << "nothing was to run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenario, BadScriptLine,
+                         ::testing::Values("wait soon", "wait -5", "key Hyper", "key ab", "type",
+                                           "type 5 €", "snap", "bot on later", "bot on 70000",
+                                           "bot maybe", "jump 5"));
+
+class BadCommandLine : public Scenario,
+                       public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(BadCommandLine, EndsWithStatusTwo) {
+    fs::path s = dir / "ok.replay";
+    write_file(s, Bytes{'w', 'a', 'i', 't', ' ', '1', '\n'});
+    std::vector<std::string> args;
+    for (const std::string& a : GetParam()) args.push_back(a == "SCRIPT" ? s.string() : a);
+    Outcome r = replay(args);
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE(r.err, "");
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenario, BadCommandLine,
+    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--bogus", "SCRIPT"},
+                      std::vector<std::string>{"SCRIPT", "--limit"},
+                      std::vector<std::string>{"--limit", "soon", "SCRIPT"},
+                      std::vector<std::string>{"--time", "-1", "SCRIPT"},
+                      std::vector<std::string>{"SCRIPT", "SCRIPT"},
+                      std::vector<std::string>{"/no/such/dir/x.replay"},
+                      std::vector<std::string>{"--dir", "/no/such/dir", "SCRIPT"}));
+
+TEST_F(Scenario, TimeLimitEndsTheRunWithStatus124) {
+    copy_assets();
+    Outcome r = run("idle.replay", {"--limit", "5000"});
+    EXPECT_EQ(r.status, 124) << r.err;
+    EXPECT_EQ(r.last_line, "status 124 after 5000 ms");
+}
+
+} // namespace
