@@ -155,7 +155,7 @@ void hedgehog(Image& img, int ox, int oy, const Pose& p) {
                       colour("wood2"));
         img.fill_rect(ox + kSignL, oy + kSignT, kSignR - kSignL + 1, kSignB - kSignT + 1,
                       colour("g_sign"));
-    } else {
+    } else if (p.armUp >= 0) {
         // The front paw: down by the side, or raised high.
         layer(
             img,
@@ -236,33 +236,46 @@ Pose wait_pose(int k) {
     return p;
 }
 
-// A marcher of the parade: a guest facing right with a little flag held up high.
+// A marcher of the parade: a guest facing right, the stick of a little flag over its shoulder
+// and the flag flying behind.
 Image marcher(int phase) {
     constexpr int w = 26, h = 64, top = 20;
     Image img(w, h);
     Pose p = walk_pose(phase);
     p.sign = false;
-    p.armUp = 2;
-    Image body(w, h);
-    hedgehog(body, 1, top, p);
-    // The flag on its stick, waving with the step.
+    p.armUp = -1;
+    p.eye = Eye::Happy;
+    hedgehog(img, 0, top, p);
+    int b = -p.bob;
+    Pt hand{5, top + 23 + b};
+    // The stick, from the paw up over the shoulder.
+    Image stick(w, h);
+    Pt tipTop{15, 3 + b};
+    stick.line(hand.x, hand.y + 2, tipTop.x, tipTop.y, colour("wood5"));
+    stick.line(hand.x + 1, hand.y + 2, tipTop.x + 1, tipTop.y, colour("wood3"));
+    stick.outline(colour("grey0"));
+    img.blit(stick, 0, 0);
+    // The flag waves with the step.
     Image flag(w, h);
-    int hx = 4, hy = top + 8 - p.bob;
-    flag.vline(hx, 2 - p.bob, hy + 2, colour("wood5"));
-    flag.vline(hx + 1, 2 - p.bob, hy + 2, colour("wood3"));
     int wave = phase % 2;
-    flag.fill_polygon({hx + 2, 2 - p.bob, hx + 16, 4 - p.bob + wave, hx + 15, 10 - p.bob + wave,
-                       hx + 2, 12 - p.bob},
+    int fx = tipTop.x + 1, fy = tipTop.y;
+    flag.fill_polygon({fx, fy, fx + 9, fy + 1 + wave, fx + 8, fy + 7 + wave, fx - 2, fy + 8},
                       colour("g_flag0"));
-    flag.fill_polygon({hx + 2, 2 - p.bob, hx + 16, 4 - p.bob + wave, hx + 15, 6 - p.bob + wave,
-                       hx + 2, 5 - p.bob},
+    flag.fill_polygon({fx, fy, fx + 9, fy + 1 + wave, fx + 9, fy + 3 + wave, fx - 1, fy + 3},
                       colour("g_flag1"));
     flag.outline(colour("grey0"));
-    body.blit(flag, 0, 0);
-    hedgehog(img, 1, top, p);
     img.blit(flag, 0, 0);
-    // The raised paw holds the stick in front of the flag.
-    img.fill_ellipse(1 + 3, hy, 2, 2, colour("skin6"));
+    // The paw round the stick.
+    layer(
+        img,
+        [&](Image& l) {
+            capsule(l, {8, top + 19 + b}, hand, 1.5, colour("skin5"));
+            l.fill_ellipse(hand.x, hand.y, 2, 2, colour("skin6"));
+        },
+        colour("grey0"));
+    // A happy open mouth.
+    img.put(2, top + 13 + b, colour("g_mouth"));
+    img.put(3, top + 13 + b, colour("g_mouth"));
     return img.mirrored();
 }
 

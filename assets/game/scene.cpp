@@ -2,7 +2,9 @@
 // the right to the door of the porch; a birch stands in front of the house on the left and a
 // wattle fence with a clay pot on the right. Also the door, the foreground pieces, the speech
 // balloons and the little hedgehog of the score row.
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "assets/game/kit.h"
@@ -456,17 +458,32 @@ ART_ITEM(doorFrames3) {
 // The birch in front of the house, with a currant bush at its foot.
 ART_ITEM(foregroundLeft) {
     Image img(88, 116);
-    int cx = kBirchX - (kBirchX - img.w / 2), top = 0;
-    (void)top;
+    int cx = img.w / 2;
     Image crown(img.w, img.h);
-    // Leaves: clusters of green in three shades.
-    const int blobs[][4] = {{20, 14, 14, 10}, {44, 8, 16, 9}, {66, 16, 14, 10}, {30, 28, 16, 9},
-                            {58, 30, 15, 9},  {12, 32, 9, 7}, {44, 38, 12, 6},  {76, 30, 8, 6}};
-    for (auto& b : blobs) crown.fill_ellipse(b[0], b[1], b[2], b[3], colour("green3"));
-    for (auto& b : blobs)
-        crown.fill_ellipse(b[0] - 2, b[1] - 2, b[2] - 4, b[3] - 3, colour("green5"));
-    for (auto& b : blobs)
-        crown.fill_ellipse(b[0] - 4, b[1] - 4, b[2] / 3, b[3] / 3, colour("green7"));
+    // Leaves: many small clusters, dark below and lit from above, and a few strands of twigs
+    // hanging from the bottom of the crown, as birches have.
+    struct Cluster {
+        int x, y;
+    };
+    std::vector<Cluster> clusters;
+    std::mt19937 gen(7);
+    auto rnd = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+    for (int i = 0; i < 150; ++i) {
+        int x = 6 + rnd(76), y = 4 + rnd(38);
+        double nx = (x - 44) / 40.0, ny = (y - 22) / 19.0;
+        if (nx * nx + ny * ny <= 1.0 && !(x > 62 && y > 36)) clusters.push_back({x, y});
+    }
+    // Strands hanging on the left, where nothing is under them but the wall.
+    for (int x : {9, 17, 27}) {
+        for (int y = 30; y < 50 - (x % 3) * 2; y += 3) clusters.push_back({x + (y % 6) / 3, y});
+    }
+    std::sort(clusters.begin(), clusters.end(),
+              [](const Cluster& a, const Cluster& b) { return a.y < b.y; });
+    for (auto& c : clusters) {
+        crown.fill_ellipse(c.x, c.y, 3, 2, colour(c.y > 30 ? "green2" : "green3"));
+        crown.fill_ellipse(c.x - 1, c.y - 1, 2, 1, colour(c.y > 34 ? "green3" : "green5"));
+        if (c.y < 26) crown.put(c.x - 1, c.y - 2, colour("green7"));
+    }
     crown.outline(colour("darkgreen2"));
     // The white trunk with its black marks.
     Image trunk(img.w, img.h);
@@ -603,18 +620,47 @@ ART_ITEM(answerBalloon) {
 
 // The little hedgehog of the score row, one for every guest let in.
 ART_ITEM(scoreIcon) {
+    static const char* rows[] = {
+        "..#.#..", //
+        ".#s#s#.", //
+        "#slssl#", //
+        "#ffsls#", //
+        "nfefss#", //
+        "#fffss#", //
+        ".#r##r#", //
+        "..#..#.", //
+    };
     Image img(8, 8);
-    uint8_t s = colour("g_spine2"), l = colour("g_spine4"), face = colour("skin6");
-    img.fill_ellipse(4, 4, 3, 3, s);
-    img.put(1, 1, s);
-    img.put(3, 0, s);
-    img.put(6, 1, s);
-    img.put(3, 2, l);
-    img.put(5, 3, l);
-    img.fill_rect(0, 4, 3, 3, face);
-    img.put(0, 4, colour("grey0"));
-    img.put(2, 4, colour("grey0"));
-    img.hline(2, 6, 7, colour("grey0"));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const char* c = nullptr;
+            switch (rows[y][x]) {
+            case '#':
+                c = "g_spine0";
+                break;
+            case 's':
+                c = "g_spine2";
+                break;
+            case 'l':
+                c = "g_spine4";
+                break;
+            case 'f':
+                c = "skin6";
+                break;
+            case 'e':
+                c = "grey0";
+                break;
+            case 'n':
+                c = "grey0";
+                break;
+            case 'r':
+                c = "skin3";
+                break;
+            default:
+                break;
+            }
+            if (c) img.put(x, y, colour(c));
+        }
     return img;
 }
 
