@@ -16,7 +16,7 @@ constexpr int kCanvasW = 80, kH = 64, kC = 40;
 constexpr int kGround = 62;
 
 enum class Eyes { Grumpy, Wide, Glad, Angry, Shut };
-enum class Mouth { Grumpy, Grin, Open, Teeth, Laugh };
+enum class Mouth { Grumpy, Grin, Open, Teeth, Laugh, Roar };
 enum class Sack { Back, Front, Shoulder, None };
 
 struct Limb {
@@ -35,7 +35,9 @@ struct Pose {
     Mouth mouth = Mouth::Grumpy;
     bool frontFace = false; // the head turned to the viewer
     Sack sack = Sack::Back;
-    int wriggle = 0; // which way the sack bulges: -1, 0, 1
+    int wriggle = 0;    // which way the sack bulges: -1, 0, 1
+    bool flush = false; // red in the face with temper
+    bool tears = false; // tears of laughter
     int sackX = 0, sackY = 0;
 };
 
@@ -174,6 +176,16 @@ void head_profile(Image& img, int hx, int hy, const Pose& p) {
         img.put(hx - 12, hy + 5, C("white"));
         img.put(hx - 9, hy + 5, C("white"));
         break;
+    case Mouth::Roar:
+        // Wide open inside the snout: fangs above, the tongue below.
+        img.fill_polygon({hx - 16, hy + 3, hx - 3, hy + 3, hx - 4, hy + 8, hx - 12, hy + 7},
+                         C("g_mouth"));
+        img.hline(hx - 15, hx - 4, hy + 3, ink);
+        img.put(hx - 14, hy + 4, C("white"));
+        img.put(hx - 10, hy + 4, C("white"));
+        img.put(hx - 7, hy + 4, C("white"));
+        img.fill_rect(hx - 11, hy + 6, 4, 1, C("red6"));
+        break;
     case Mouth::Teeth:
         img.hline(hx - 15, hx - 5, hy + 4, ink);
         img.hline(hx - 14, hx - 6, hy + 5, C("white"));
@@ -233,8 +245,8 @@ void head_front(Image& img, int hx, int hy, const Pose& p) {
         img,
         [&](Image& l) {
             for (int s : {-1, 1}) {
-                l.fill_polygon({hx + s * 3, hy - 5, hx + s * 8, hy - 13, hx + s * 9, hy - 3}, f2);
-                l.fill_polygon({hx + s * 5, hy - 5, hx + s * 8, hy - 10, hx + s * 8, hy - 4},
+                l.fill_polygon({hx + s * 3, hy - 6, hx + s * 8, hy - 14, hx + s * 10, hy - 4}, f2);
+                l.fill_polygon({hx + s * 5, hy - 6, hx + s * 8, hy - 11, hx + s * 9, hy - 5},
                                C("red6"));
             }
         },
@@ -242,42 +254,54 @@ void head_front(Image& img, int hx, int hy, const Pose& p) {
     layer(
         img,
         [&](Image& l) {
-            l.fill_ellipse(hx, hy, 9, 7, f3);
+            l.fill_ellipse(hx, hy - 1, 9, 7, f3);
             for (int s : {-1, 1})
-                l.fill_polygon({hx + s * 6, hy, hx + s * 12, hy + 5, hx + s * 5, hy + 6}, f3);
-            l.fill_ellipse(hx, hy + 4, 6, 5, f5);
-            l.fill_ellipse(hx, hy - 2, 3, 3, f4);
-            // The wide-open laughing mouth.
-            if (p.mouth == Mouth::Laugh || p.mouth == Mouth::Open) {
-                l.fill_ellipse(hx, hy + 6, 4, 3, C("g_mouth"));
-                l.fill_ellipse(hx, hy + 8, 2, 1, C("red6"));
+                l.fill_polygon({hx + s * 6, hy - 1, hx + s * 12, hy + 4, hx + s * 5, hy + 6}, f3);
+            l.fill_ellipse(hx - 3, hy - 4, 3, 2, f4);
+            l.fill_ellipse(hx, hy + 4, 5, 4, f5);
+            bool open = p.mouth == Mouth::Laugh || p.mouth == Mouth::Open;
+            if (open) {
+                l.fill_ellipse(hx, hy + 6, 4, 2, C("g_mouth"));
+                l.hline(hx - 2, hx + 2, hy + 8, C("red6"));
                 l.hline(hx - 3, hx + 3, hy + 4, C("white"));
-            } else {
-                l.line(hx - 4, hy + 5, hx, hy + 7, ink);
-                l.line(hx, hy + 7, hx + 4, hy + 5, ink);
             }
         },
         ink);
-    img.fill_ellipse(hx, hy + 1, 2, 1, ink);
-    img.put(hx - 1, hy, C("grey4"));
+    if (p.mouth == Mouth::Grin) {
+        img.line(hx - 5, hy + 4, hx - 2, hy + 6, ink);
+        img.hline(hx - 2, hx + 2, hy + 6, ink);
+        img.line(hx + 2, hy + 6, hx + 5, hy + 4, ink);
+    }
+    // The nose on top of the muzzle.
+    img.fill_rect(hx - 2, hy + 1, 5, 2, ink);
+    img.hline(hx - 1, hx + 1, hy + 3, ink);
+    img.put(hx - 1, hy + 1, C("grey4"));
+    // The eyes, squeezed with laughter or wide open, and the brows.
     for (int s : {-1, 1}) {
-        int ex = hx + s * 4, ey = hy - 2;
+        int ex = hx + s * 5, ey = hy - 2;
         if (p.eyes == Eyes::Shut || p.eyes == Eyes::Glad) {
-            img.put(ex - 1, ey, ink);
-            img.put(ex, ey - 1, ink);
-            img.put(ex + 1, ey, ink);
+            img.put(ex - 2, ey + 1, ink);
+            img.hline(ex - 1, ex + 1, ey, ink);
+            img.put(ex + 2, ey + 1, ink);
         } else {
-            img.fill_rect(ex - 1, ey - 1, 2, 3, C("white"));
-            img.fill_rect(ex - (s < 0 ? 0 : 1), ey, 1, 2, ink);
+            img.fill_rect(ex - 1, ey - 1, 3, 3, C("white"));
+            img.fill_rect(ex - (s < 0 ? 0 : 1), ey, 2, 2, ink);
         }
     }
+    if (p.tears)
+        for (int sgn : {-1, 1}) {
+            img.put(hx + sgn * 8, hy - 1, C("white"));
+            img.put(hx + sgn * 8, hy, C("light_blue"));
+            img.put(hx + sgn * 9, hy + 1, C("light_blue"));
+            img.put(hx + sgn * 9, hy + 2, C("light_blue"));
+        }
     layer(
         img,
         [&](Image& l) {
-            l.fill_ellipse(hx, hy - 6, 9, 3, C("blue3"));
-            l.fill_ellipse(hx, hy - 7, 6, 2, C("blue4"));
-            l.fill_rect(hx - 6, hy - 4, 13, 1, C("blue2"));
-            l.put(hx, hy - 9, C("blue5"));
+            l.fill_ellipse(hx, hy - 8, 9, 2, C("blue3"));
+            l.fill_ellipse(hx, hy - 9, 6, 2, C("blue4"));
+            l.hline(hx - 7, hx + 7, hy - 6, C("blue2"));
+            l.put(hx - 1, hy - 10, C("blue5"));
         },
         ink);
 }
@@ -330,6 +354,15 @@ Image wolf(const Pose& p) {
         head_front(img, bx - 3 + p.headX, 14 + by + p.headY, p);
     else
         head_profile(img, bx + 1 + p.headX, 14 + by + p.headY, p);
+    if (p.flush) {
+        // Red in the face: the fur of the head turns pink, down to the collar.
+        for (int y = 0; y < 22 + by + p.headY; ++y)
+            for (int x = 0; x < img.w; ++x) {
+                uint8_t c = img.get(x, y);
+                if (c == C("g_wolf3")) img.put(x, y, C("g_flush"));
+                if (c == C("g_wolf4")) img.put(x, y, C("g_flushL"));
+            }
+    }
     if (p.sack == Sack::Front) sack(img, bx - 11 + p.sackX, 37 + by + p.sackY, 8, 8, p.wriggle);
     if (p.sack == Sack::Shoulder) sack(img, bx + 8 + p.sackX, 15 + by + p.sackY, 8, 8, p.wriggle);
     arm(img, shoulderF, p.frontArm, p.frontFist, false);
@@ -481,7 +514,7 @@ Pose extra(int k) {
         break;
     case 5: // facing the viewer, holding his belly with laughter
         p.frontFace = true;
-        p.mouth = Mouth::Laugh;
+        p.mouth = Mouth::Grin;
         p.eyes = Eyes::Shut;
         p.frontArm = {{kC - 11, 36}, {kC - 5, 40}};
         p.backArm = {{kC + 11, 36}, {kC + 5, 40}};
@@ -570,42 +603,46 @@ ART_ITEM(reactionFrames2) {
 }
 
 // The flashes on his face while he laughs: the mouth wide open, then a gasp with "Ха!".
+// The flashes on his face while he laughs: the mouth opens wide, then "Ха!" and tears.
+static constexpr int kLaughW = 84, kLaughH = 50;
 ART_ITEM(captureExtraOverlay0) {
+    Pose p = extra(5);
+    p.mouth = Mouth::Laugh;
     Image base = wolf(extra(5));
-    return face_patch(base, base, kC - 3, 19, 20, 14);
+    return face_patch(wolf(p), base, kC - 3, 19, kLaughW, kLaughH);
 }
 ART_ITEM(captureExtraOverlay1) {
     Pose p = extra(5);
-    p.mouth = Mouth::Open;
-    p.eyes = Eyes::Wide;
+    p.mouth = Mouth::Laugh;
+    p.tears = true;
     Image base = wolf(extra(5));
-    return face_patch(wolf(p), base, kC - 3, 19, 20, 14);
+    Image img = face_patch(wolf(p), base, kC - 3, 19, kLaughW, kLaughH);
+    // The laugh written in the air by his ear.
+    Image ha(kLaughW, kLaughH);
+    ha.text(to_cp866("Ха!"), 58, 1, C("text_yellow"));
+    ha.outline(C("grey0"));
+    img.blit(ha, 0, 0);
+    return img;
 }
 
-// The flashes of his temper: gritted teeth, a growl, a roar and a red face.
+// The flashes of his temper: gritted teeth, a roar, and twice again red in the face.
+static Image temper(Mouth m, Eyes e, bool flush) {
+    Pose p = stamp();
+    p.mouth = m;
+    p.eyes = e;
+    p.flush = flush;
+    return face_patch(wolf(p), wolf(stamp()), kC - 9, 19, 24, 22);
+}
+
 ART_ITEM(reactionOverlay0) {
-    Image base = wolf(stamp());
-    return face_patch(base, base, kC - 9, 19, 24, 22);
+    return temper(Mouth::Teeth, Eyes::Angry, false);
 }
 ART_ITEM(reactionOverlay1) {
-    Pose p = stamp();
-    p.mouth = Mouth::Grumpy;
-    p.eyes = Eyes::Shut;
-    Image base = wolf(stamp());
-    return face_patch(wolf(p), base, kC - 9, 19, 24, 22);
+    return temper(Mouth::Roar, Eyes::Angry, false);
 }
 ART_ITEM(reactionOverlay2) {
-    Pose p = stamp();
-    p.mouth = Mouth::Teeth;
-    p.eyes = Eyes::Wide;
-    Image base = wolf(stamp());
-    return face_patch(wolf(p), base, kC - 9, 19, 24, 22);
+    return temper(Mouth::Teeth, Eyes::Shut, true);
 }
 ART_ITEM(reactionOverlay3) {
-    Pose p = stamp();
-    p.eyes = Eyes::Shut;
-    Image base = wolf(stamp());
-    Image f = wolf(p);
-    recolour(f, C("g_wolf3"), C("g_flush"));
-    return face_patch(f, base, kC - 9, 19, 24, 22);
+    return temper(Mouth::Roar, Eyes::Angry, true);
 }
