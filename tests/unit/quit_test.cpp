@@ -1,5 +1,5 @@
 // The quit dialog over a screen it must give back exactly: its box, its answers, the keys it
-// ignores, and the way a yes ends the program. Also home of the typist and the text checks
+// ignores, and the way a yes ends the program. Also home of the typing helper and the text checks
 // that the tests of the other screens share (declared again at the top of those files).
 #include <gtest/gtest.h>
 
@@ -18,6 +18,25 @@
 #include "sys/keyboard.h"
 #include "tests/unit/test_support.h"
 
+// What the tests of the screens share, defined here.
+namespace screens_testing {
+// Types the keys one at a time, each when the program waits for one: blocked in kbd_read, or
+// polling kbd_peek three times in a row with nothing waiting (kbd_flush peeks only once, so
+// no key is typed into a flush). Before the key of index i, atWait(i) runs once; atWait(n),
+// n the number of keys, runs at the first wait after the last key. onCall runs at every move
+// of the clock. Takes the headless observer; headless_set_observer(nullptr) stops it.
+void start_typing(std::vector<uint16_t> keys, std::function<void(size_t)> atWait = {},
+                  std::function<void()> onCall = {});
+size_t keys_typed();
+const uint8_t* glyph(uint8_t code);
+// True when every ink pixel of the text (code page 866, one line), drawn at (x, y), has that
+// colour on screen.
+bool ink_is(const char* text, int x, int y, uint8_t colour);
+bool cells_show(const char* text, int x, int y, uint8_t ink, uint8_t paper);
+// The program status a call ended with, or -1 when it returned.
+int status_of(const std::function<void()>& call);
+} // namespace screens_testing
+
 #if defined(__SANITIZE_ADDRESS__)
 #define KTOTAM_LEAK_CHECKER 1
 #elif defined(__has_feature)
@@ -31,54 +50,50 @@
 
 namespace screens_testing {
 
-// Types keys one at a time, each when the program waits for one: blocked in kbd_read, or
-// polling kbd_peek three times in a row with nothing waiting (kbd_flush peeks only once, so
-// no key is typed into a flush). Before the key of index i, atWait(i) runs once; atWait(n)
-// with n the number of keys runs at the first wait after the last one.
-class Typist {
-  public:
-    explicit Typist(std::vector<uint16_t> keys, std::function<void(size_t)> atWait = {})
-        : keys_(std::move(keys)), atWait_(std::move(atWait)) {
-        headless_set_observer([this] { step(); });
-    }
-    Typist(const Typist&) = delete;
-    Typist& operator=(const Typist&) = delete;
-    ~Typist() { headless_set_observer(nullptr); }
+namespace {
 
-    size_t typed() const { return next_; }
-    // Runs after every move of the clock, before the typist looks for a wait.
+struct Typing {
+    std::vector<uint16_t> keys;
+    std::function<void(size_t)> atWait;
     std::function<void()> onCall;
+    size_t next = 0;
+    size_t announced = SIZE_MAX;
+    int peeks = 0;
+} typing;
 
-  private:
-    void step() {
-        if (onCall) onCall();
-        HeadlessCall call = headless_current_call();
-        peeks_ = call == HeadlessCall::KeyPeek ? peeks_ + 1 : 0;
-        uint16_t word;
-        if ((call != HeadlessCall::KeyTake && peeks_ < 3) || keybuf_peek(&word)) return;
-        if (announced_ != next_) {
-            announced_ = next_;
-            if (atWait_) atWait_(next_);
-        }
-        if (next_ < keys_.size()) {
-            headless_push_key(keys_[next_++]);
-            peeks_ = 0;
-        }
+void typing_step() {
+    Typing& t = typing;
+    if (t.onCall) t.onCall();
+    HeadlessCall call = headless_current_call();
+    t.peeks = call == HeadlessCall::KeyPeek ? t.peeks + 1 : 0;
+    uint16_t word;
+    if ((call != HeadlessCall::KeyTake && t.peeks < 3) || keybuf_peek(&word)) return;
+    if (t.announced != t.next) {
+        t.announced = t.next;
+        if (t.atWait) t.atWait(t.next);
     }
+    if (t.next < t.keys.size()) {
+        headless_push_key(t.keys[t.next++]);
+        t.peeks = 0;
+    }
+}
 
-    std::vector<uint16_t> keys_;
-    std::function<void(size_t)> atWait_;
-    size_t next_ = 0;
-    size_t announced_ = SIZE_MAX;
-    int peeks_ = 0;
-};
+} // namespace
+
+void start_typing(std::vector<uint16_t> keys, std::function<void(size_t)> atWait,
+                  std::function<void()> onCall) {
+    typing = Typing{std::move(keys), std::move(atWait), std::move(onCall)};
+    headless_set_observer(typing_step);
+}
+
+size_t keys_typed() {
+    return typing.next;
+}
 
 const uint8_t* glyph(uint8_t code) {
     return builtinFont + 3 + (code - builtinFont[2]) * builtinFont[1];
 }
 
-// True when every ink pixel of the text (code page 866, one line), drawn at (x, y), has that
-// colour on screen.
 bool ink_is(const char* text, int x, int y, uint8_t colour) {
     for (size_t n = 0; text[n]; ++n) {
         const uint8_t* g = glyph(static_cast<uint8_t>(text[n]));
@@ -91,8 +106,6 @@ bool ink_is(const char* text, int x, int y, uint8_t colour) {
     return true;
 }
 
-// True when the cells at (x, y) show exactly the text: ink where the glyphs have it, paper
-// everywhere else in the cells.
 bool cells_show(const char* text, int x, int y, uint8_t ink, uint8_t paper) {
     for (size_t n = 0; text[n]; ++n) {
         const uint8_t* g = glyph(static_cast<uint8_t>(text[n]));
@@ -106,7 +119,6 @@ bool cells_show(const char* text, int x, int y, uint8_t ink, uint8_t paper) {
     return true;
 }
 
-// The program status a call ended with, or -1 when it returned.
 int status_of(const std::function<void()>& call) {
     try {
         call();
@@ -197,7 +209,7 @@ std::vector<uint8_t> expected_box() {
 TEST_F(QuitTest, BoxStandsExactlyInItsPlaceAndTheRestIsUntouched) {
     bool looked = false;
     std::vector<uint8_t> box = expected_box();
-    Typist typist({KEYWORD_ESC}, [&](size_t i) {
+    start_typing({KEYWORD_ESC}, [&](size_t i) {
         if (i != 0) return;
         looked = true;
         for (int y = 0; y < SCREEN_HEIGHT; ++y)
