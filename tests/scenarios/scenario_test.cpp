@@ -339,6 +339,7 @@ TEST_F(Scenario, QuitDialogDeclinedLeavesEveryScreenAsItWas) {
 }
 
 struct QuitCase {
+    const char* name;
     const char* script;
     long yesMs; // when the script types the yes key
 };
@@ -356,10 +357,11 @@ TEST_P(QuitConfirmed, EndsTheProgramWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenario, QuitConfirmed,
-                         ::testing::Values(QuitCase{"quit_title.replay", 4300},
-                                           QuitCase{"quit_menu.replay", 16300},
-                                           QuitCase{"quit_game.replay", 33300},
-                                           QuitCase{"quit_name.replay", 313300}));
+                         ::testing::Values(QuitCase{"TitleL", "quit_title.replay", 4300},
+                                           QuitCase{"SecondMenuD", "quit_menu.replay", 16300},
+                                           QuitCase{"GameLowerL", "quit_game.replay", 33300},
+                                           QuitCase{"NameEntryLowerD", "quit_name.replay", 313300}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- The record file ----------------------------------------------------------------------------
 
@@ -505,29 +507,35 @@ INSTANTIATE_TEST_SUITE_P(Scenario, BadScriptLine,
                                            "type 5 €", "snap", "bot on later", "bot on 70000",
                                            "bot maybe", "jump 5"));
 
-class BadCommandLine : public Scenario,
-                       public ::testing::WithParamInterface<std::vector<std::string>> {};
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> args; // "SCRIPT" stands for a good script
+};
+
+class BadCommandLine : public Scenario, public ::testing::WithParamInterface<CommandLineCase> {};
 
 TEST_P(BadCommandLine, EndsWithStatusTwo) {
     fs::path s = dir / "ok.replay";
     write_file(s, Bytes{'w', 'a', 'i', 't', ' ', '1', '\n'});
     std::vector<std::string> args;
-    for (const std::string& a : GetParam()) args.push_back(a == "SCRIPT" ? s.string() : a);
+    for (const std::string& a : GetParam().args) args.push_back(a == "SCRIPT" ? s.string() : a);
     Outcome r = replay(args);
     EXPECT_EQ(r.status, 2) << r.out << r.err;
     EXPECT_NE(r.err, "");
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, "") << "nothing was to run";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenario, BadCommandLine,
-    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--bogus", "SCRIPT"},
-                      std::vector<std::string>{"SCRIPT", "--limit"},
-                      std::vector<std::string>{"--limit", "soon", "SCRIPT"},
-                      std::vector<std::string>{"--time", "-1", "SCRIPT"},
-                      std::vector<std::string>{"SCRIPT", "SCRIPT"},
-                      std::vector<std::string>{"/no/such/dir/x.replay"},
-                      std::vector<std::string>{"--dir", "/no/such/dir", "SCRIPT"}));
+    ::testing::Values(CommandLineCase{"NoScript", {}},
+                      CommandLineCase{"UnknownOption", {"--bogus", "SCRIPT"}},
+                      CommandLineCase{"OptionWithoutValue", {"SCRIPT", "--limit"}},
+                      CommandLineCase{"LimitNotANumber", {"--limit", "soon", "SCRIPT"}},
+                      CommandLineCase{"NegativeTime", {"--time", "-1", "SCRIPT"}},
+                      CommandLineCase{"TwoScripts", {"SCRIPT", "SCRIPT"}},
+                      CommandLineCase{"ScriptMissing", {"/no/such/dir/x.replay"}},
+                      CommandLineCase{"DirectoryMissing", {"--dir", "/no/such/dir", "SCRIPT"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Scenario, TimeLimitEndsTheRunWithStatus124) {
     copy_assets();
