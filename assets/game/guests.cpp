@@ -77,12 +77,18 @@ void hedgehog(Image& img, int ox, int oy, const Pose& p) {
             leg(l, {13, 35}, p.backFoot, p.backLift, furD, colour("g_spine1"));
         },
         ink);
-    // The spiny body with the light face and belly in front.
+    // The spiny body with the light belly in front.
     layer(
         img,
         [&](Image& l) {
             spiky_back(l, ox + 14, oy + 20 + b, 9, 16);
             l.fill_ellipse(ox + 9, oy + 30 + b, 6, 6, fur);
+        },
+        ink);
+    // The face with its pointed snout, rimmed dark where it meets the spines.
+    layer(
+        img,
+        [&](Image& l) {
             l.fill_ellipse(ox + 7, oy + 10 + b, 5, 4, fur);
             l.fill_ellipse(ox + 6, oy + 9 + b, 2, 2, furL);
             int n = p.nose;
@@ -91,8 +97,11 @@ void hedgehog(Image& img, int ox, int oy, const Pose& p) {
                            fur);
             l.fill_rect(ox + 0, oy + 10 + b - n, 2, 2, ink);
             l.put(ox + 0, oy + 10 + b - n, colour("grey4"));
+            // A small smile under the snout.
+            l.put(ox + 3, oy + 13 + b - n / 2, colour("skin2"));
+            l.put(ox + 4, oy + 13 + b, colour("skin2"));
         },
-        ink);
+        colour("g_spine0"));
     // The eye, the ear and the cheek.
     {
         int ex = ox + 5, ey = oy + 8 + b;

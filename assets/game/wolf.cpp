@@ -543,12 +543,13 @@ Pose stamp() {
 
 // The face of a frame cut out round (cx, cy) of the canvas, w x h, keeping the frame's own
 // outline so that the flashes drawn over it line up.
-Image face_patch(const Image& frame, const Image& base, int cx, int cy, int w, int h) {
+Image face_patch(const Image& frame, const Image& base, int cx, int cy, int w, int h,
+                 int lastRow = kH) {
     Image out(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             int sx = cx - w / 2 + x, sy = cy - h / 2 + y;
-            if (base.get(sx, sy))
+            if (base.get(sx, sy) && sy <= lastRow)
                 out.put(x, y, frame.get(sx, sy) ? frame.get(sx, sy) : base.get(sx, sy));
         }
     return out;
@@ -609,14 +610,14 @@ ART_ITEM(captureExtraOverlay0) {
     Pose p = extra(5);
     p.mouth = Mouth::Laugh;
     Image base = wolf(extra(5));
-    return face_patch(wolf(p), base, kC - 3, 19, kLaughW, kLaughH);
+    return face_patch(wolf(p), base, kC - 3, 19, kLaughW, kLaughH, 25);
 }
 ART_ITEM(captureExtraOverlay1) {
     Pose p = extra(5);
     p.mouth = Mouth::Laugh;
     p.tears = true;
     Image base = wolf(extra(5));
-    Image img = face_patch(wolf(p), base, kC - 3, 19, kLaughW, kLaughH);
+    Image img = face_patch(wolf(p), base, kC - 3, 19, kLaughW, kLaughH, 25);
     // The laugh written in the air by his ear.
     Image ha(kLaughW, kLaughH);
     ha.text(to_cp866("Ха!"), 58, 1, C("text_yellow"));
