@@ -16,18 +16,7 @@ struct Pt {
 
 // A thick stroke: every pixel within radius r of the segment a..b.
 inline void capsule(Image& img, Pt a, Pt b, double r, uint8_t c) {
-    int x0 = std::min(a.x, b.x) - static_cast<int>(r) - 1;
-    int x1 = std::max(a.x, b.x) + static_cast<int>(r) + 1;
-    int y0 = std::min(a.y, b.y) - static_cast<int>(r) - 1;
-    int y1 = std::max(a.y, b.y) + static_cast<int>(r) + 1;
-    double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            double t = len2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / len2 : 0;
-            t = std::clamp(t, 0.0, 1.0);
-            double ex = a.x + t * dx - x, ey = a.y + t * dy - y;
-            if (ex * ex + ey * ey <= r * r + 0.3) img.put(x, y, c);
-        }
+    img.stroke(a.x, a.y, b.x, b.y, r, c);
 }
 
 // Repaints the pixels of colour `from` inside the image with `to`.

@@ -154,6 +154,21 @@ void Image::line(int x0, int y0, int x1, int y1, uint8_t c) {
     }
 }
 
+void Image::stroke(int ax, int ay, int bx, int by, double r, uint8_t c) {
+    int x0 = std::min(ax, bx) - static_cast<int>(r) - 1;
+    int x1 = std::max(ax, bx) + static_cast<int>(r) + 1;
+    int y0 = std::min(ay, by) - static_cast<int>(r) - 1;
+    int y1 = std::max(ay, by) + static_cast<int>(r) + 1;
+    double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            double t = len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0;
+            t = std::clamp(t, 0.0, 1.0);
+            double ex = ax + t * dx - x, ey = ay + t * dy - y;
+            if (ex * ex + ey * ey <= r * r + 0.3) put(x, y, c);
+        }
+}
+
 void Image::fill_ellipse(int cx, int cy, int rx, int ry, uint8_t c) {
     if (rx < 0 || ry < 0) return;
     for (int y = -ry; y <= ry; ++y)

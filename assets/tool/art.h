@@ -26,6 +26,8 @@ struct Image {
     void hline(int x0, int x1, int y, uint8_t c);
     void vline(int x, int y0, int y1, uint8_t c);
     void line(int x0, int y0, int x1, int y1, uint8_t c);
+    // A thick stroke: every pixel within radius r of the segment (x0, y0) .. (x1, y1).
+    void stroke(int x0, int y0, int x1, int y1, double r, uint8_t c);
     // Filled ellipse with centre (cx, cy) and radii rx, ry; a disc when they are equal.
     void fill_ellipse(int cx, int cy, int rx, int ry, uint8_t c);
     void ellipse(int cx, int cy, int rx, int ry, uint8_t c);
