@@ -46,8 +46,9 @@ void watch() {
         snap_once("scene-menu.png");
         headless_push_key('2');
     }
-    if (text_on_screen(cp866("(нажмите 1 или 2)"), 5, 80, 12) && !taken.count("scene-level.png")) {
-        snap_once("scene-level.png");
+    static bool levelChosen = false;
+    if (!levelChosen && text_on_screen(cp866("(нажмите 1 или 2)"), 5, 80, 12)) {
+        levelChosen = true;
         headless_push_key('1');
     }
     if (gameMode == 0 || catalogue[gameBackdrop.slot] == nullptr) return;
@@ -105,10 +106,7 @@ int main(int argc, char** argv) {
             named = true;
             for (uint8_t c : std::string(cp866("Ежик"))) headless_push_key(c);
             headless_push_key(KEYWORD_ENTER);
-            headless_at(headless_now_us() + 3000000, [] {
-                snap_once("scene-table.png");
-                headless_push_key(KEYWORD_ENTER);
-            });
+            headless_at(headless_now_us() + 3000000, [] { headless_push_key(KEYWORD_ENTER); });
             headless_at(headless_now_us() + 6000000, [] { headless_push_key(0xAD); });
         }
     });
