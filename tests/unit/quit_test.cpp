@@ -21,10 +21,11 @@
 // What the tests of the screens share, defined here.
 namespace screens_testing {
 // Types the keys one at a time, each when the program waits for one: blocked in kbd_read, or
-// polling kbd_peek three times in a row with nothing waiting (kbd_flush peeks only once, so
-// no key is typed into a flush). Before the key of index i, atWait(i) runs once; atWait(n),
-// n the number of keys, runs at the first wait after the last key. onCall runs at every move
-// of the clock. Takes the headless observer; headless_set_observer(nullptr) stops it.
+// polling kbd_peek three times in a row with nothing waiting (a flush or a loop that
+// discards keys stops at its first empty poll, so no key is typed into one). Before the key of
+// index i, atWait(i) runs once; atWait(n), n the number of keys, runs at the first wait after the
+// last key. onCall runs at every move of the clock. Takes the headless observer;
+// headless_set_observer(nullptr) stops it.
 void start_typing(std::vector<uint16_t> keys, std::function<void(size_t)> atWait = {},
                   std::function<void()> onCall = {});
 size_t keys_typed();
@@ -58,23 +59,24 @@ struct Typing {
     std::function<void()> onCall;
     size_t next = 0;
     size_t announced = SIZE_MAX;
-    int peeks = 0;
+    int emptyPeeks = 0;
 } typing;
 
 void typing_step() {
     Typing& t = typing;
     if (t.onCall) t.onCall();
     HeadlessCall call = headless_current_call();
-    t.peeks = call == HeadlessCall::KeyPeek ? t.peeks + 1 : 0;
     uint16_t word;
-    if ((call != HeadlessCall::KeyTake && t.peeks < 3) || keybuf_peek(&word)) return;
+    bool empty = !keybuf_peek(&word);
+    t.emptyPeeks = call == HeadlessCall::KeyPeek && empty ? t.emptyPeeks + 1 : 0;
+    if (!empty || (call != HeadlessCall::KeyTake && t.emptyPeeks < 3)) return;
     if (t.announced != t.next) {
         t.announced = t.next;
         if (t.atWait) t.atWait(t.next);
     }
     if (t.next < t.keys.size()) {
         headless_push_key(t.keys[t.next++]);
-        t.peeks = 0;
+        t.emptyPeeks = 0;
     }
 }
 
