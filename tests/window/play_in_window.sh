@@ -1,0 +1,191 @@
+#!/bin/bash
+# Plays the real program in a real X window, as a new player would: the title pages turned
+# with Enter, the mode menus, a few wrong keys in a game, the layout switch on the right Ctrl
+# key, the quit question declined with the Russian "Н", Backspace, the results, "Д" for one
+# more game (symbols this time), Backspace again, and the Latin "y" for no. The program must
+# then end by itself with status 0.
+#
+#   play_in_window.sh KTOTAM [SHOT_DIR]
+#
+# KTOTAM is the game's executable; with SHOT_DIR, a screenshot of the window is kept there at
+# every step. Exits 77 (skipped) when Xvfb, xdotool, setxkbmap or ImageMagick is missing.
+#
+# The keys go through XTEST, as from a keyboard. A key is sent only once the window has stood
+# still for a moment, that is once the program waits for a key: the title pages and the second
+# menu throw away keys typed before they wait.
+set -u
+
+KTOTAM=${1:?usage: play_in_window.sh KTOTAM [SHOT_DIR]}
+SHOTS=${2:-}
+for tool in Xvfb xdotool setxkbmap import md5sum; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+KTOTAM=$(realpath "$KTOTAM")
+[ -x "$KTOTAM" ] || { echo "FAIL: $KTOTAM is not an executable"; exit 1; }
+
+SCRATCH=$(mktemp -d)
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$SCRATCH"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    if [ -n "${WINDOW:-}" ]; then
+        import -window "$WINDOW" "$SCRATCH/failure.png" 2>/dev/null &&
+            [ -n "$SHOTS" ] && cp "$SCRATCH/failure.png" "$SHOTS/"
+    fi
+    exit 1
+}
+
+# A display of our own: Xvfb picks a free number and writes it to the descriptor it is given.
+exec 3>"$SCRATCH/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
+XVFB_PID=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$SCRATCH/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$SCRATCH/xvfb.log"; fail "Xvfb did not start"; }
+    sleep 0.1
+done
+[ -s "$SCRATCH/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(head -n1 "$SCRATCH/display")"
+setxkbmap -layout us || fail "setxkbmap does not work on $DISPLAY"
+
+# The record file is written in the current directory: run in the scratch directory.
+mkdir "$SCRATCH/play"
+cd "$SCRATCH/play" || fail "no scratch directory"
+"$KTOTAM" >"$SCRATCH/game.log" 2>&1 &
+GAME_PID=$!
+
+WINDOW=""
+for _ in $(seq 300); do
+    WINDOW=$(xdotool search --pid "$GAME_PID" 2>/dev/null | head -n1)
+    [ -n "$WINDOW" ] && break
+    kill -0 "$GAME_PID" 2>/dev/null || { cat "$SCRATCH/game.log"; fail "the program ended early"; }
+    sleep 0.1
+done
+[ -n "$WINDOW" ] || fail "no window within 30 s"
+# No window manager runs: give the window the keyboard ourselves.
+xdotool windowfocus --sync "$WINDOW" || fail "cannot focus the window"
+
+picture() { import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | md5sum | cut -c1-32; }
+title_has() { xdotool getwindowname "$WINDOW" | grep -q "$1"; }
+step=0
+shot() {
+    step=$((step + 1))
+    [ -n "$SHOTS" ] && import -window "$WINDOW" "$SHOTS/$(printf %02d $step)-$1.png"
+    return 0
+}
+
+# Waits until the window stands still (the same picture twice, a second apart) with a picture
+# other than $1; gives up after $2 seconds.
+settle() {
+    local before=$1 limit=$2 a b
+    local deadline=$((SECONDS + limit))
+    while [ $SECONDS -lt $deadline ]; do
+        kill -0 "$GAME_PID" 2>/dev/null || return 1
+        a=$(picture)
+        sleep 1
+        b=$(picture)
+        [ "$a" = "$b" ] && [ "$a" != "$before" ] && return 0
+    done
+    return 1
+}
+
+# Sends a key (xdotool's arguments) and waits for the window to settle on a new picture.
+# With "retry", a key the program did not take within 10 s is sent again: the first title page
+# stands still for a moment before it listens.
+press() {
+    local what=$1 retry=$2
+    shift 2
+    local before
+    before=$(picture)
+    xdotool key "$@"
+    settle "$before" 10 && { shot "$what"; return 0; }
+    if [ "$retry" = retry ]; then
+        xdotool key "$@"
+        settle "$before" 20 && { shot "$what"; return 0; }
+    fi
+    fail "no answer to $what ($*)"
+}
+
+settle "" 60 || fail "the title screen did not settle"
+title_has LAT || fail "the window title does not show the Latin layout: $(xdotool getwindowname "$WINDOW")"
+shot title
+press title-page-2 retry Return
+press title-page-3 retry Return
+press menu retry Return
+press menu-latin no 2
+xdotool key 1
+sleep 3
+shot game
+# Capital letters: never the character of a visitor in this mode, so no score is made.
+for k in shift+q shift+w shift+e; do
+    xdotool key "$k"
+    sleep 0.3
+done
+shot game-wrong-keys
+
+# The right Ctrl key alone switches the built-in Russian layout, shown in the window title.
+xdotool key Control_R
+sleep 0.5
+title_has РУС || fail "right Ctrl did not switch to the Russian layout"
+xdotool key Control_R
+sleep 0.5
+title_has LAT || fail "right Ctrl did not switch back to the Latin layout"
+
+press quit-question no Escape
+# "Н" from the system's Russian layout: keycode 29 is the Y key.
+setxkbmap -layout ru
+xdotool key 29
+sleep 0.5
+setxkbmap -layout us
+sleep 1
+shot game-resumed
+kill -0 "$GAME_PID" 2>/dev/null || fail "declining the quit question ended the program"
+press results no BackSpace
+
+# "Д" from the system's Russian layout (keycode 46, the L key): one more game.
+setxkbmap -layout ru
+press menu-again no 46
+setxkbmap -layout us
+xdotool key 3
+sleep 3
+shot game-symbols
+press results-again no BackSpace
+
+# The Latin "y" (where the Russian layout has "Н") answers no: the program ends.
+xdotool key y
+status=""
+for _ in $(seq 300); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+        wait "$GAME_PID"
+        status=$?
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$status" ] || fail "the program did not end within 30 s of the last answer"
+GAME_PID=""
+WINDOW=""
+if [ "$status" -ne 0 ]; then
+    cat "$SCRATCH/game.log"
+    fail "the program ended with status $status"
+fi
+
+# No score was made, so the record table needs no saving; a table that was saved is 13 records
+# of 16 bytes.
+if [ -e ZARN1-R.REC ]; then
+    size=$(stat -c %s ZARN1-R.REC)
+    [ "$size" -eq 208 ] || fail "the record file has $size bytes, not 208"
+fi
+echo "PASS: played through the window on $DISPLAY"
