@@ -12,16 +12,8 @@
 #include "gfx/palette.h"
 #include "platform/common.h"
 #include "platform/headless/headless.h"
+#include "tests/unit/screen_testing.h"
 #include "tests/unit/test_support.h"
-
-// Shared with the other screens' tests, defined in quit_test.cpp.
-namespace screens_testing {
-void start_typing(std::vector<uint16_t> keys, std::function<void(size_t)> atWait = {},
-                  std::function<void()> onCall = {});
-size_t keys_typed();
-bool ink_is(const char* text, int x, int y, uint8_t colour);
-int status_of(const std::function<void()>& call);
-} // namespace screens_testing
 
 namespace {
 

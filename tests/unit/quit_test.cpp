@@ -16,27 +16,8 @@
 #include "platform/common.h"
 #include "platform/headless/headless.h"
 #include "sys/keyboard.h"
+#include "tests/unit/screen_testing.h"
 #include "tests/unit/test_support.h"
-
-// What the tests of the screens share, defined here.
-namespace screens_testing {
-// Types the keys one at a time, each when the program waits for one: blocked in kbd_read, or
-// polling kbd_peek three times in a row with nothing waiting (a flush or a loop that
-// discards keys stops at its first empty poll, so no key is typed into one). Before the key of
-// index i, atWait(i) runs once; atWait(n), n the number of keys, runs at the first wait after the
-// last key. onCall runs at every move of the clock. Takes the headless observer;
-// headless_set_observer(nullptr) stops it.
-void start_typing(std::vector<uint16_t> keys, std::function<void(size_t)> atWait = {},
-                  std::function<void()> onCall = {});
-size_t keys_typed();
-const uint8_t* glyph(uint8_t code);
-// True when every ink pixel of the text (code page 866, one line), drawn at (x, y), has that
-// colour on screen.
-bool ink_is(const char* text, int x, int y, uint8_t colour);
-bool cells_show(const char* text, int x, int y, uint8_t ink, uint8_t paper);
-// The program status a call ended with, or -1 when it returned.
-int status_of(const std::function<void()>& call);
-} // namespace screens_testing
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KTOTAM_LEAK_CHECKER 1
@@ -48,89 +29,6 @@ int status_of(const std::function<void()>& call);
 #ifdef KTOTAM_LEAK_CHECKER
 #include <sanitizer/lsan_interface.h>
 #endif
-
-namespace screens_testing {
-
-namespace {
-
-struct Typing {
-    std::vector<uint16_t> keys;
-    std::function<void(size_t)> atWait;
-    std::function<void()> onCall;
-    size_t next = 0;
-    size_t announced = SIZE_MAX;
-    int emptyPeeks = 0;
-} typing;
-
-void typing_step() {
-    Typing& t = typing;
-    if (t.onCall) t.onCall();
-    HeadlessCall call = headless_current_call();
-    uint16_t word;
-    bool empty = !keybuf_peek(&word);
-    t.emptyPeeks = call == HeadlessCall::KeyPeek && empty ? t.emptyPeeks + 1 : 0;
-    if (!empty || (call != HeadlessCall::KeyTake && t.emptyPeeks < 3)) return;
-    if (t.announced != t.next) {
-        t.announced = t.next;
-        if (t.atWait) t.atWait(t.next);
-    }
-    if (t.next < t.keys.size()) {
-        headless_push_key(t.keys[t.next++]);
-        t.emptyPeeks = 0;
-    }
-}
-
-} // namespace
-
-void start_typing(std::vector<uint16_t> keys, std::function<void(size_t)> atWait,
-                  std::function<void()> onCall) {
-    typing = Typing{std::move(keys), std::move(atWait), std::move(onCall)};
-    headless_set_observer(typing_step);
-}
-
-size_t keys_typed() {
-    return typing.next;
-}
-
-const uint8_t* glyph(uint8_t code) {
-    return builtinFont + 3 + (code - builtinFont[2]) * builtinFont[1];
-}
-
-bool ink_is(const char* text, int x, int y, uint8_t colour) {
-    for (size_t n = 0; text[n]; ++n) {
-        const uint8_t* g = glyph(static_cast<uint8_t>(text[n]));
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c)
-                if ((g[r] & (0x80 >> c)) &&
-                    screen[(y + r) * SCREEN_WIDTH + x + static_cast<int>(n) * 8 + c] != colour)
-                    return false;
-    }
-    return true;
-}
-
-bool cells_show(const char* text, int x, int y, uint8_t ink, uint8_t paper) {
-    for (size_t n = 0; text[n]; ++n) {
-        const uint8_t* g = glyph(static_cast<uint8_t>(text[n]));
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c) {
-                uint8_t want = (g[r] & (0x80 >> c)) ? ink : paper;
-                if (screen[(y + r) * SCREEN_WIDTH + x + static_cast<int>(n) * 8 + c] != want)
-                    return false;
-            }
-    }
-    return true;
-}
-
-int status_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const HeadlessExit& e) {
-        return e.status;
-    }
-    return -1;
-}
-
-} // namespace screens_testing
 
 namespace {
 

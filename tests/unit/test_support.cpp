@@ -1,6 +1,8 @@
 // Helpers the in-process tests share.
 #include "tests/unit/test_support.h"
 
+#include "tests/unit/screen_testing.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "gfx/display.h"
 #include "gfx/palette.h"
 #include "gfx/text.h"
+#include "platform/common.h"
 #include "platform/headless/headless.h"
 
 void fresh_machine(int64_t start_time) {
@@ -62,3 +65,74 @@ std::vector<uint8_t> read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+namespace screens_testing {
+
+namespace {
+
+struct Typing {
+    std::vector<uint16_t> keys;
+    std::function<void(size_t)> atWait;
+    std::function<void()> onCall;
+    size_t next = 0;
+    size_t announced = SIZE_MAX;
+    int emptyPeeks = 0;
+} typing;
+
+void typing_step() {
+    Typing& t = typing;
+    if (t.onCall) t.onCall();
+    HeadlessCall call = headless_current_call();
+    uint16_t word;
+    bool empty = !keybuf_peek(&word);
+    t.emptyPeeks = call == HeadlessCall::KeyPeek && empty ? t.emptyPeeks + 1 : 0;
+    if (!empty || (call != HeadlessCall::KeyTake && t.emptyPeeks < 3)) return;
+    if (t.announced != t.next) {
+        t.announced = t.next;
+        if (t.atWait) t.atWait(t.next);
+    }
+    if (t.next < t.keys.size()) {
+        headless_push_key(t.keys[t.next++]);
+        t.emptyPeeks = 0;
+    }
+}
+
+} // namespace
+
+void start_typing(std::vector<uint16_t> keys, std::function<void(size_t)> atWait,
+                  std::function<void()> onCall) {
+    typing = Typing{std::move(keys), std::move(atWait), std::move(onCall)};
+    headless_set_observer(typing_step);
+}
+
+size_t keys_typed() {
+    return typing.next;
+}
+
+const uint8_t* glyph(uint8_t code) {
+    return builtinFont + 3 + (code - builtinFont[2]) * builtinFont[1];
+}
+
+bool cells_show(const char* text, int x, int y, uint8_t ink, uint8_t paper) {
+    for (size_t n = 0; text[n]; ++n) {
+        const uint8_t* g = glyph(static_cast<uint8_t>(text[n]));
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) {
+                uint8_t want = (g[r] & (0x80 >> c)) ? ink : paper;
+                if (screen[(y + r) * SCREEN_WIDTH + x + static_cast<int>(n) * 8 + c] != want)
+                    return false;
+            }
+    }
+    return true;
+}
+
+int status_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const HeadlessExit& e) {
+        return e.status;
+    }
+    return -1;
+}
+
+} // namespace screens_testing
