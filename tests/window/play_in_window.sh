@@ -57,7 +57,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$SCRATCH/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$SCRATCH/display")"
+DISPLAY=":$(head -n1 "$SCRATCH/display")"
+export DISPLAY
 setxkbmap -layout us || fail "setxkbmap does not work on $DISPLAY"
 
 # The record file is written in the current directory: run in the scratch directory.
