@@ -239,7 +239,8 @@ void draw_porch(Image& img) {
 
 } // namespace
 
-ART_ITEM(titleBackdrop) {
+// The scene without its host; the title backdrop proper has him standing at rest in it.
+ART_ITEM(titleScene) {
     Image img(320, 200);
     draw_sky(img);
     draw_stars(img);

@@ -251,7 +251,7 @@ void draw_hand(Image& img, const Arm& a) {
 }
 
 Image host_frame(const Pose& p) {
-    Image backdrop = art("titleBackdrop");
+    Image backdrop = art("titleScene");
     Image box(kBoxW, kBoxH);
     int left = kCentreX - kBoxW / 2, top = kCentreY - kBoxH / 2;
     for (int y = 0; y < kBoxH; ++y)
@@ -337,6 +337,16 @@ Pose idle_pose(int step) {
 }
 
 } // namespace
+
+// The backdrop of the title, the menus and the results: the scene with the host at rest, so
+// he stands there on every screen, also before his first gesture. His frames are cut from
+// the scene without him and replace his box whole.
+ART_ITEM(titleBackdrop) {
+    Image img = art("titleScene");
+    Image host = art("gestureFrames0");
+    img.blit(host, kCentreX - host.w / 2, kCentreY - host.h / 2);
+    return img;
+}
 
 ART_ITEM(gestureFrames0) {
     return host_frame(gesture_pose(0));
