@@ -568,6 +568,8 @@ const char* platform_data_path(const char* name, char* buf, size_t size) {
         name,
         dir.empty() ? "" : dir + "/" + name,
         dir.empty() ? "" : dir + "/data/" + name,
+        // An installed tree moved elsewhere as a whole: bin/ktotam beside share/ktotam/.
+        dir.empty() ? "" : dir + "/../share/ktotam/" + name,
         std::string(KTOTAM_INSTALL_DATA_DIR) + "/" + name,
     };
     for (const std::string& path : candidates)
