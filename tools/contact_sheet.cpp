@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -56,8 +57,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: contact-sheet DATA_DIR OUT.png\n");
         return 2;
     }
-    std::string out = argv[2];
-    if (out[0] != '/') out = std::string(getcwd(nullptr, 0)) + "/" + out;
+    std::string out = std::filesystem::absolute(argv[2]).string();
     if (chdir(argv[1]) != 0) return 2;
     headless_set_exit_throws(true);
     try {
@@ -69,9 +69,6 @@ int main(int argc, char** argv) {
     }
     std::map<int, std::string> names = slot_names();
     std::vector<SheetItem> items;
-    Image swatch(128, 128);
-    for (int i = 0; i < 256; ++i)
-        swatch.fill_rect((i % 16) * 8, (i / 16) * 8, 8, 8, static_cast<uint8_t>(i));
     // Slots that hold a Sprite loaded for another slot: they are named on its label instead of
     // repeating the picture.
     const std::set<int> shared{2, 3, 26, 30, 31, 35, 40, 46, 57};
@@ -81,7 +78,7 @@ int main(int argc, char** argv) {
         for (int other : shared)
             if (catalogue[other] == catalogue[slot]) label += " =" + std::to_string(other);
         if (slot == titlePalette.slot) {
-            items.push_back({label, swatch, true});
+            items.push_back({label, palette_swatch(), true});
         } else if (slot == titleBackdrop.slot || slot == gameBackdrop.slot) {
             Image pic(320, 200);
             pic.px.assign(catalogue[slot], catalogue[slot] + 64000);
