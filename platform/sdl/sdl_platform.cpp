@@ -39,9 +39,9 @@ constexpr int EMPTY_POLLS_PER_WAIT = 200;
 constexpr int POLL_WAIT_MS = 20;
 // Two clock reads or key polls closer than this belong to a busy loop.
 constexpr int64_t TIGHT_CALL_US = 1000;
-// How long a clock read inside a busy loop sleeps: short, so that the moment waited for is
-// overshot by little.
-constexpr int CLOCK_WAIT_MS = 2;
+// How long a clock read inside a busy loop sleeps: an eighth of a tick, so a paced frame is
+// overshot by little while the pacing wakes the processor only about a hundred times a second.
+constexpr int CLOCK_WAIT_MS = 8;
 // Longer waits sleep in steps of this; any event wakes them earlier.
 constexpr int MAX_WAIT_STEP_MS = 100;
 constexpr int DEFAULT_WINDOW_WIDTH = 960;
