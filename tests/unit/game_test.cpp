@@ -304,8 +304,10 @@ TEST_P(ParadeTest, FramesAndReaction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RunnerPositions, ParadeTest,
+                         // 158 starts 66 ahead: its first step right brings it to 72, and the
+                         // reaction plays although it started less than 72 ahead.
                          ::testing::Values(ParadeCase{110, 0}, ParadeCase{152, 0},
-                                           ParadeCase{164, 1}, ParadeCase{350, 1},
-                                           ParadeCase{-40, 0}));
+                                           ParadeCase{158, 1}, ParadeCase{164, 1},
+                                           ParadeCase{350, 1}, ParadeCase{-40, 0}));
 
 } // namespace
