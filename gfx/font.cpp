@@ -2333,7 +2333,7 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
 }
 // clang-format on
 
-constexpr std::size_t kFontBytes = sizeof builtinFont;
+constexpr std::size_t kFontBytes = BUILTIN_FONT_BYTES;
 
 // Turns the pictures into the record: width, height, first code, then eight row bytes per
 // glyph with bit 7 the leftmost pixel. A picture with a cell other than "X" or ".", a row not
@@ -2365,34 +2365,6 @@ consteval std::array<uint8_t, kFontBytes> buildFont() {
     return font;
 }
 
-constexpr std::array<uint8_t, kFontBytes> kFont = buildFont();
-
 } // namespace
 
-// The header declares a plain array, and an array at namespace scope cannot be filled from a
-// parameter pack, so the preprocessor spells out its elements, each a constant of kFont.
-#define KTOTAM_FONT_1(i) kFont[(i)]
-#define KTOTAM_FONT_4(i)                                                                           \
-    KTOTAM_FONT_1(i), KTOTAM_FONT_1((i) + 1), KTOTAM_FONT_1((i) + 2), KTOTAM_FONT_1((i) + 3)
-#define KTOTAM_FONT_16(i)                                                                          \
-    KTOTAM_FONT_4(i), KTOTAM_FONT_4((i) + 4), KTOTAM_FONT_4((i) + 8), KTOTAM_FONT_4((i) + 12)
-#define KTOTAM_FONT_64(i)                                                                          \
-    KTOTAM_FONT_16(i), KTOTAM_FONT_16((i) + 16), KTOTAM_FONT_16((i) + 32), KTOTAM_FONT_16((i) + 48)
-#define KTOTAM_FONT_256(i)                                                                         \
-    KTOTAM_FONT_64(i), KTOTAM_FONT_64((i) + 64), KTOTAM_FONT_64((i) + 128),                        \
-        KTOTAM_FONT_64((i) + 192)
-#define KTOTAM_FONT_1024(i)                                                                        \
-    KTOTAM_FONT_256(i), KTOTAM_FONT_256((i) + 256), KTOTAM_FONT_256((i) + 512),                    \
-        KTOTAM_FONT_256((i) + 768)
-
-const uint8_t builtinFont[3 + 256 * 8] = {KTOTAM_FONT_1024(0), KTOTAM_FONT_1024(1024),
-                                          KTOTAM_FONT_1(2048), KTOTAM_FONT_1(2049),
-                                          KTOTAM_FONT_1(2050)};
-static_assert(3 + 256 * 8 == 1024 + 1024 + 3, "the element list covers the whole record");
-
-#undef KTOTAM_FONT_1
-#undef KTOTAM_FONT_4
-#undef KTOTAM_FONT_16
-#undef KTOTAM_FONT_64
-#undef KTOTAM_FONT_256
-#undef KTOTAM_FONT_1024
+const std::array<uint8_t, BUILTIN_FONT_BYTES> builtinFontRecord = buildFont();

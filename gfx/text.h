@@ -2,6 +2,8 @@
 // cells, all in code page 866.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -9,7 +11,9 @@
 #include "gfx/display.h"
 
 // A Font record: width, height, first code, then height bytes per glyph (bit 7 leftmost).
-extern const uint8_t builtinFont[3 + 256 * 8];
+constexpr size_t BUILTIN_FONT_BYTES = 3 + 256 * 8;
+extern const std::array<uint8_t, BUILTIN_FONT_BYTES> builtinFontRecord;
+inline const uint8_t* const builtinFont = builtinFontRecord.data();
 
 void gfx_set_font(const uint8_t* font, int16_t lineGap);
 
