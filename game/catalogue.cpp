@@ -2,7 +2,6 @@
 #include "game/catalogue.h"
 
 #include "gfx/palette.h"
-#include "platform/platform.h"
 #include "sys/services.h"
 
 uint8_t* catalogue[CATALOGUE_SLOTS];
@@ -72,7 +71,7 @@ bool fits(Kind kind, uint8_t* block) {
 
 template <size_t N> void load_file(const char* name, const Entry (&entries)[N]) {
     char path[4096];
-    Stream* file = sys_fopen(platform_data_path(name, path, sizeof path), "rb");
+    Stream* file = sys_fopen(sys_data_path(name, path, sizeof path), "rb");
     if (!file) sys_abort();
 
     for (const Entry& e : entries) {

@@ -1,10 +1,9 @@
 // The entry of ktotam: the game on the SDL backend.
 #include "game/state.h"
-#include "platform/platform.h"
 #include "sys/services.h"
 
 int main(int argc, char** argv) {
-    platform_start(argc, argv);
+    sys_start(argc, argv);
     ktotam_main();
     sys_exit(0);
 }

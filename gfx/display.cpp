@@ -3,13 +3,16 @@
 
 #include <cstring>
 
-#include "gfx/text.h"
+#include "gfx/cp866.h"
 #include "platform/platform.h"
 #include "sys/hooks.h"
 #include "sys/services.h"
 
+// The kit's surfaces are the platform's display memory, byte for byte.
+static_assert(SCREEN_WIDTH == PLATFORM_WIDTH && SCREEN_HEIGHT == PLATFORM_HEIGHT &&
+              SCREEN_BYTES == PLATFORM_PIXELS);
+
 Surface screen = platform_display();
-Surface backBuffer = nullptr;
 void (*outOfMemoryHandler)() = gfx_out_of_memory;
 int16_t cpuLevel = -1;
 

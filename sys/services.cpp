@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "platform/common.h"
+#include "platform/codepage.h"
 #include "platform/platform.h"
 
 namespace {
@@ -19,6 +19,14 @@ long allocationsLeft = -1;
 constexpr size_t BLOCK_HEADER = 16;
 
 } // namespace
+
+void sys_start(int argc, char** argv) {
+    platform_start(argc, argv);
+}
+
+const char* sys_data_path(const char* name, char* buf, size_t size) {
+    return platform_data_path(name, buf, size);
+}
 
 int32_t sys_ticks() {
     return static_cast<int32_t>(platform_ms() * 182 / 10000);

@@ -5,7 +5,6 @@
 
 #include "game/state.h"
 #include "gfx/text.h"
-#include "platform/common.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tools/screen_reading.h"
@@ -113,5 +112,5 @@ void bot_observe() {
     if (visitorSeen) return;
     visitorSeen = true;
     headless_at(now + uint64_t{delayMs} * 1000,
-                [code] { headless_push_key(keyword_for_char(static_cast<uint8_t>(code))); });
+                [code] { headless_push_key(static_cast<uint16_t>(code)); });
 }

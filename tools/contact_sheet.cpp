@@ -12,7 +12,7 @@
 #include "assets/tool/sheet.h"
 #include "game/catalogue.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/png_write.h"
+#include "platform/png/png_write.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "gfx/cp866.h"
 #include "gfx/text.h"
-#include "platform/headless/png_write.h"
+#include "platform/png/png_write.h"
 
 namespace {
 

@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "game/state.h"
-#include "platform/common.h"
+#include "platform/codepage.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tools/bot.h"
 
 namespace {
@@ -38,25 +39,14 @@ std::optional<uint64_t> number(const std::string& s) {
 }
 
 std::optional<uint16_t> named_key(const std::string& name) {
-    static const std::map<std::string, uint16_t> NAMES = {
-        {"Enter", KEYWORD_ENTER}, {"Esc", KEYWORD_ESC},     {"Backspace", KEYWORD_BACKSPACE},
-        {"Tab", KEYWORD_TAB},     {"Space", KEYWORD_SPACE}, {"Up", KEYWORD_UP},
-        {"Down", KEYWORD_DOWN},   {"Left", KEYWORD_LEFT},   {"Right", KEYWORD_RIGHT},
-        {"Home", KEYWORD_HOME},   {"End", KEYWORD_END},     {"PgUp", KEYWORD_PGUP},
-        {"PgDn", KEYWORD_PGDN},   {"Ins", KEYWORD_INS},     {"Del", KEYWORD_DEL},
-        {"F11", KEYWORD_F11},     {"F12", KEYWORD_F12},     {"CtrlBreak", KEYWORD_CTRL_BREAK},
-    };
-    auto it = NAMES.find(name);
-    if (it != NAMES.end()) return it->second;
-    for (int f = 1; f <= 10; ++f)
-        if (name == "F" + std::to_string(f))
-            return static_cast<uint16_t>(KEYWORD_F1 + (f - 1) * 0x100);
+    for (const PlatformKeyName& key : PLATFORM_KEY_NAMES)
+        if (name == key.name) return key.word;
     uint32_t cp;
     size_t len = utf8_decode(name.data(), name.size(), &cp);
     if (len == 0 || len != name.size()) return std::nullopt;
     int code = cp866_from_unicode(cp);
     if (code <= 0) return std::nullopt;
-    return keyword_for_char(static_cast<uint8_t>(code));
+    return static_cast<uint16_t>(code);
 }
 
 std::optional<std::vector<uint16_t>> typed_text(const std::string& text) {
@@ -66,7 +56,7 @@ std::optional<std::vector<uint16_t>> typed_text(const std::string& text) {
         i += utf8_decode(text.data() + i, text.size() - i, &cp);
         int code = cp866_from_unicode(cp);
         if (code <= 0) return std::nullopt;
-        words.push_back(keyword_for_char(static_cast<uint8_t>(code)));
+        words.push_back(static_cast<uint16_t>(code));
     }
     return words;
 }

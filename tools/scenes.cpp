@@ -16,8 +16,8 @@
 #include "game/game.h"
 #include "game/state.h"
 #include "gfx/text.h"
-#include "platform/common.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tools/screen_reading.h"
 
 namespace {
@@ -70,7 +70,7 @@ void watch() {
         return;
     }
     typedFor = visitors;
-    headless_push_key(keyword_for_char(g.target));
+    headless_push_key(uint16_t{g.target});
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 // The picture shows whether the window keeps the VGA's shape: the ring is round only at 4:3, the
 // one-pixel checkerboard stays crisp only with whole-number scaling, and the frame marks the
 // picture's outermost pixels.
-#include "platform/common.h"
 #include "platform/platform.h"
 
 #include <cmath>

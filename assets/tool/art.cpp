@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "gfx/text.h"
-#include "platform/common.h"
+#include "platform/codepage.h"
 
 namespace {
 

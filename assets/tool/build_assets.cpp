@@ -11,7 +11,7 @@
 #include "assets/tool/catalogue_order.h"
 #include "assets/tool/encode.h"
 #include "assets/tool/sheet.h"
-#include "platform/headless/png_write.h"
+#include "platform/png/png_write.h"
 
 namespace {
 

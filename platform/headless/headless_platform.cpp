@@ -6,53 +6,57 @@
 #include <map>
 #include <utility>
 
-#include "platform/common.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/png_write.h"
 #include "platform/platform.h"
+#include "platform/png/png_write.h"
+#include "platform/shared/keybuf.h"
 
 namespace {
 
-uint8_t display[PLATFORM_PIXELS];
-uint8_t dac[PLATFORM_DAC_BYTES];
-bool graphicsMode = false;
-uint64_t nowUs = 0;
-int64_t startCalendar = 0;
-uint64_t limitUs = UINT64_MAX;
-bool exitThrows = false;
-bool advancing = false;
-std::multimap<uint64_t, std::function<void()>> actions;
-std::function<void()> observer;
-HeadlessCall currentCall = HeadlessCall::Clock;
+// Everything the backend keeps between calls.
+struct Machine {
+    uint8_t display[PLATFORM_PIXELS] = {};
+    uint8_t dac[PLATFORM_DAC_BYTES] = {};
+    bool graphicsMode = false;
+    uint64_t nowUs = 0;
+    int64_t startCalendar = 0;
+    uint64_t limitUs = UINT64_MAX;
+    bool exitThrows = false;
+    bool advancing = false; // running actions or the observer: no nested running
+    std::multimap<uint64_t, std::function<void()>> actions;
+    std::function<void()> observer;
+    HeadlessCall currentCall = HeadlessCall::Clock;
+};
+Machine m;
 
 constexpr uint64_t RETRACE_NUM = 1000000; // retraces at multiples of 1e6 / 70 microseconds
 constexpr uint64_t RETRACE_DEN = 70;
 
 // Moves the clock to target, running the actions that fall due on the way in time order.
 void advance_to(uint64_t target) {
-    if (target > limitUs) {
-        nowUs = limitUs;
+    if (target > m.limitUs) {
+        m.nowUs = m.limitUs;
         platform_exit(124, true);
     }
-    if (advancing) { // an action or the observer asked for the time: no nested running
-        nowUs = std::max(nowUs, target);
+    if (m.advancing) { // an action or the observer asked for the time: no nested running
+        m.nowUs = std::max(m.nowUs, target);
         return;
     }
-    advancing = true;
-    while (!actions.empty() && actions.begin()->first <= target) {
-        auto it = actions.begin();
-        nowUs = std::max(nowUs, it->first);
+    m.advancing = true;
+    while (!m.actions.empty() && m.actions.begin()->first <= target) {
+        auto it = m.actions.begin();
+        m.nowUs = std::max(m.nowUs, it->first);
         auto action = std::move(it->second);
-        actions.erase(it);
+        m.actions.erase(it);
         action();
     }
-    nowUs = std::max(nowUs, target);
-    if (observer) observer();
-    advancing = false;
+    m.nowUs = std::max(m.nowUs, target);
+    if (m.observer) m.observer();
+    m.advancing = false;
 }
 
 void advance(uint64_t us) {
-    advance_to(nowUs + us);
+    advance_to(m.nowUs + us);
 }
 
 } // namespace
@@ -60,43 +64,43 @@ void advance(uint64_t us) {
 void platform_start(int, char**) {}
 
 uint8_t* platform_display() {
-    return display;
+    return m.display;
 }
 
 void platform_set_graphics_mode(bool graphics) {
-    graphicsMode = graphics;
+    m.graphicsMode = graphics;
 }
 
 void platform_write_dac(const uint8_t* rgb768) {
-    for (int i = 0; i < PLATFORM_DAC_BYTES; ++i) dac[i] = rgb768[i] & 63;
+    for (int i = 0; i < PLATFORM_DAC_BYTES; ++i) m.dac[i] = rgb768[i] & 63;
 }
 
 void platform_read_dac(uint8_t* rgb768) {
-    std::memcpy(rgb768, dac, sizeof dac);
+    std::memcpy(rgb768, m.dac, sizeof m.dac);
 }
 
 void platform_set_border(uint8_t) {}
 
 void platform_wait_retrace() {
-    currentCall = HeadlessCall::Retrace;
-    uint64_t n = nowUs * RETRACE_DEN / RETRACE_NUM + 1;
+    m.currentCall = HeadlessCall::Retrace;
+    uint64_t n = m.nowUs * RETRACE_DEN / RETRACE_NUM + 1;
     uint64_t next = (n * RETRACE_NUM + RETRACE_DEN - 1) / RETRACE_DEN;
     advance_to(next);
 }
 
 bool platform_key_peek(uint16_t* word) {
-    currentCall = HeadlessCall::KeyPeek;
+    m.currentCall = HeadlessCall::KeyPeek;
     advance(HEADLESS_STEP_US);
     return keybuf_peek(word);
 }
 
 uint16_t platform_key_take() {
-    currentCall = HeadlessCall::KeyTake;
+    m.currentCall = HeadlessCall::KeyTake;
     uint16_t word;
     while (!keybuf_pop(&word)) {
         // Nothing will ever come: no action is pending and no observer can type.
-        if (actions.empty() && !observer) {
-            if (limitUs != UINT64_MAX) advance_to(limitUs + 1);
+        if (m.actions.empty() && !m.observer) {
+            if (m.limitUs != UINT64_MAX) advance_to(m.limitUs + 1);
             platform_exit(124, true);
         }
         advance(1000);
@@ -105,18 +109,18 @@ uint16_t platform_key_take() {
 }
 
 uint64_t platform_ms() {
-    currentCall = HeadlessCall::Clock;
+    m.currentCall = HeadlessCall::Clock;
     advance(HEADLESS_STEP_US);
-    return nowUs / 1000;
+    return m.nowUs / 1000;
 }
 
 void platform_sleep(uint16_t ms) {
-    currentCall = HeadlessCall::Sleep;
+    m.currentCall = HeadlessCall::Sleep;
     advance(uint64_t{ms} * 1000);
 }
 
 int64_t platform_calendar_time() {
-    return startCalendar + static_cast<int64_t>(nowUs / 1000000);
+    return m.startCalendar + static_cast<int64_t>(m.nowUs / 1000000);
 }
 
 const char* platform_data_path(const char* name, char* buf, size_t size) {
@@ -131,47 +135,47 @@ void platform_console_line(const char* utf8, bool to_stderr) {
 }
 
 void platform_exit(int status, bool cleanup) {
-    if (exitThrows) throw HeadlessExit{status};
+    if (m.exitThrows) throw HeadlessExit{status};
     if (cleanup) std::exit(status);
     std::fflush(stdout);
     std::_Exit(status);
 }
 
 void headless_reset(int64_t start_calendar_time) {
-    std::memset(display, 0, sizeof display);
-    std::memset(dac, 0, sizeof dac);
-    graphicsMode = false;
-    nowUs = 0;
-    startCalendar = start_calendar_time;
-    limitUs = UINT64_MAX;
-    actions.clear();
-    observer = nullptr;
-    advancing = false;
+    std::memset(m.display, 0, sizeof m.display);
+    std::memset(m.dac, 0, sizeof m.dac);
+    m.graphicsMode = false;
+    m.nowUs = 0;
+    m.startCalendar = start_calendar_time;
+    m.limitUs = UINT64_MAX;
+    m.actions.clear();
+    m.observer = nullptr;
+    m.advancing = false;
     keybuf_clear();
 }
 
 uint64_t headless_now_us() {
-    return nowUs;
+    return m.nowUs;
 }
 
 HeadlessCall headless_current_call() {
-    return currentCall;
+    return m.currentCall;
 }
 
 void headless_at(uint64_t at_us, std::function<void()> action) {
-    actions.emplace(at_us, std::move(action));
+    m.actions.emplace(at_us, std::move(action));
 }
 
 void headless_set_observer(std::function<void()> fn) {
-    observer = std::move(fn);
+    m.observer = std::move(fn);
 }
 
 void headless_set_limit(uint64_t limit_us) {
-    limitUs = limit_us;
+    m.limitUs = limit_us;
 }
 
 void headless_set_exit_throws(bool throws) {
-    exitThrows = throws;
+    m.exitThrows = throws;
 }
 
 bool headless_push_key(uint16_t word) {
@@ -179,13 +183,13 @@ bool headless_push_key(uint16_t word) {
 }
 
 bool headless_graphics_mode() {
-    return graphicsMode;
+    return m.graphicsMode;
 }
 
 const uint8_t* headless_dac() {
-    return dac;
+    return m.dac;
 }
 
 bool headless_snap(const char* path) {
-    return png_write_indexed(path, display, PLATFORM_WIDTH, PLATFORM_HEIGHT, dac);
+    return png_write_indexed(path, m.display, PLATFORM_WIDTH, PLATFORM_HEIGHT, m.dac);
 }

@@ -1,9 +1,12 @@
 // The SDL backend under SDL's dummy video driver: real SDL events in, key words and pixels out.
-#include "platform/common.h"
 #include "platform/platform.h"
+#include "platform/png/png_write.h"
 #include "platform/sdl/sdl_testing.h"
+#include "platform/shared/keybuf.h"
+#include "platform/shared/keys.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <csignal>
@@ -59,7 +62,7 @@ class SdlBackend : public ::testing::Test {
 
     static void set_russian(bool on) {
         if (russian() == on) return;
-        press(TEST_KEY_RCTRL);
+        press(KEY_USAGE_RCTRL);
         sdl_test_pump();
     }
 };
@@ -87,15 +90,15 @@ TEST_F(SdlBackend, KeysWithoutTextGiveTheirBiosKeyWords) {
         unsigned mods;
         uint16_t word;
     } cases[] = {
-        {TEST_KEY_UP, 0, KEYWORD_UP},
-        {TEST_KEY_ENTER, 0, KEYWORD_ENTER},
-        {TEST_KEY_KP_ENTER, 0, KEYWORD_ENTER},
-        {TEST_KEY_F1, 0, KEYWORD_F1},
-        {TEST_KEY_F11, 0, KEYWORD_F11},
-        {TEST_KEY_KP_8, 0, KEYWORD_UP},
-        {TEST_KEY_PAUSE, TEST_MOD_CTRL, KEYWORD_CTRL_BREAK},
-        {TEST_KEY_A, TEST_MOD_CTRL, 0x01},
-        {TEST_KEY_L, TEST_MOD_CTRL | TEST_MOD_SHIFT, 0x0C},
+        {KEY_USAGE_UP, 0, KEYWORD_UP},
+        {KEY_USAGE_ENTER, 0, KEYWORD_ENTER},
+        {KEY_USAGE_KP_ENTER, 0, KEYWORD_ENTER},
+        {KEY_USAGE_F1, 0, KEYWORD_F1},
+        {KEY_USAGE_F11, 0, KEYWORD_F11},
+        {KEY_USAGE_KP_8, 0, KEYWORD_UP},
+        {KEY_USAGE_PAUSE, TEST_MOD_CTRL, KEYWORD_CTRL_BREAK},
+        {KEY_USAGE_A, TEST_MOD_CTRL, 0x01},
+        {KEY_USAGE_L, TEST_MOD_CTRL | TEST_MOD_SHIFT, 0x0C},
     };
     for (const Case& c : cases) {
         press(c.key, c.mods);
@@ -104,28 +107,28 @@ TEST_F(SdlBackend, KeysWithoutTextGiveTheirBiosKeyWords) {
 }
 
 TEST_F(SdlBackend, KeyThatTypesTextCountsOnce) {
-    press(TEST_KEY_A, 0, "a");
-    press(TEST_KEY_KP_8, TEST_MOD_NUM, "8");
-    press(TEST_KEY_ENTER);
+    press(KEY_USAGE_A, 0, "a");
+    press(KEY_USAGE_KP_8, TEST_MOD_NUM, "8");
+    press(KEY_USAGE_ENTER);
     EXPECT_EQ(typed(), (Words{0x61, 0x38, KEYWORD_ENTER}));
     // Typematic repeat: each repeated press is one more key, as on the PC.
-    sdl_test_inject_key(TEST_KEY_A, 0, true);
+    sdl_test_inject_key(KEY_USAGE_A, 0, true);
     sdl_test_inject_text("a");
-    sdl_test_inject_key(TEST_KEY_A, 0, true, true);
+    sdl_test_inject_key(KEY_USAGE_A, 0, true, true);
     sdl_test_inject_text("a");
-    sdl_test_inject_key(TEST_KEY_A, 0, false);
+    sdl_test_inject_key(KEY_USAGE_A, 0, false);
     EXPECT_EQ(typed(), (Words{0x61, 0x61}));
 }
 
 TEST_F(SdlBackend, AltEnterNeverReachesTheGame) {
-    press(TEST_KEY_ENTER, TEST_MOD_ALT);
-    press(TEST_KEY_KP_ENTER, TEST_MOD_ALT);
+    press(KEY_USAGE_ENTER, TEST_MOD_ALT);
+    press(KEY_USAGE_KP_ENTER, TEST_MOD_ALT);
     EXPECT_EQ(typed(), Words{}); // and the window is back out of full screen
 }
 
 TEST_F(SdlBackend, RightCtrlSwitchesTheBuiltInRussianLayout) {
     EXPECT_NE(std::strstr(sdl_test_window_title(), "LAT"), nullptr);
-    press(TEST_KEY_RCTRL);
+    press(KEY_USAGE_RCTRL);
     typed();
     ASSERT_TRUE(russian());
     // The system's layout is Latin: its text for these keys must give way to ЙЦУКЕН.
@@ -135,35 +138,35 @@ TEST_F(SdlBackend, RightCtrlSwitchesTheBuiltInRussianLayout) {
         const char* systemText;
         uint16_t word;
     } cases[] = {
-        {TEST_KEY_F, 0, "f", 0xA0},                              // а
-        {TEST_KEY_F, TEST_MOD_SHIFT, "F", 0x80},                 // А
-        {TEST_KEY_F, TEST_MOD_CAPS, "F", 0x80},                  // А
-        {TEST_KEY_F, TEST_MOD_CAPS | TEST_MOD_SHIFT, "f", 0xA0}, // а
-        {TEST_KEY_Q, 0, "q", 0xA9},                              // й
-        {TEST_KEY_SEMICOLON, 0, ";", 0xA6},                      // ж
-        {TEST_KEY_GRAVE, TEST_MOD_SHIFT, "~", 0xF0},             // Ё
-        {TEST_KEY_SLASH, 0, "/", 0x2E},                          // .
-        {TEST_KEY_SLASH, TEST_MOD_SHIFT, "?", 0x2C},             // ,
-        {TEST_KEY_SLASH, TEST_MOD_CAPS, "/", 0x2E},              // Caps Lock leaves it
-        {TEST_KEY_UP, 0, nullptr, KEYWORD_UP},                   // no character: unchanged
-        {TEST_KEY_A, TEST_MOD_CTRL, nullptr, 0x01},              // Ctrl still gives codes
+        {KEY_USAGE_F, 0, "f", 0xA0},                              // а
+        {KEY_USAGE_F, TEST_MOD_SHIFT, "F", 0x80},                 // А
+        {KEY_USAGE_F, TEST_MOD_CAPS, "F", 0x80},                  // А
+        {KEY_USAGE_F, TEST_MOD_CAPS | TEST_MOD_SHIFT, "f", 0xA0}, // а
+        {KEY_USAGE_Q, 0, "q", 0xA9},                              // й
+        {KEY_USAGE_SEMICOLON, 0, ";", 0xA6},                      // ж
+        {KEY_USAGE_GRAVE, TEST_MOD_SHIFT, "~", 0xF0},             // Ё
+        {KEY_USAGE_SLASH, 0, "/", 0x2E},                          // .
+        {KEY_USAGE_SLASH, TEST_MOD_SHIFT, "?", 0x2C},             // ,
+        {KEY_USAGE_SLASH, TEST_MOD_CAPS, "/", 0x2E},              // Caps Lock leaves it
+        {KEY_USAGE_UP, 0, nullptr, KEYWORD_UP},                   // no character: unchanged
+        {KEY_USAGE_A, TEST_MOD_CTRL, nullptr, 0x01},              // Ctrl still gives codes
     };
     for (const Case& c : cases) {
         press(c.key, c.mods, c.systemText);
         EXPECT_EQ(typed(), Words{c.word}) << "key " << c.key << " mods " << c.mods;
     }
     // Right Ctrl held as a modifier for another key does not switch.
-    sdl_test_inject_key(TEST_KEY_RCTRL, 0, true);
-    press(TEST_KEY_F, TEST_MOD_CTRL);
-    sdl_test_inject_key(TEST_KEY_RCTRL, 0, false);
+    sdl_test_inject_key(KEY_USAGE_RCTRL, 0, true);
+    press(KEY_USAGE_F, TEST_MOD_CTRL);
+    sdl_test_inject_key(KEY_USAGE_RCTRL, 0, false);
     EXPECT_EQ(typed(), Words{0x06});
     EXPECT_TRUE(russian());
-    press(TEST_KEY_RCTRL);
-    press(TEST_KEY_F, 0, "f");
+    press(KEY_USAGE_RCTRL);
+    press(KEY_USAGE_F, 0, "f");
     EXPECT_EQ(typed(), Words{0x66});
     EXPECT_NE(std::strstr(sdl_test_window_title(), "LAT"), nullptr);
     // The left Ctrl key switches nothing.
-    press(TEST_KEY_LCTRL);
+    press(KEY_USAGE_LCTRL);
     typed();
     EXPECT_FALSE(russian());
 }
@@ -192,8 +195,11 @@ TEST_F(SdlBackend, WindowShowsThePictureThroughTheDacAt4To3) {
     auto at = [&](int x, int y) {
         return pixels[static_cast<size_t>(top + y) * w + left + x] & 0xFFFFFF;
     };
-    const uint32_t one = 255u << 16 | (32 * 255 / 63) << 8 | 255 / 63;
-    const uint32_t two = (10 * 255 / 63) << 16 | (20 * 255 / 63) << 8 | 30 * 255 / 63;
+    auto rgb = [](uint8_t r, uint8_t g, uint8_t b) {
+        return uint32_t{platform_dac_to_8bit(r)} << 16 | uint32_t{platform_dac_to_8bit(g)} << 8 |
+               platform_dac_to_8bit(b);
+    };
+    const uint32_t one = rgb(63, 32, 1), two = rgb(10, 20, 30);
     EXPECT_EQ(at(0, 0), one);
     EXPECT_EQ(at(scale - 1, 0), one);
     EXPECT_EQ(at(scale, 0), 0u) << "a pixel is " << scale << " wide, sharp";
@@ -201,7 +207,7 @@ TEST_F(SdlBackend, WindowShowsThePictureThroughTheDacAt4To3) {
     EXPECT_EQ(at(right, bottom), two);
     EXPECT_EQ(at(right - scale, bottom), 0u);
     if (left > 0) {
-        EXPECT_EQ(at(-1, 0), 0u) << "black bars";
+        EXPECT_EQ(at(-1, 0), 0u) << "bars in entry 0's colour, black here";
     }
     // A pixel is 1.2 times as tall as it is wide: row 100 starts at 120 * scale.
     EXPECT_EQ(at(160 * scale, 120 * scale + 1), one);
@@ -304,3 +310,67 @@ TEST(SdlDataPath, LooksInTheCurrentDirectoryThenBesideTheProgram) {
 }
 
 } // namespace
+
+// The window and the snapshots of the headless backend show a DAC value as the same RGB.
+TEST_F(SdlBackend, WindowAndSnapshotsShowEveryDacValueAlike) {
+    uint8_t dac[PLATFORM_DAC_BYTES];
+    for (int i = 0; i < 256; ++i)
+        for (int k = 0; k < 3; ++k) dac[3 * i + k] = static_cast<uint8_t>((i + 21 * k) % 64);
+    platform_write_dac(dac);
+    uint8_t* screen = platform_display();
+    for (int i = 0; i < PLATFORM_PIXELS; ++i) screen[i] = static_cast<uint8_t>(i % 256);
+    platform_sleep(20);
+    std::vector<uint32_t> pixels(2048 * 2048);
+    int w = 0, h = 0;
+    ASSERT_TRUE(sdl_test_read_window(pixels.data(), static_cast<int>(pixels.size()), &w, &h));
+    int scale = std::min(w / PLATFORM_WIDTH, h / 240);
+    int left = (w - PLATFORM_WIDTH * scale) / 2, top = (h - 240 * scale) / 2;
+
+    std::string path = testing::TempDir() + "dac_snapshot.png";
+    ASSERT_TRUE(png_write_indexed(path.c_str(), screen, PLATFORM_WIDTH, PLATFORM_HEIGHT, dac));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> snap(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, snap.data(), 0, nullptr));
+    std::remove(path.c_str());
+
+    for (int x = 0; x < 256; ++x) {
+        uint32_t window = pixels[static_cast<size_t>(top) * w + left + x * scale] & 0xFFFFFF;
+        const uint8_t* p = &snap[static_cast<size_t>(x) * 3];
+        uint32_t snapshot = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+        EXPECT_EQ(window, snapshot) << "palette entry " << x;
+    }
+}
+
+// Around the picture the window shows the border colour (palette entry 0 unless the program
+// picks another), as the VGA's overscan did: never a fixed black.
+TEST_F(SdlBackend, BarsAroundThePictureShowTheBorderColour) {
+    uint8_t dac[PLATFORM_DAC_BYTES] = {};
+    dac[0] = 10, dac[1] = 20, dac[2] = 40;
+    dac[15] = 63, dac[16] = 0, dac[17] = 63;
+    dac[21] = 63, dac[22] = 63, dac[23] = 0;
+    platform_write_dac(dac);
+    std::memset(platform_display(), 7, PLATFORM_PIXELS);
+    sdl_test_set_window_size(1000, 760); // 3x with bars on every side
+    platform_sleep(20);
+    std::vector<uint32_t> pixels(2048 * 2048);
+    int w = 0, h = 0;
+    ASSERT_TRUE(sdl_test_read_window(pixels.data(), static_cast<int>(pixels.size()), &w, &h));
+    auto corner = [&] { return pixels[0] & 0xFFFFFF; };
+    auto colour = [](const uint8_t* c) {
+        return uint32_t{platform_dac_to_8bit(c[0])} << 16 |
+               uint32_t{platform_dac_to_8bit(c[1])} << 8 | platform_dac_to_8bit(c[2]);
+    };
+    EXPECT_EQ(corner(), colour(dac)) << "entry 0";
+    EXPECT_EQ(pixels[static_cast<size_t>(h / 2) * w + w / 2] & 0xFFFFFF, colour(dac + 21))
+        << "the picture";
+    platform_set_border(5);
+    platform_sleep(20);
+    ASSERT_TRUE(sdl_test_read_window(pixels.data(), static_cast<int>(pixels.size()), &w, &h));
+    EXPECT_EQ(corner(), colour(dac + 15)) << "entry 5";
+    platform_set_border(0);
+    sdl_test_set_window_size(960, 720);
+    platform_sleep(20);
+}

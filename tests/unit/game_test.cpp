@@ -9,8 +9,8 @@
 #include "game/game.h"
 #include "game/state.h"
 #include "gfx/display.h"
-#include "platform/common.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "sys/services.h"
 #include "tests/unit/test_support.h"
 #include "tools/screen_reading.h"
@@ -78,7 +78,7 @@ class GameTest : public ::testing::Test {
         return run_game();
     }
     static void press(uint16_t word) { headless_push_key(word); }
-    static void press_target() { press(keyword_for_char(game.target)); }
+    static void press_target() { press(uint16_t{game.target}); }
     const Frame& frame(int n) const { return frames.at(static_cast<size_t>(n - 1)); }
 };
 
@@ -180,7 +180,7 @@ class CaseTest : public GameTest, public ::testing::WithParamInterface<uint16_t>
 
 TEST_P(CaseTest, TheOtherCaseIsAWrongKey) {
     onFrame = [](int n) {
-        if (n == FIRST_WAIT) press(keyword_for_char(other_case(game.target)));
+        if (n == FIRST_WAIT) press(uint16_t{other_case(game.target)});
         if (n == FIRST_WAIT + 3) press(KEYWORD_BACKSPACE);
     };
     EXPECT_EQ(play(GetParam()), 0);

@@ -10,8 +10,8 @@
 #include "game/state.h"
 #include "gfx/cp866.h"
 #include "gfx/palette.h"
-#include "platform/common.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tests/unit/screen_testing.h"
 #include "tests/unit/test_support.h"
 

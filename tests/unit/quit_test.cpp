@@ -13,8 +13,8 @@
 #include "gfx/display.h"
 #include "gfx/palette.h"
 #include "gfx/text.h"
-#include "platform/common.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "sys/keyboard.h"
 #include "tests/unit/screen_testing.h"
 #include "tests/unit/test_support.h"
@@ -154,8 +154,8 @@ TEST_P(QuitNoTest, NoShowsTheNForATenthOfASecondThenCloses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NoKeys, QuitNoTest,
-                         ::testing::Values(keyword_for_char(0x8D), keyword_for_char(0xAD),
-                                           uint16_t{'Y'}, uint16_t{'y'}));
+                         ::testing::Values(uint16_t{0x8D}, uint16_t{0xAD}, uint16_t{'Y'},
+                                           uint16_t{'y'}));
 
 class QuitYesTest : public QuitTest, public ::testing::WithParamInterface<uint16_t> {};
 
@@ -180,8 +180,8 @@ TEST_P(QuitYesTest, YesShowsTheDFadesToBlackAndEndsInTextModeWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(YesKeys, QuitYesTest,
-                         ::testing::Values(keyword_for_char(0x84), keyword_for_char(0xA4),
-                                           uint16_t{'L'}, uint16_t{'l'}));
+                         ::testing::Values(uint16_t{0x84}, uint16_t{0xA4}, uint16_t{'L'},
+                                           uint16_t{'l'}));
 
 TEST_F(QuitTest, OtherKeysDoNothing) {
     for (uint16_t k : {uint16_t{'N'}, uint16_t{'n'}, uint16_t{KEYWORD_ENTER},
@@ -196,7 +196,7 @@ TEST_F(QuitTest, OtherKeysDoNothing) {
 }
 
 TEST_F(QuitTest, KeyWaitingWhenItOpensIsTheAnswerAndLaterKeysStay) {
-    headless_push_key(keyword_for_char(0xAD));
+    headless_push_key(uint16_t{0xAD});
     headless_push_key('x');
     confirm_quit();
     EXPECT_EQ(kbd_peek(), 'x');

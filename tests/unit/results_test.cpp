@@ -18,8 +18,8 @@
 #include "gfx/cp866.h"
 #include "gfx/display.h"
 #include "gfx/palette.h"
-#include "platform/common.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tests/unit/screen_testing.h"
 #include "tests/unit/test_support.h"
 
@@ -467,12 +467,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A cursor key stores a 0 byte: the name ends there, what follows never shows.
         NameCase{{'a', 'b', KEYWORD_UP, 'c', KEYWORD_ENTER}, "ab...........", "ab"},
         // Nothing is filtered: Cyrillic, space, "@", digits, punctuation.
-        NameCase{{keyword_for_char(0x9F), KEYWORD_SPACE, '@', '1', '~', KEYWORD_ENTER},
+        NameCase{{uint16_t{0x9F}, KEYWORD_SPACE, '@', '1', '~', KEYWORD_ENTER},
                  "\x9F @1~........",
                  "\x9F @1~........"}));
 
 TEST_F(ResultsScreenTest, EscInTheEntryDeclinedKeepsFieldAndPosition) {
-    std::vector<uint16_t> keys = {'A', 'B',           KEYWORD_ESC, keyword_for_char(0xAD),
+    std::vector<uint16_t> keys = {'A', 'B',           KEYWORD_ESC, uint16_t{0xAD},
                                   'C', KEYWORD_ENTER, ' ',         'y'};
     int looked = 0;
     int answer = results(10, keys, [&](size_t i) {
@@ -497,7 +497,7 @@ TEST_F(ResultsScreenTest, RecordFromTheFileTableLandsBelowTheHigherScores) {
     const Bytes old = thirteen_records();
     write_bytes(file(), old);
     gameMode = 3; // 25 caught: 700, the score of P7
-    int answer = results(25, {'Z', KEYWORD_ENTER, ' ', keyword_for_char(0x84)});
+    int answer = results(25, {'Z', KEYWORD_ENTER, ' ', uint16_t{0x84}});
     EXPECT_EQ(answer, 1);
     Bytes saved = read_bytes(file());
     ASSERT_EQ(saved.size(), 208u);
@@ -553,17 +553,16 @@ TEST_P(PlayAgainTest, AnswerIsHighlightedThenFadesToBlack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PlayAgainTest,
-                         ::testing::Values(AnswerCase{keyword_for_char(0x84), 1},
-                                           AnswerCase{keyword_for_char(0xA4), 1},
-                                           AnswerCase{'L', 1}, AnswerCase{'l', 1},
-                                           AnswerCase{keyword_for_char(0x8D), 0},
-                                           AnswerCase{keyword_for_char(0xAD), 0},
-                                           AnswerCase{'Y', 0}, AnswerCase{'y', 0}));
+                         ::testing::Values(AnswerCase{uint16_t{0x84}, 1},
+                                           AnswerCase{uint16_t{0xA4}, 1}, AnswerCase{'L', 1},
+                                           AnswerCase{'l', 1}, AnswerCase{uint16_t{0x8D}, 0},
+                                           AnswerCase{uint16_t{0xAD}, 0}, AnswerCase{'Y', 0},
+                                           AnswerCase{'y', 0}));
 
 TEST_F(ResultsScreenTest, QuestionIgnoresOtherKeysAndEsc) {
     missCount = 100;
-    std::vector<uint16_t> keys = {'N',           'n',        KEYWORD_ESC,           KEYWORD_ENTER,
-                                  KEYWORD_SPACE, KEYWORD_UP, keyword_for_char(0xA4)};
+    std::vector<uint16_t> keys = {'N',           'n',        KEYWORD_ESC,   KEYWORD_ENTER,
+                                  KEYWORD_SPACE, KEYWORD_UP, uint16_t{0xA4}};
     // Had Esc opened the dialog, the final "д" would have ended the program there.
     EXPECT_EQ(results(0, keys), 1);
     EXPECT_EQ(keys_typed(), keys.size());

@@ -16,8 +16,8 @@
 #include "gfx/display.h"
 #include "gfx/palette.h"
 #include "gfx/text.h"
-#include "platform/common.h"
 #include "platform/headless/headless.h"
+#include "platform/shared/keybuf.h"
 
 void fresh_machine(int64_t start_time) {
     headless_reset(start_time);

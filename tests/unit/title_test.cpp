@@ -14,8 +14,8 @@
 #include "gfx/chunk.h"
 #include "gfx/cp866.h"
 #include "gfx/display.h"
-#include "platform/common.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tests/unit/screen_testing.h"
 #include "tests/unit/test_support.h"
 

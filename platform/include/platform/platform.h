@@ -26,6 +26,11 @@ uint8_t* platform_display();
 void platform_set_graphics_mode(bool graphics);
 // The 256 DAC entries, three 6-bit components each (values above 63 are masked to 6 bits).
 void platform_write_dac(const uint8_t* rgb768);
+// What a 6-bit DAC component shows as an 8-bit colour component: 0 is 0, 63 is 255, and the
+// steps between are rounded to the nearest. Every backend and every snapshot uses this one.
+constexpr uint8_t platform_dac_to_8bit(uint8_t component) {
+    return static_cast<uint8_t>(((component & 63u) * 255u + 31u) / 63u);
+}
 void platform_read_dac(uint8_t* rgb768);
 // The border (overscan) colour, a palette index.
 void platform_set_border(uint8_t index);
@@ -40,6 +45,72 @@ inline bool platform_cpu_is_8086() { return false; }
 // --- Keyboard ------------------------------------------------------------------------------
 
 // Key words as the BIOS keeps them: scan code in the high byte, character code in the low byte.
+// A key with a character gives the character's code page 866 code with no scan code; these are
+// the keys without one (scan code x 256) and the keys the game tests.
+enum : uint16_t {
+    KEYWORD_CTRL_BREAK = 0x0000,
+    KEYWORD_ESC = 0x011B,
+    KEYWORD_BACKSPACE = 0x0E08,
+    KEYWORD_TAB = 0x0F09,
+    KEYWORD_SHIFT_TAB = 0x0F00,
+    KEYWORD_ENTER = 0x1C0D,
+    KEYWORD_SPACE = 0x3920,
+    KEYWORD_F1 = 0x3B00, // F1..F10 are 0x3B00..0x4400
+    KEYWORD_F11 = 0x8500,
+    KEYWORD_F12 = 0x8600,
+    KEYWORD_HOME = 0x4700,
+    KEYWORD_UP = 0x4800,
+    KEYWORD_PGUP = 0x4900,
+    KEYWORD_LEFT = 0x4B00,
+    KEYWORD_RIGHT = 0x4D00,
+    KEYWORD_END = 0x4F00,
+    KEYWORD_DOWN = 0x5000,
+    KEYWORD_PGDN = 0x5100,
+    KEYWORD_INS = 0x5200,
+    KEYWORD_DEL = 0x5300,
+};
+// The key word of function key n (1..12).
+constexpr uint16_t platform_function_key(int n) {
+    return n <= 10 ? static_cast<uint16_t>(KEYWORD_F1 + (n - 1) * 0x100)
+                   : static_cast<uint16_t>(KEYWORD_F11 + (n - 11) * 0x100);
+}
+
+// The names of the keys without a character, as scripts and tools write them.
+struct PlatformKeyName {
+    const char* name;
+    uint16_t word;
+};
+inline constexpr PlatformKeyName PLATFORM_KEY_NAMES[] = {
+    {"Enter", KEYWORD_ENTER},
+    {"Esc", KEYWORD_ESC},
+    {"Backspace", KEYWORD_BACKSPACE},
+    {"Tab", KEYWORD_TAB},
+    {"Space", KEYWORD_SPACE},
+    {"Up", KEYWORD_UP},
+    {"Down", KEYWORD_DOWN},
+    {"Left", KEYWORD_LEFT},
+    {"Right", KEYWORD_RIGHT},
+    {"Home", KEYWORD_HOME},
+    {"End", KEYWORD_END},
+    {"PgUp", KEYWORD_PGUP},
+    {"PgDn", KEYWORD_PGDN},
+    {"Ins", KEYWORD_INS},
+    {"Del", KEYWORD_DEL},
+    {"F1", platform_function_key(1)},
+    {"F2", platform_function_key(2)},
+    {"F3", platform_function_key(3)},
+    {"F4", platform_function_key(4)},
+    {"F5", platform_function_key(5)},
+    {"F6", platform_function_key(6)},
+    {"F7", platform_function_key(7)},
+    {"F8", platform_function_key(8)},
+    {"F9", platform_function_key(9)},
+    {"F10", platform_function_key(10)},
+    {"F11", KEYWORD_F11},
+    {"F12", KEYWORD_F12},
+    {"CtrlBreak", KEYWORD_CTRL_BREAK},
+};
+
 // True when a key is waiting; its word is stored in *word and it stays in the buffer.
 bool platform_key_peek(uint16_t* word);
 // Takes the next key word, waiting as long as it takes.

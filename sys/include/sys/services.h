@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
+// Called once by the program's entry before anything else, with its command line.
+void sys_start(int argc, char** argv);
+
 // Ticks of the PC timer (18.2 per second) since start-up; never decreases.
 int32_t sys_ticks();
 // Waits ms milliseconds without reading the keyboard: keys typed meanwhile stay queued.
@@ -21,6 +24,9 @@ int64_t sys_time();
 struct Stream {
     std::FILE* file;
 };
+// Where to open the asset file of this name: the current directory first, then wherever the
+// program keeps its data files. Writes a path into buf (size bytes) and returns buf.
+const char* sys_data_path(const char* name, char* buf, size_t size);
 // Opens name (relative to the current directory) with mode "rb" or "wb"; null on failure.
 Stream* sys_fopen(const char* name, const char* mode);
 void sys_fclose(Stream* s);

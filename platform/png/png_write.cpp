@@ -1,7 +1,9 @@
 // PNG output through libpng.
-#include "platform/headless/png_write.h"
+#include "platform/png/png_write.h"
 
 #include <png.h>
+
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <vector>
@@ -36,7 +38,7 @@ bool png_write_indexed(const char* path, const uint8_t* pixels, int w, int h, co
         for (int x = 0; x < sw; ++x) {
             const uint8_t* c = dac768 + 3 * pixels[(y / scale) * w + x / scale];
             uint8_t* o = &rgb[(static_cast<size_t>(y) * sw + x) * 3];
-            for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(((c[k] & 63) * 255 + 31) / 63);
+            for (int k = 0; k < 3; ++k) o[k] = platform_dac_to_8bit(c[k]);
         }
     return png_write_rgb(path, rgb.data(), sw, sh);
 }

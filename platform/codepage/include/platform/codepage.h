@@ -1,15 +1,14 @@
-// The type-ahead buffer and the code page 866 table shared by both backends.
-#include "platform/common.h"
-#include "platform/platform.h"
+// Code page 866, the character set of the game's texts and key words, and UTF-8: one table,
+// usable at compile time (texts written as UTF-8 in the source) and at run time (typed text,
+// console lines, scripts).
+#pragma once
 
-namespace {
-
-uint16_t keyRing[PLATFORM_KEY_BUFFER];
-int keyHead = 0;
-int keyCount = 0;
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 // Unicode of the code page 866 bytes 80h..FFh.
-constexpr uint16_t HIGH_HALF[128] = {
+inline constexpr std::array<uint16_t, 128> CP866_HIGH_HALF = {
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B,
     0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
     0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433,
@@ -23,44 +22,22 @@ constexpr uint16_t HIGH_HALF[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
 
-} // namespace
-
-bool keybuf_push(uint16_t word) {
-    if (keyCount == PLATFORM_KEY_BUFFER) return false;
-    keyRing[(keyHead + keyCount) % PLATFORM_KEY_BUFFER] = word;
-    ++keyCount;
-    return true;
-}
-
-bool keybuf_peek(uint16_t* word) {
-    if (keyCount == 0) return false;
-    *word = keyRing[keyHead];
-    return true;
-}
-
-bool keybuf_pop(uint16_t* word) {
-    if (!keybuf_peek(word)) return false;
-    keyHead = (keyHead + 1) % PLATFORM_KEY_BUFFER;
-    --keyCount;
-    return true;
-}
-
-void keybuf_clear() {
-    keyHead = keyCount = 0;
-}
-
-int cp866_from_unicode(uint32_t codepoint) {
+// Code page 866 code of a Unicode code point, or -1 when the code page has none.
+constexpr int cp866_from_unicode(uint32_t codepoint) {
     if (codepoint < 0x80) return static_cast<int>(codepoint);
-    for (int i = 0; i < 128; ++i)
-        if (HIGH_HALF[i] == codepoint) return 0x80 + i;
+    for (size_t i = 0; i < CP866_HIGH_HALF.size(); ++i)
+        if (CP866_HIGH_HALF[i] == codepoint) return static_cast<int>(0x80 + i);
     return -1;
 }
 
-uint32_t cp866_to_unicode(uint8_t code) {
-    return code < 0x80 ? code : HIGH_HALF[code - 0x80];
+// Unicode code point of a code page 866 byte.
+constexpr uint32_t cp866_to_unicode(uint8_t code) {
+    return code < 0x80 ? code : CP866_HIGH_HALF[code - 0x80u];
 }
 
-size_t utf8_decode(const char* s, size_t n, uint32_t* codepoint) {
+// Decodes one UTF-8 character from s (n bytes); returns its length (at least 1 for n > 0)
+// and stores the code point, or 0xFFFD for a malformed sequence.
+constexpr size_t utf8_decode(const char* s, size_t n, uint32_t* codepoint) {
     if (n == 0) return 0;
     auto b = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
     uint8_t c = b(0);
@@ -69,40 +46,37 @@ size_t utf8_decode(const char* s, size_t n, uint32_t* codepoint) {
         *codepoint = 0xFFFD;
         return 1;
     }
-    uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+    uint32_t cp = len == 1 ? c : c & (0x7Fu >> len);
     for (size_t i = 1; i < len; ++i) {
         if ((b(i) & 0xC0) != 0x80) {
             *codepoint = 0xFFFD;
             return i;
         }
-        cp = (cp << 6) | (b(i) & 0x3F);
+        cp = (cp << 6) | (b(i) & 0x3Fu);
     }
     *codepoint = cp;
     return len;
 }
 
-void cp866_to_utf8(const char* cp866, char* out, size_t size) {
+// Converts a code page 866 string to UTF-8 into out (size bytes, always terminated); a
+// character that would not fit whole is left out with the rest.
+constexpr void cp866_to_utf8(const char* cp866, char* out, size_t size) {
     if (size == 0) return;
     size_t o = 0;
     for (; *cp866; ++cp866) {
         uint32_t cp = cp866_to_unicode(static_cast<uint8_t>(*cp866));
-        char enc[4];
-        size_t len;
-        if (cp < 0x80) {
-            enc[0] = static_cast<char>(cp);
-            len = 1;
-        } else if (cp < 0x800) {
-            enc[0] = static_cast<char>(0xC0 | (cp >> 6));
-            enc[1] = static_cast<char>(0x80 | (cp & 0x3F));
-            len = 2;
-        } else {
-            enc[0] = static_cast<char>(0xE0 | (cp >> 12));
-            enc[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            enc[2] = static_cast<char>(0x80 | (cp & 0x3F));
-            len = 3;
-        }
+        size_t len = cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
         if (o + len >= size) break;
-        for (size_t i = 0; i < len; ++i) out[o++] = enc[i];
+        if (len == 1) {
+            out[o++] = static_cast<char>(cp);
+        } else if (len == 2) {
+            out[o++] = static_cast<char>(0xC0 | (cp >> 6));
+            out[o++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out[o++] = static_cast<char>(0xE0 | (cp >> 12));
+            out[o++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out[o++] = static_cast<char>(0x80 | (cp & 0x3F));
+        }
     }
     out[o] = 0;
 }

@@ -1,0 +1,124 @@
+// The window backend's clock: milliseconds since start, sleeps, the 70 Hz retrace, and the
+// waits of the game's busy loops, which pump the window's events and sleep instead of spinning.
+#include <algorithm>
+#include <ctime>
+#include <thread>
+
+#include "backend.h"
+#include "platform/shared/keybuf.h"
+
+namespace {
+
+// A tight loop of empty key polls sleeps once every this many passes, so that one pass lasts
+// about 0.1 ms: the menus count passes for their idle animation. Every wake-up costs about a
+// tenth of a millisecond of processor time, so the sleeps are few and long; a key that arrives
+// ends the sleep at once.
+constexpr int EMPTY_POLLS_PER_WAIT = 200;
+constexpr int POLL_WAIT_MS = 20;
+// Two clock reads or key polls closer than this belong to a busy loop.
+constexpr int64_t TIGHT_CALL_US = 1000;
+// How long a clock read inside a busy loop sleeps: an eighth of a tick, so a paced frame is
+// overshot by little while the pacing wakes the processor only about a hundred times a second.
+constexpr int CLOCK_WAIT_MS = 8;
+// Longer waits sleep in steps of this; any event wakes them earlier.
+constexpr int MAX_WAIT_STEP_MS = 100;
+
+// Handles the event (if any) and every other one waiting, then refreshes the window if due.
+void handle_events(const SDL_Event* first) {
+    if (first) handle_event(*first);
+    if (backend.sdlReady) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle_event(event);
+    }
+    backend.lastPumpUs = now_us();
+    check_terminate();
+    refresh(true);
+}
+
+} // namespace
+
+int64_t now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 backend.start)
+        .count();
+}
+
+void pump_events() {
+    check_terminate();
+    handle_events(nullptr);
+}
+
+// SDL_WaitEventTimeout looks at the waiting events itself before it sleeps, so a sleeping
+// program makes one call per step.
+void wait_until(int64_t deadlineUs, bool untilKey) {
+    check_terminate();
+    refresh(true);
+    for (;;) {
+        uint16_t word;
+        int64_t left = deadlineUs - now_us();
+        if (left <= 0 || (untilKey && keybuf_peek(&word))) return;
+        int ms = static_cast<int>(std::clamp<int64_t>((left + 999) / 1000, 1, MAX_WAIT_STEP_MS));
+        SDL_Event event;
+        if (!backend.sdlReady)
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        else if (SDL_WaitEventTimeout(&event, ms))
+            handle_events(&event);
+        backend.lastPumpUs = now_us();
+        check_terminate();
+        refresh(true);
+    }
+}
+
+// --- The platform contract: retrace, keyboard, time ---------------------------------------
+
+void platform_wait_retrace() {
+    int64_t now = now_us();
+    int64_t next = (now * RETRACE_HZ / US_PER_S + 1) * US_PER_S;
+    wait_until((next + RETRACE_HZ - 1) / RETRACE_HZ, false);
+    refresh(false);
+}
+
+bool platform_key_peek(uint16_t* word) {
+    check_terminate();
+    int64_t now = now_us();
+    if (now - backend.lastPeekUs > TIGHT_CALL_US) backend.emptyPolls = 0;
+    if (keybuf_peek(word)) {
+        backend.emptyPolls = 0;
+        if (now - backend.lastPumpUs >= REFRESH_US) pump_events();
+    } else if (++backend.emptyPolls >= EMPTY_POLLS_PER_WAIT) {
+        backend.emptyPolls = 0;
+        wait_until(now + POLL_WAIT_MS * 1000, true);
+    } else if (now - backend.lastPumpUs >= REFRESH_US) {
+        pump_events();
+    }
+    backend.lastPeekUs = now_us();
+    return keybuf_peek(word);
+}
+
+uint16_t platform_key_take() {
+    uint16_t word;
+    pump_events();
+    while (!keybuf_pop(&word)) wait_until(now_us() + US_PER_S, true);
+    return word;
+}
+
+uint64_t platform_ms() {
+    check_terminate();
+    int64_t now = now_us();
+    // A clock read right after the last one is a busy wait for a moment to come: sleep a little.
+    if (now - backend.lastClockUs < TIGHT_CALL_US)
+        wait_until(now + CLOCK_WAIT_MS * 1000, false);
+    else if (now - backend.lastPumpUs >= REFRESH_US)
+        pump_events();
+    now = now_us();
+    backend.lastClockUs = now;
+    return static_cast<uint64_t>(now / 1000);
+}
+
+void platform_sleep(uint16_t ms) {
+    wait_until(now_us() + int64_t{ms} * 1000, false);
+}
+
+int64_t platform_calendar_time() {
+    return static_cast<int64_t>(std::time(nullptr));
+}

@@ -1,0 +1,261 @@
+// Physical keys, key words and the built-in Russian layout.
+#include "platform/shared/keys.h"
+
+#include "platform/platform.h"
+
+namespace {
+
+// A physical key: its usage id, its KeyboardEvent.code name, and what the built-in ЙЦУКЕН
+// layout (the standard one of DOS and Windows) types on it, if anything.
+struct PhysicalKey {
+    int usage;
+    std::string_view code;
+    char16_t russianLower = 0, russianUpper = 0; // Unicode
+    bool letter = false;                         // Caps Lock applies
+};
+
+constexpr PhysicalKey KEYS[] = {
+    {4, "KeyA", u'ф', u'Ф', true},
+    {5, "KeyB", u'и', u'И', true},
+    {6, "KeyC", u'с', u'С', true},
+    {7, "KeyD", u'в', u'В', true},
+    {8, "KeyE", u'у', u'У', true},
+    {9, "KeyF", u'а', u'А', true},
+    {10, "KeyG", u'п', u'П', true},
+    {11, "KeyH", u'р', u'Р', true},
+    {12, "KeyI", u'ш', u'Ш', true},
+    {13, "KeyJ", u'о', u'О', true},
+    {14, "KeyK", u'л', u'Л', true},
+    {15, "KeyL", u'д', u'Д', true},
+    {16, "KeyM", u'ь', u'Ь', true},
+    {17, "KeyN", u'т', u'Т', true},
+    {18, "KeyO", u'щ', u'Щ', true},
+    {19, "KeyP", u'з', u'З', true},
+    {20, "KeyQ", u'й', u'Й', true},
+    {21, "KeyR", u'к', u'К', true},
+    {22, "KeyS", u'ы', u'Ы', true},
+    {23, "KeyT", u'е', u'Е', true},
+    {24, "KeyU", u'г', u'Г', true},
+    {25, "KeyV", u'м', u'М', true},
+    {26, "KeyW", u'ц', u'Ц', true},
+    {27, "KeyX", u'ч', u'Ч', true},
+    {28, "KeyY", u'н', u'Н', true},
+    {29, "KeyZ", u'я', u'Я', true},
+    {30, "Digit1"},
+    {31, "Digit2"},
+    {32, "Digit3"},
+    {33, "Digit4"},
+    {34, "Digit5"},
+    {35, "Digit6"},
+    {36, "Digit7"},
+    {37, "Digit8"},
+    {38, "Digit9"},
+    {39, "Digit0"},
+    {40, "Enter"},
+    {41, "Escape"},
+    {42, "Backspace"},
+    {43, "Tab"},
+    {44, "Space"},
+    {45, "Minus"},
+    {46, "Equal"},
+    {47, "BracketLeft", u'х', u'Х', true},
+    {48, "BracketRight", u'ъ', u'Ъ', true},
+    {49, "Backslash"},
+    {51, "Semicolon", u'ж', u'Ж', true},
+    {52, "Quote", u'э', u'Э', true},
+    {53, "Backquote", u'ё', u'Ё', true},
+    {54, "Comma", u'б', u'Б', true},
+    {55, "Period", u'ю', u'Ю', true},
+    {56, "Slash", u'.', u',', false},
+    {57, "CapsLock"},
+    {58, "F1"},
+    {59, "F2"},
+    {60, "F3"},
+    {61, "F4"},
+    {62, "F5"},
+    {63, "F6"},
+    {64, "F7"},
+    {65, "F8"},
+    {66, "F9"},
+    {67, "F10"},
+    {68, "F11"},
+    {69, "F12"},
+    {72, "Pause"},
+    {73, "Insert"},
+    {74, "Home"},
+    {75, "PageUp"},
+    {76, "Delete"},
+    {77, "End"},
+    {78, "PageDown"},
+    {79, "ArrowRight"},
+    {80, "ArrowLeft"},
+    {81, "ArrowDown"},
+    {82, "ArrowUp"},
+    {83, "NumLock"},
+    {84, "NumpadDivide"},
+    {85, "NumpadMultiply"},
+    {86, "NumpadSubtract"},
+    {87, "NumpadAdd"},
+    {88, "NumpadEnter"},
+    {89, "Numpad1"},
+    {90, "Numpad2"},
+    {91, "Numpad3"},
+    {92, "Numpad4"},
+    {93, "Numpad5"},
+    {94, "Numpad6"},
+    {95, "Numpad7"},
+    {96, "Numpad8"},
+    {97, "Numpad9"},
+    {98, "Numpad0"},
+    {99, "NumpadDecimal"},
+    {100, "IntlBackslash"},
+    {155, "Cancel"},
+    {224, "ControlLeft"},
+    {225, "ShiftLeft"},
+    {226, "AltLeft"},
+    {227, "MetaLeft"},
+    {228, "ControlRight"},
+    {229, "ShiftRight"},
+    {230, "AltRight"},
+    {231, "MetaRight"},
+};
+
+const PhysicalKey* find(int usage) {
+    for (const PhysicalKey& key : KEYS)
+        if (key.usage == usage) return &key;
+    return nullptr;
+}
+
+// The keypad's digits and point move the cursor while Num Lock is off, as on the PC.
+int keypad_cursor_word(int usage) {
+    switch (usage) {
+    case 96: // 8
+        return KEYWORD_UP;
+    case 90: // 2
+        return KEYWORD_DOWN;
+    case 92: // 4
+        return KEYWORD_LEFT;
+    case 94: // 6
+        return KEYWORD_RIGHT;
+    case 95: // 7
+        return KEYWORD_HOME;
+    case 89: // 1
+        return KEYWORD_END;
+    case 97: // 9
+        return KEYWORD_PGUP;
+    case 91: // 3
+        return KEYWORD_PGDN;
+    case 98: // 0
+        return KEYWORD_INS;
+    case 99: // .
+        return KEYWORD_DEL;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+int key_usage_from_code(std::string_view code) {
+    for (const PhysicalKey& key : KEYS)
+        if (key.code == code) return key.usage;
+    return -1;
+}
+
+std::string_view key_code_name(int usage) {
+    const PhysicalKey* key = find(usage);
+    return key ? key->code : std::string_view{};
+}
+
+int key_russian_char(int usage, KeyMods mods) {
+    const PhysicalKey* key = find(usage);
+    if (!key || !key->russianLower) return -1;
+    bool upper = (key->letter && mods.caps) ? !mods.shift : mods.shift;
+    return cp866_from_unicode(upper ? key->russianUpper : key->russianLower);
+}
+
+int key_plain_word(int usage, KeyMods mods) {
+    if (!mods.num) {
+        int word = keypad_cursor_word(usage);
+        if (word >= 0) return word;
+    }
+    switch (usage) {
+    case 40: // Enter
+    case 88: // the keypad's Enter
+        return KEYWORD_ENTER;
+    case 41:
+        return KEYWORD_ESC;
+    case 42:
+        return KEYWORD_BACKSPACE;
+    case 43:
+        return mods.shift ? KEYWORD_SHIFT_TAB : KEYWORD_TAB;
+    case 82:
+        return KEYWORD_UP;
+    case 81:
+        return KEYWORD_DOWN;
+    case 80:
+        return KEYWORD_LEFT;
+    case 79:
+        return KEYWORD_RIGHT;
+    case 74:
+        return KEYWORD_HOME;
+    case 77:
+        return KEYWORD_END;
+    case 75:
+        return KEYWORD_PGUP;
+    case 78:
+        return KEYWORD_PGDN;
+    case 73:
+        return KEYWORD_INS;
+    case 76:
+        return KEYWORD_DEL;
+    default:
+        break;
+    }
+    if (usage >= KEY_USAGE_F1 && usage <= KEY_USAGE_F1 + 11)
+        return platform_function_key(usage - KEY_USAGE_F1 + 1);
+    return -1;
+}
+
+KeyPress key_down(KeyboardState& state, int usage, int layoutLetter, KeyMods mods, bool repeat) {
+    KeyPress press;
+    state.suppressText = false;
+    if (usage == KEY_USAGE_RCTRL) {
+        if (!repeat) state.rightCtrlAlone = true;
+        return press;
+    }
+    state.rightCtrlAlone = false;
+    if ((usage == KEY_USAGE_ENTER || usage == KEY_USAGE_KP_ENTER) && mods.alt) {
+        press.toggleFullscreen = !repeat;
+        return press;
+    }
+    if (usage == KEY_USAGE_CANCEL || (mods.ctrl && usage == KEY_USAGE_PAUSE)) {
+        press.word = KEYWORD_CTRL_BREAK;
+        return press;
+    }
+    press.word = key_plain_word(usage, mods);
+    if (press.word >= 0) return press;
+    if (mods.ctrl && !mods.alt) {
+        int letter = layoutLetter >= 'a' && layoutLetter <= 'z'     ? layoutLetter
+                     : usage >= KEY_USAGE_A && usage <= KEY_USAGE_Z ? 'a' + (usage - KEY_USAGE_A)
+                                                                    : 0;
+        if (letter) {
+            press.word = letter & 0x1F;
+            press.suppressText = true;
+        }
+    } else if (state.russian && !mods.alt) {
+        press.word = key_russian_char(usage, mods);
+        // The system's layout sends its own text for this key.
+        press.suppressText = press.word >= 0;
+    }
+    state.suppressText = press.suppressText;
+    return press;
+}
+
+bool key_up(KeyboardState& state, int usage) {
+    if (usage != KEY_USAGE_RCTRL) return false;
+    bool switched = state.rightCtrlAlone;
+    if (switched) state.russian = !state.russian;
+    state.rightCtrlAlone = false;
+    return switched;
+}
