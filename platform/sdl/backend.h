@@ -7,7 +7,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/shared/keys.h"
@@ -15,27 +17,50 @@
 constexpr int64_t US_PER_S = 1000000;
 constexpr int RETRACE_HZ = 70;
 constexpr int64_t REFRESH_US = US_PER_S / RETRACE_HZ; // the shortest time between two redraws
+constexpr int64_t NO_REFRESH_DUE = INT64_MAX;
+
+// How the picture reaches the screen. The renderer draws through the GPU (OpenGL and the
+// like); the window surface is memory the window system shows as it is (shared-memory images
+// on X11), scaled by our own code. Where OpenGL is a software rasteriser the surface is far
+// cheaper; both show the same pixels.
+enum class PresentPath { Renderer, Surface };
+
+// How the window went full screen: through the window manager, or, where none runs, by
+// covering the display ourselves.
+enum class Fullscreen { Off, ByWindowManager, ByHand };
 
 // Everything the backend keeps between calls.
 struct Backend {
     std::string argv0;
     std::chrono::steady_clock::time_point start;
     bool sdlReady = false;
+    bool startFullscreen = false; // --fullscreen on the command line
     // Video.
     SDL_Window* window = nullptr;
+    PresentPath path = PresentPath::Surface;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    SDL_Surface* staging = nullptr; // the surface path on a window whose pixels are not 32-bit
+    Fullscreen fullscreen = Fullscreen::Off;
+    SDL_Rect windowed = {};  // where the window was before it covered the display by hand
     bool needRedraw = false; // exposed or resized: redraw even if nothing changed
     uint8_t border = 0;      // palette index of the border around the picture
     int presentCount = 0;
     int64_t lastPresentUs = -US_PER_S;
+    std::FILE* presentLog = nullptr; // KTOTAM_PRESENT_LOG: the time of every redraw, for bench/
     uint8_t display[PLATFORM_PIXELS] = {};
     uint8_t dac[PLATFORM_DAC_BYTES] = {};
-    // What the window shows now, to tell whether a redraw is due.
+    // What the window shows now, to tell whether a redraw is due and which rows it needs.
     uint8_t shownDisplay[PLATFORM_PIXELS] = {};
     uint8_t shownDac[PLATFORM_DAC_BYTES] = {};
     uint8_t shownBorder = 0;
+    uint32_t palette[256] = {}; // the shown DAC as pixel values of the output's format
     uint32_t framePixels[PLATFORM_PIXELS] = {};
+    // Where the picture lies in the output, and the display row and column that each of its
+    // output rows and columns shows (nearest pixel centre, as a GPU samples).
+    int outW = 0, outH = 0;
+    SDL_Rect picture = {};
+    std::vector<uint16_t> sourceRow, sourceColumn;
     // Input.
     KeyboardState keyboard;
     // Timer.
@@ -55,9 +80,24 @@ void shut_window();
 void update_title();
 void toggle_fullscreen();
 // Redraws the window when the picture, the palette or the border changed (or the window was
-// exposed); rateLimited: at most once a refresh period.
-void refresh(bool rateLimited);
+// exposed); rateLimited: at most once a refresh period. Returns when a change held back by
+// the rate limit may be shown, or NO_REFRESH_DUE when the window shows everything.
+int64_t refresh(bool rateLimited);
+// Reads what the window shows as 0xAARRGGBB pixels (for the tests).
+bool read_window(uint32_t* argb, int capacity, int* w, int* h);
 [[noreturn]] void fail_sdl(const char* what);
+
+// The window system (X11 where the window is on an X display; elsewhere the answers that
+// leave SDL to do its ordinary work).
+// Whether a window manager runs, to act on a request to go full screen.
+bool window_manager_running();
+// Whether the display server offers direct rendering, without which OpenGL is software.
+bool display_offers_direct_rendering();
+// Makes the window's end by the window system (destroyed by another program, the connection
+// closed) a clean end of the program, as closing the window is.
+void watch_window_system();
+// A window system event SDL passes on as it is (SDL_SYSWMEVENT).
+void handle_window_system_event(const SDL_Event& event);
 
 // Input: one window system event.
 void handle_event(const SDL_Event& event);
@@ -70,5 +110,5 @@ void pump_events();
 // handling events and refreshing the window in between.
 void wait_until(int64_t deadlineUs, bool untilKey);
 
-// System: ends the program when SIGTERM arrived.
+// System: ends the program when SIGTERM or SIGHUP arrived.
 void check_terminate();

@@ -50,6 +50,9 @@ void handle_event(const SDL_Event& event) {
     case SDL_KEYUP:
         if (key_up(backend.keyboard, event.key.keysym.scancode)) update_title();
         break;
+    case SDL_SYSWMEVENT:
+        handle_window_system_event(event);
+        break;
     case SDL_TEXTINPUT:
         key_text(backend.keyboard, event.text.text, [](uint16_t word) { keybuf_push(word); });
         break;

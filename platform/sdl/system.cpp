@@ -1,8 +1,10 @@
 // The window backend's system side: start-up and signals, where the data files are, console
 // lines, and the end of the program.
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,8 +18,17 @@ volatile std::sig_atomic_t terminateRequested = 0;
 
 namespace {
 
-void on_sigterm(int) {
+void on_end_signal(int) {
     terminateRequested = 1;
+}
+
+// The window title is UTF-8, and X11 passes it on to the window manager only when the locale
+// can hold it: the user's locale, or, in the bare C locale, its UTF-8 twin.
+void set_locale() {
+    std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    if (!codeset || std::strcmp(codeset, "ANSI_X3.4-1968") == 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 // The directory of the running program, or "" when it cannot be told.
@@ -45,6 +56,8 @@ const char* copy_path(const std::string& path, char* buf, size_t size) {
 
 } // namespace
 
+// SIGTERM and SIGHUP (the session or the terminal ending) end the program as closing the
+// window does.
 void check_terminate() {
     if (terminateRequested) platform_exit(0, true);
 }
@@ -54,10 +67,14 @@ void check_terminate() {
 void platform_start(int argc, char** argv) {
     backend.start = std::chrono::steady_clock::now();
     backend.argv0 = argc > 0 && argv[0] ? argv[0] : "";
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "--fullscreen") == 0) backend.startFullscreen = true;
+    set_locale();
     struct sigaction action {};
-    action.sa_handler = on_sigterm;
+    action.sa_handler = on_end_signal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 const char* platform_data_path(const char* name, char* buf, size_t size) {

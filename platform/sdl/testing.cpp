@@ -52,11 +52,17 @@ int sdl_test_present_count() {
 }
 
 bool sdl_test_read_window(uint32_t* argb, int capacity, int* w, int* h) {
-    if (!backend.renderer) return false;
-    SDL_GetRendererOutputSize(backend.renderer, w, h);
-    if (int64_t{*w} * *h > capacity) return false;
-    return SDL_RenderReadPixels(backend.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb,
-                                *w * 4) == 0;
+    return read_window(argb, capacity, w, h);
+}
+
+const char* sdl_test_present_path() {
+    if (!backend.window) return "";
+    return backend.path == PresentPath::Renderer ? "renderer" : "surface";
+}
+
+void sdl_test_window_size(int* w, int* h) {
+    *w = *h = 0;
+    if (backend.window) SDL_GetWindowSize(backend.window, w, h);
 }
 
 void sdl_test_set_window_size(int w, int h) {

@@ -1,5 +1,7 @@
 // The window backend's clock: milliseconds since start, sleeps, the 70 Hz retrace, and the
-// waits of the game's busy loops, which pump the window's events and sleep instead of spinning.
+// waits of the game's busy loops, which pump the window's events and sleep instead of spinning:
+// a busy loop of key polls until a key comes (keeping the pace of its passes), a busy loop of
+// clock reads until the next tick of the game's clock.
 #include <algorithm>
 #include <ctime>
 #include <thread>
@@ -10,21 +12,20 @@
 namespace {
 
 // A tight loop of empty key polls sleeps once every this many passes, so that one pass lasts
-// about 0.1 ms: the menus count passes for their idle animation. Every wake-up costs about a
-// tenth of a millisecond of processor time, so the sleeps are few and long; a key that arrives
-// ends the sleep at once.
-constexpr int EMPTY_POLLS_PER_WAIT = 200;
-constexpr int POLL_WAIT_MS = 20;
+// about 0.1 ms, as before: the menus count passes for their idle animation. Every wake-up
+// costs processor time in the window system's event handling, so the sleeps are few and long;
+// a key that arrives ends the sleep at once.
+constexpr int EMPTY_POLLS_PER_WAIT = 1000;
+constexpr int POLL_WAIT_MS = 100;
 // Two clock reads or key polls closer than this belong to a busy loop.
 constexpr int64_t TIGHT_CALL_US = 1000;
-// How long a clock read inside a busy loop sleeps: an eighth of a tick, so a paced frame is
-// overshot by little while the pacing wakes the processor only about a hundred times a second.
-constexpr int CLOCK_WAIT_MS = 8;
 // Longer waits sleep in steps of this; any event wakes them earlier.
 constexpr int MAX_WAIT_STEP_MS = 100;
+// The game's tick clock: 18.2 ticks a second, counted from platform_ms.
+constexpr int64_t TICKS_PER_10S = 182;
 
 // Handles the event (if any) and every other one waiting, then refreshes the window if due.
-void handle_events(const SDL_Event* first) {
+int64_t handle_events(const SDL_Event* first) {
     if (first) handle_event(*first);
     if (backend.sdlReady) {
         SDL_Event event;
@@ -32,7 +33,13 @@ void handle_events(const SDL_Event* first) {
     }
     backend.lastPumpUs = now_us();
     check_terminate();
-    refresh(true);
+    return refresh(true);
+}
+
+// The first millisecond at which the tick clock shows a tick after the one at ms.
+int64_t next_tick_ms(int64_t ms) {
+    int64_t tick = ms * TICKS_PER_10S / 10000;
+    return ((tick + 1) * 10000 + TICKS_PER_10S - 1) / TICKS_PER_10S;
 }
 
 } // namespace
@@ -49,23 +56,28 @@ void pump_events() {
 }
 
 // SDL_WaitEventTimeout looks at the waiting events itself before it sleeps, so a sleeping
-// program makes one call per step.
+// program makes one call per step. It counts whole milliseconds, so the last fraction of one
+// is slept without it: a deadline is met to a few tens of microseconds.
 void wait_until(int64_t deadlineUs, bool untilKey) {
     check_terminate();
-    refresh(true);
+    int64_t redrawUs = refresh(true);
     for (;;) {
         uint16_t word;
-        int64_t left = deadlineUs - now_us();
-        if (left <= 0 || (untilKey && keybuf_peek(&word))) return;
-        int ms = static_cast<int>(std::clamp<int64_t>((left + 999) / 1000, 1, MAX_WAIT_STEP_MS));
+        int64_t now = now_us();
+        if (now >= deadlineUs || (untilKey && keybuf_peek(&word))) return;
+        int64_t step = std::min(deadlineUs, redrawUs) - now;
+        int ms = static_cast<int>(std::min<int64_t>(step / 1000, MAX_WAIT_STEP_MS));
         SDL_Event event;
-        if (!backend.sdlReady)
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        else if (SDL_WaitEventTimeout(&event, ms))
-            handle_events(&event);
-        backend.lastPumpUs = now_us();
-        check_terminate();
-        refresh(true);
+        if (ms < 1 || !backend.sdlReady) {
+            std::this_thread::sleep_for(std::chrono::microseconds(std::max<int64_t>(step, 1)));
+            redrawUs = refresh(true);
+        } else if (SDL_WaitEventTimeout(&event, ms)) {
+            redrawUs = handle_events(&event);
+        } else {
+            backend.lastPumpUs = now_us();
+            check_terminate();
+            redrawUs = refresh(true);
+        }
     }
 }
 
@@ -105,9 +117,10 @@ uint16_t platform_key_take() {
 uint64_t platform_ms() {
     check_terminate();
     int64_t now = now_us();
-    // A clock read right after the last one is a busy wait for a moment to come: sleep a little.
+    // A clock read right after the last one is a busy wait for a moment to come, and the game
+    // waits for ticks: sleep until the next one begins, as nothing it looks at changes sooner.
     if (now - backend.lastClockUs < TIGHT_CALL_US)
-        wait_until(now + CLOCK_WAIT_MS * 1000, false);
+        wait_until(next_tick_ms(now / 1000) * 1000, false);
     else if (now - backend.lastPumpUs >= REFRESH_US)
         pump_events();
     now = now_us();

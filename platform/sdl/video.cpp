@@ -1,11 +1,18 @@
 // The window backend's video: the window, the picture through the DAC at 4:3 with sharp
-// pixels, the border around it, and fullscreen.
+// pixels, the border around it, fullscreen, and the choice of how frames reach the screen.
 //
 // The game draws into 64000 bytes of display memory and a 6-bit DAC, as it did on the VGA;
-// they become RGB only when the window is refreshed, and only when something changed.
+// they become pixels only when the window is refreshed, and only when something changed.
+// Where OpenGL is hardware-accelerated the frame goes through SDL's renderer; elsewhere (a
+// software rasteriser such as llvmpipe under Xvfb, in most virtual machines and on computers
+// without a working driver) it is drawn into the window surface by the code below, which
+// converts and scales only the rows that changed. KTOTAM_PRESENT=surface or =renderer forces
+// one path; the picture is the same pixel for pixel either way.
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <glob.h>
+#include <unistd.h>
 
 #include "backend.h"
 
@@ -16,6 +23,10 @@ constexpr int DEFAULT_WINDOW_HEIGHT = 720;
 constexpr int ASPECT_HEIGHT = 240; // a VGA monitor showed 320x200 with the shape of 320x240
 constexpr const char* TITLE_LATIN = "Кто там? — LAT";
 constexpr const char* TITLE_RUSSIAN = "Кто там? — РУС";
+constexpr unsigned GL_RENDERER_NAME = 0x1F01; // glGetString's GL_RENDERER
+// Changed output rows closer than this are sent to the window as one rectangle.
+constexpr int ROW_GAP_TO_MERGE = 8;
+constexpr int MAX_UPDATE_RECTS = 16;
 
 // Where the 320x200 picture goes in an output of w x h pixels: 4:3, the largest whole multiple
 // of 320x240 that fits, centred; a window smaller than that gets the largest 4:3 area.
@@ -29,17 +40,154 @@ SDL_Rect picture_rect(int w, int h) {
     return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
 }
 
-void present() {
-    std::memcpy(backend.shownDisplay, backend.display, sizeof backend.shownDisplay);
-    std::memcpy(backend.shownDac, backend.dac, sizeof backend.shownDac);
-    backend.shownBorder = backend.border;
-    uint32_t palette[256];
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t* c = backend.dac + 3 * i;
-        palette[i] = 0xFF000000u | uint32_t{platform_dac_to_8bit(c[0])} << 16 |
-                     uint32_t{platform_dac_to_8bit(c[1])} << 8 | platform_dac_to_8bit(c[2]);
+// The picture's place in an output of w x h, and which display row and column each output
+// row and column shows: the one under the output pixel's centre, as a GPU's nearest-pixel
+// sampling picks it. (Never a tie: (2y + 1) * 200 / (2 * 240 * scale) is never a whole number.)
+void lay_out(int w, int h) {
+    backend.outW = w;
+    backend.outH = h;
+    backend.picture = picture_rect(w, h);
+    const SDL_Rect& p = backend.picture;
+    backend.sourceRow.resize(static_cast<size_t>(std::max(p.h, 0)));
+    for (int y = 0; y < p.h; ++y)
+        backend.sourceRow[static_cast<size_t>(y)] =
+            static_cast<uint16_t>((2 * y + 1) * PLATFORM_HEIGHT / (2 * p.h));
+    backend.sourceColumn.resize(static_cast<size_t>(std::max(p.w, 0)));
+    for (int x = 0; x < p.w; ++x)
+        backend.sourceColumn[static_cast<size_t>(x)] =
+            static_cast<uint16_t>((2 * x + 1) * PLATFORM_WIDTH / (2 * p.w));
+}
+
+bool env_is(const char* name, const char* value) {
+    const char* v = std::getenv(name);
+    return v && std::strcmp(v, value) == 0;
+}
+
+bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::strcmp(v, "0") != 0 && std::strcmp(v, "false") != 0;
+}
+
+// True where OpenGL can only be a software rasteriser, as far as can be told without making
+// an OpenGL context (which, with llvmpipe, costs some 80 MB and 80 ms).
+bool only_software_gl() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)
+        return true;
+    if (env_set("LIBGL_ALWAYS_SOFTWARE") || env_is("GALLIUM_DRIVER", "llvmpipe") ||
+        env_is("GALLIUM_DRIVER", "softpipe"))
+        return true;
+#ifdef __linux__
+    // No GPU device to render with: no DRM render node, no NVIDIA device.
+    glob_t nodes{};
+    bool renderNode = glob("/dev/dri/renderD*", 0, nullptr, &nodes) == 0;
+    globfree(&nodes);
+    if (!renderNode && access("/dev/nvidiactl", F_OK) != 0) return true;
+#endif
+    return !display_offers_direct_rendering();
+}
+
+// True when the renderer draws in software: SDL's own, or OpenGL on a software rasteriser.
+bool renderer_is_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) ||
+        std::strcmp(info.name, "software") == 0)
+        return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false; // Direct3D, Metal, ...
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER_NAME)) : "";
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+SDL_Window* create_window() {
+    SDL_Window* window = SDL_CreateWindow(
+        backend.keyboard.russian ? TITLE_RUSSIAN : TITLE_LATIN, SDL_WINDOWPOS_CENTERED,
+        SDL_WINDOWPOS_CENTERED, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (!window) fail_sdl("cannot open the window");
+    // The picture at 1x with the VGA's shape: smaller, rows of it would be lost.
+    SDL_SetWindowMinimumSize(window, PLATFORM_WIDTH, ASPECT_HEIGHT);
+    return window;
+}
+
+bool make_renderer() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    backend.renderer = SDL_CreateRenderer(backend.window, -1, 0);
+    if (!backend.renderer) return false;
+    backend.texture =
+        SDL_CreateTexture(backend.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          PLATFORM_WIDTH, PLATFORM_HEIGHT);
+    if (!backend.texture) fail_sdl("cannot make the picture texture");
+    return true;
+}
+
+void drop_renderer() {
+    if (backend.texture) SDL_DestroyTexture(backend.texture);
+    if (backend.renderer) SDL_DestroyRenderer(backend.renderer);
+    backend.texture = nullptr;
+    backend.renderer = nullptr;
+}
+
+// The window surface, drawn into by our own code; false where the window system offers none.
+bool use_surface() {
+    // Without this SDL would build the window surface on an OpenGL texture: the very cost the
+    // surface path is for avoiding.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(backend.window)) return false;
+    backend.path = PresentPath::Surface;
+    return true;
+}
+
+// Picks the cheapest way to the screen that shows the same picture.
+void choose_present_path() {
+    const char* forced = std::getenv("KTOTAM_PRESENT");
+    bool wantSurface = forced && std::strcmp(forced, "surface") == 0;
+    bool wantRenderer = forced && std::strcmp(forced, "renderer") == 0;
+    if (!wantRenderer && (wantSurface || only_software_gl()) && use_surface()) return;
+    if (make_renderer()) {
+        backend.path = PresentPath::Renderer;
+        if (wantRenderer || !renderer_is_software(backend.renderer)) return;
+        // OpenGL turned out to be a software rasteriser: start again on a window that never
+        // had an OpenGL context.
+        drop_renderer();
+        SDL_DestroyWindow(backend.window);
+        backend.window = create_window();
+        if (use_surface()) return;
+        if (make_renderer()) return;
+    } else if (use_surface()) {
+        return;
     }
-    for (int i = 0; i < PLATFORM_PIXELS; ++i) backend.framePixels[i] = palette[backend.display[i]];
+    fail_sdl("cannot draw in the window");
+}
+
+uint32_t dac_colour(const SDL_PixelFormat* format, const uint8_t* c) {
+    uint8_t r = platform_dac_to_8bit(c[0]), g = platform_dac_to_8bit(c[1]),
+            b = platform_dac_to_8bit(c[2]);
+    if (!format) return 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+    return SDL_MapRGB(format, r, g, b);
+}
+
+void take_palette(const SDL_PixelFormat* format) {
+    for (int i = 0; i < 256; ++i) backend.palette[i] = dac_colour(format, backend.dac + 3 * i);
+}
+
+void log_present() {
+    backend.lastPresentUs = now_us();
+    ++backend.presentCount;
+    if (backend.presentLog) {
+        std::fprintf(backend.presentLog, "%lld\n", static_cast<long long>(backend.lastPresentUs));
+        std::fflush(backend.presentLog);
+    }
+}
+
+void present_with_renderer() {
+    take_palette(nullptr);
+    for (int i = 0; i < PLATFORM_PIXELS; ++i)
+        backend.framePixels[i] = backend.palette[backend.display[i]];
     SDL_UpdateTexture(backend.texture, nullptr, backend.framePixels, PLATFORM_WIDTH * 4);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(backend.renderer, &w, &h);
@@ -51,9 +199,101 @@ void present() {
     SDL_RenderClear(backend.renderer);
     SDL_RenderCopy(backend.renderer, backend.texture, nullptr, &dst);
     SDL_RenderPresent(backend.renderer);
-    backend.needRedraw = false;
-    backend.lastPresentUs = now_us();
-    ++backend.presentCount;
+}
+
+// One display row, converted and scaled into output row y of the picture.
+void draw_row(SDL_Surface* target, int y) {
+    const SDL_Rect& p = backend.picture;
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                            static_cast<ptrdiff_t>(p.y + y) * target->pitch) +
+                p.x;
+    const uint8_t* in =
+        backend.display + backend.sourceRow[static_cast<size_t>(y)] * PLATFORM_WIDTH;
+    const uint32_t* palette = backend.palette;
+    if (p.w % PLATFORM_WIDTH == 0) {
+        int scale = p.w / PLATFORM_WIDTH;
+        for (int x = 0; x < PLATFORM_WIDTH; ++x) {
+            uint32_t v = palette[in[x]];
+            for (int k = 0; k < scale; ++k) *out++ = v;
+        }
+    } else {
+        const uint16_t* column = backend.sourceColumn.data();
+        for (int x = 0; x < p.w; ++x) out[x] = palette[in[column[x]]];
+    }
+}
+
+void fill_border(SDL_Surface* target) {
+    const SDL_Rect& p = backend.picture;
+    uint32_t colour = backend.palette[backend.border];
+    const SDL_Rect bands[] = {{0, 0, backend.outW, p.y},
+                              {0, p.y + p.h, backend.outW, backend.outH - p.y - p.h},
+                              {0, p.y, p.x, p.h},
+                              {p.x + p.w, p.y, backend.outW - p.x - p.w, p.h}};
+    for (const SDL_Rect& band : bands)
+        if (band.w > 0 && band.h > 0) SDL_FillRect(target, &band, colour);
+}
+
+// Draws what changed into the window surface and sends those rows to the window system.
+void present_with_surface(bool all, const bool* rowChanged) {
+    SDL_Surface* window = SDL_GetWindowSurface(backend.window);
+    if (!window) return;
+    bool direct = window->format->BytesPerPixel == 4;
+    if (!direct &&
+        (!backend.staging || backend.staging->w != window->w || backend.staging->h != window->h)) {
+        SDL_FreeSurface(backend.staging);
+        backend.staging =
+            SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!backend.staging) fail_sdl("cannot make the picture surface");
+        all = true;
+    }
+    SDL_Surface* target = direct ? window : backend.staging;
+    if (window->w != backend.outW || window->h != backend.outH) {
+        lay_out(window->w, window->h);
+        all = true;
+    }
+    if (all) take_palette(target->format);
+
+    SDL_Rect rects[MAX_UPDATE_RECTS];
+    int count = 0;
+    const SDL_Rect& p = backend.picture;
+    if (all) fill_border(target);
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    int rowBytes = p.w * 4;
+    for (int y = 0; y < p.h; ++y) {
+        int source = backend.sourceRow[static_cast<size_t>(y)];
+        if (!all && !rowChanged[source]) continue;
+        if (y > 0 && backend.sourceRow[static_cast<size_t>(y) - 1] == source) {
+            auto* row = static_cast<uint8_t*>(target->pixels) +
+                        static_cast<ptrdiff_t>(p.y + y) * target->pitch + p.x * 4;
+            std::memcpy(row, row - target->pitch, static_cast<size_t>(rowBytes));
+        } else {
+            draw_row(target, y);
+        }
+        if (all) continue;
+        SDL_Rect* last = count > 0 ? &rects[count - 1] : nullptr;
+        if (last && p.y + y - (last->y + last->h) < ROW_GAP_TO_MERGE) {
+            last->h = p.y + y + 1 - last->y;
+        } else if (count < MAX_UPDATE_RECTS) {
+            rects[count++] = SDL_Rect{p.x, p.y + y, p.w, 1};
+        } else {
+            last->h = p.y + y + 1 - last->y; // too many pieces: one more row on the last
+        }
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (all) {
+        count = 1;
+        rects[0] = SDL_Rect{0, 0, window->w, window->h};
+    }
+    if (!direct) {
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect from = rects[i], to = rects[i];
+            SDL_BlitSurface(backend.staging, &from, window, &to);
+        }
+    }
+    if (all)
+        SDL_UpdateWindowSurface(backend.window);
+    else if (count > 0)
+        SDL_UpdateWindowSurfaceRects(backend.window, rects, count);
 }
 
 } // namespace
@@ -81,49 +321,106 @@ void update_title() {
 void open_window() {
     start_sdl();
     if (backend.window) return;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    backend.window =
-        SDL_CreateWindow(backend.keyboard.russian ? TITLE_RUSSIAN : TITLE_LATIN,
-                         SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DEFAULT_WINDOW_WIDTH,
-                         DEFAULT_WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!backend.window) fail_sdl("cannot open the window");
-    backend.renderer = SDL_CreateRenderer(backend.window, -1, 0);
-    if (!backend.renderer)
-        backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!backend.renderer) fail_sdl("cannot draw in the window");
-    backend.texture =
-        SDL_CreateTexture(backend.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                          PLATFORM_WIDTH, PLATFORM_HEIGHT);
-    if (!backend.texture) fail_sdl("cannot make the picture texture");
+    if (const char* log = std::getenv("KTOTAM_PRESENT_LOG"); log && *log && !backend.presentLog)
+        backend.presentLog = std::fopen(log, "w");
+    backend.window = create_window();
+    choose_present_path();
+    // The window's icon is set here, before the window is first shown.
+    watch_window_system();
+    if (backend.startFullscreen) toggle_fullscreen();
+    SDL_ShowWindow(backend.window);
     SDL_StartTextInput();
+    backend.outW = backend.outH = 0;
     backend.needRedraw = true;
 }
 
 void shut_window() {
-    if (backend.texture) SDL_DestroyTexture(backend.texture);
-    if (backend.renderer) SDL_DestroyRenderer(backend.renderer);
+    drop_renderer();
+    SDL_FreeSurface(backend.staging);
+    backend.staging = nullptr;
     if (backend.window) SDL_DestroyWindow(backend.window);
-    backend.texture = nullptr;
-    backend.renderer = nullptr;
     backend.window = nullptr;
+    backend.fullscreen = Fullscreen::Off;
 }
 
 // Presenting unchanged frames would keep a processor core busy for nothing.
-void refresh(bool rateLimited) {
-    if (!backend.window) return;
-    if (rateLimited && now_us() - backend.lastPresentUs < REFRESH_US) return;
-    if (!backend.needRedraw && backend.border == backend.shownBorder &&
-        std::memcmp(backend.shownDisplay, backend.display, sizeof backend.shownDisplay) == 0 &&
-        std::memcmp(backend.shownDac, backend.dac, sizeof backend.shownDac) == 0)
-        return;
-    present();
+int64_t refresh(bool rateLimited) {
+    if (!backend.window) return NO_REFRESH_DUE;
+    bool all = backend.needRedraw || backend.border != backend.shownBorder ||
+               std::memcmp(backend.shownDac, backend.dac, sizeof backend.shownDac) != 0;
+    if (!all && std::memcmp(backend.shownDisplay, backend.display, sizeof backend.display) == 0)
+        return NO_REFRESH_DUE;
+    int64_t allowed = backend.lastPresentUs + REFRESH_US;
+    if (rateLimited && now_us() < allowed) return allowed;
+
+    bool rowChanged[PLATFORM_HEIGHT];
+    for (int r = 0; r < PLATFORM_HEIGHT; ++r) {
+        size_t at = static_cast<size_t>(r) * PLATFORM_WIDTH;
+        rowChanged[r] =
+            std::memcmp(backend.shownDisplay + at, backend.display + at, PLATFORM_WIDTH) != 0;
+        if (rowChanged[r])
+            std::memcpy(backend.shownDisplay + at, backend.display + at, PLATFORM_WIDTH);
+    }
+    std::memcpy(backend.shownDac, backend.dac, sizeof backend.shownDac);
+    backend.shownBorder = backend.border;
+    if (backend.path == PresentPath::Renderer)
+        present_with_renderer();
+    else
+        present_with_surface(all, rowChanged);
+    backend.needRedraw = false;
+    log_present();
+    return NO_REFRESH_DUE;
 }
 
 void toggle_fullscreen() {
     if (!backend.window) return;
-    bool full = SDL_GetWindowFlags(backend.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(backend.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    switch (backend.fullscreen) {
+    case Fullscreen::Off:
+        if (window_manager_running()) {
+            SDL_SetWindowFullscreen(backend.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            backend.fullscreen = Fullscreen::ByWindowManager;
+        } else {
+            // Nobody would act on a request to go full screen (and SDL would draw as if the
+            // window had grown): cover the display with the window ourselves.
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(backend.window), 0),
+                                     &bounds) != 0)
+                return;
+            SDL_GetWindowPosition(backend.window, &backend.windowed.x, &backend.windowed.y);
+            SDL_GetWindowSize(backend.window, &backend.windowed.w, &backend.windowed.h);
+            SDL_SetWindowPosition(backend.window, bounds.x, bounds.y);
+            SDL_SetWindowSize(backend.window, bounds.w, bounds.h);
+            backend.fullscreen = Fullscreen::ByHand;
+        }
+        break;
+    case Fullscreen::ByWindowManager:
+        SDL_SetWindowFullscreen(backend.window, 0);
+        backend.fullscreen = Fullscreen::Off;
+        break;
+    case Fullscreen::ByHand:
+        SDL_SetWindowSize(backend.window, backend.windowed.w, backend.windowed.h);
+        SDL_SetWindowPosition(backend.window, backend.windowed.x, backend.windowed.y);
+        backend.fullscreen = Fullscreen::Off;
+        break;
+    }
     backend.needRedraw = true;
+}
+
+bool read_window(uint32_t* argb, int capacity, int* w, int* h) {
+    if (!backend.window) return false;
+    if (backend.path == PresentPath::Renderer) {
+        SDL_GetRendererOutputSize(backend.renderer, w, h);
+        if (int64_t{*w} * *h > capacity) return false;
+        return SDL_RenderReadPixels(backend.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb,
+                                    *w * 4) == 0;
+    }
+    SDL_Surface* s = SDL_GetWindowSurface(backend.window);
+    if (!s) return false;
+    *w = s->w;
+    *h = s->h;
+    if (int64_t{*w} * *h > capacity) return false;
+    return SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch,
+                             SDL_PIXELFORMAT_ARGB8888, argb, s->w * 4) == 0;
 }
 
 // --- The platform contract: display -------------------------------------------------------

@@ -1,7 +1,8 @@
 // Test hooks of the SDL backend: real SDL events pushed as the window system delivers them.
 //
 // Only the backend's own tests use these; the game never does. Keys are named by their USB HID
-// usage, the numbering SDL's scancodes follow (KEY_USAGE_* of platform/shared/keys.h), so no SDL type leaves platform/sdl/.
+// usage, the numbering SDL's scancodes follow (KEY_USAGE_* of platform/shared/keys.h), so no SDL
+// type leaves platform/sdl/.
 #pragma once
 
 #include <cstdint>
@@ -31,5 +32,11 @@ int sdl_test_present_count();
 bool sdl_test_read_window(uint32_t* argb, int capacity, int* w, int* h);
 // Resizes the window as a user dragging its edge would.
 void sdl_test_set_window_size(int w, int h);
+// The window's size now (0 x 0 while there is none).
+void sdl_test_window_size(int* w, int* h);
+// How the window is drawn: "renderer" (SDL's renderer, on the GPU where there is one) or
+// "surface" (the window surface, scaled by the backend); "" while there is no window.
+// KTOTAM_PRESENT=renderer or =surface, set before the window opens, forces one.
+const char* sdl_test_present_path();
 // The title of the window, or "" while there is none.
 const char* sdl_test_window_title();
