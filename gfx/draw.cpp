@@ -2,6 +2,95 @@
 #include "gfx/draw.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Sprite rows are drawn many pixels at a time: most runs of pixels are wholly transparent
+// (skipped) or wholly opaque (copied), and the rest are merged with a mask of their non-zero
+// bytes, without a branch per pixel. A game frame draws some 13000 sprite pixels.
+constexpr uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7Full;
+
+uint64_t load8(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+void store8(uint8_t* p, uint64_t v) {
+    std::memcpy(p, &v, 8);
+}
+
+// 0xFF in each byte of v that is not 0, 0x00 in the others.
+uint64_t opaque_bytes(uint64_t v) {
+    uint64_t high = (((v & LOW_SEVEN) + LOW_SEVEN) | v) & ~LOW_SEVEN;
+    return (high >> 7) * 0xFF;
+}
+
+// Puts the eight pixels over the eight at dst, colour 0 leaving dst as it was.
+void put8(uint8_t* dst, uint64_t pixels) {
+    if (pixels == 0) return;
+    uint64_t opaque = opaque_bytes(pixels);
+    if (opaque != ~uint64_t{0}) pixels |= load8(dst) & ~opaque;
+    store8(dst, pixels);
+}
+
+// The eight bytes in the opposite order, for mirrored rows.
+uint64_t reversed8(uint64_t v) {
+    return __builtin_bswap64(v);
+}
+
+#if defined(__SSE2__)
+// Sixteen pixels at a time where the processor has the registers for it.
+constexpr int WIDE = 16;
+
+void put_wide(uint8_t* dst, const uint8_t* src) {
+    __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    __m128i transparent = _mm_cmpeq_epi8(pixels, _mm_setzero_si128());
+    int mask = _mm_movemask_epi8(transparent);
+    if (mask == 0xFFFF) return;
+    if (mask != 0) {
+        __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+        pixels = _mm_or_si128(pixels, _mm_and_si128(transparent, under));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), pixels);
+}
+#else
+constexpr int WIDE = 8;
+
+void put_wide(uint8_t* dst, const uint8_t* src) {
+    put8(dst, load8(src));
+}
+#endif
+
+// n pixels from src onto dst, left to right.
+void draw_span(uint8_t* dst, const uint8_t* src, int n) {
+    int c = 0;
+    for (; c + WIDE <= n; c += WIDE) put_wide(dst + c, src + c);
+    if (c + 8 <= n) {
+        put8(dst + c, load8(src + c));
+        c += 8;
+    }
+    for (; c < n; ++c)
+        if (src[c]) dst[c] = src[c];
+}
+
+// n pixels from src onto dst mirrored: src[0] lands on dst[0], src[1] on dst[-1], and so on.
+// A row whose length is not a multiple of eight ends with a run that overlaps the one before:
+// putting a pixel twice leaves what putting it once does.
+void draw_span_mirrored(uint8_t* dst, const uint8_t* src, int n) {
+    if (n < 8) {
+        for (int c = 0; c < n; ++c)
+            if (src[c]) dst[-c] = src[c];
+        return;
+    }
+    for (int c = 0; c < n - 8; c += 8) put8(dst - c - 7, reversed8(load8(src + c)));
+    put8(dst - (n - 8) - 7, reversed8(load8(src + n - 8)));
+}
+
+} // namespace
 
 void gfx_draw(int16_t x, int16_t y, const Sprite* sprite, int16_t flags) {
     gfx_draw_to(x, y, sprite, backBuffer, flags);
@@ -52,12 +141,11 @@ void gfx_draw_to(int16_t x, int16_t y, const Sprite* sprite, Surface target, int
     uint8_t* rowStart = target + firstRow * SCREEN_WIDTH + firstCol;
     for (int r = 0; r < rows; ++r) {
         src += skipLeft;
-        uint8_t* dst = rowStart;
-        for (int c = 0; c < cols; ++c, dst += colStep) {
-            uint8_t v = *src++;
-            if (v) *dst = v;
-        }
-        src += skipRight;
+        if (colStep > 0)
+            draw_span(rowStart, src, cols);
+        else
+            draw_span_mirrored(rowStart, src, cols);
+        src += cols + skipRight;
         rowStart += rowStep;
     }
 }

@@ -1,6 +1,10 @@
 // The bitmap font and text.
 #include "gfx/text.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace {
 
 int16_t fontWidth = 8;
@@ -13,6 +17,31 @@ struct Pen {
     int x, y;
 };
 
+// For each glyph row byte, the mask of the eight pixels it inks (0xFF bytes in memory order,
+// leftmost pixel first): a row of an 8-pixel-wide glyph is then drawn in one go.
+constexpr auto GLYPH_ROW_MASKS = [] {
+    std::array<std::array<uint8_t, 8>, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int i = 0; i < 8; ++i) masks[bits][i] = (bits & (0x80 >> i)) ? 0xFF : 0;
+    return masks;
+}();
+
+// An 8-pixel-wide glyph whose whole cell lies inside the surface.
+void draw_whole_cell(const uint8_t* glyph, uint8_t ink, uint8_t background, uint8_t* cell) {
+    if (background)
+        for (int r = 0; r < fontHeight + lineGap; ++r)
+            std::memset(cell + r * SCREEN_WIDTH, background, 8);
+    const uint64_t inkWord = ink * 0x0101010101010101ull;
+    for (int r = 0; r < fontHeight; ++r, cell += SCREEN_WIDTH) {
+        if (!glyph[r]) continue;
+        uint64_t mask, under;
+        std::memcpy(&mask, GLYPH_ROW_MASKS[glyph[r]].data(), 8);
+        std::memcpy(&under, cell, 8);
+        under = (under & ~mask) | (inkWord & mask);
+        std::memcpy(cell, &under, 8);
+    }
+}
+
 // Draws one glyph at the pen and moves it one cell right. Pixels outside the surface are
 // skipped, so a text that runs off an edge is cut there instead of spilling into memory.
 void draw_glyph(uint8_t code, uint16_t colour, Pen& pen, Surface surface) {
@@ -21,6 +50,14 @@ void draw_glyph(uint8_t code, uint16_t colour, Pen& pen, Surface surface) {
         return;
     }
     const uint8_t* glyph = glyphData + (code - firstCode) * fontHeight;
+    auto ink = static_cast<uint8_t>(colour & 0xFF);
+    if (fontWidth == 8 && pen.x >= 0 && pen.x + 8 <= SCREEN_WIDTH && pen.y >= 0 &&
+        pen.y + fontHeight + std::max<int>(lineGap, 0) <= SCREEN_HEIGHT) {
+        draw_whole_cell(glyph, ink, static_cast<uint8_t>(colour >> 8),
+                        surface + pen.y * SCREEN_WIDTH + pen.x);
+        pen.x += fontWidth;
+        return;
+    }
     auto plot = [&](int px, int py, uint8_t c) {
         if (px >= 0 && px < SCREEN_WIDTH && py >= 0 && py < SCREEN_HEIGHT)
             surface[py * SCREEN_WIDTH + px] = c;
@@ -29,7 +66,6 @@ void draw_glyph(uint8_t code, uint16_t colour, Pen& pen, Surface surface) {
         for (int r = 0; r < fontHeight + lineGap; ++r)
             for (int i = 0; i < fontWidth; ++i) plot(pen.x + i, pen.y + r, background);
     }
-    auto ink = static_cast<uint8_t>(colour & 0xFF);
     for (int r = 0; r < fontHeight; ++r)
         for (int i = 0; i < fontWidth && i < 8; ++i)
             if (glyph[r] & (0x80 >> i)) plot(pen.x + i, pen.y + r, ink);
