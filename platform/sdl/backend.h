@@ -47,7 +47,10 @@ struct Backend {
     uint8_t border = 0;      // palette index of the border around the picture
     int presentCount = 0;
     int64_t lastPresentUs = -US_PER_S;
-    std::FILE* presentLog = nullptr; // KTOTAM_PRESENT_LOG: the time of every redraw, for bench/
+    std::FILE* presentLog = nullptr; // KTOTAM_PRESENT_LOG: every redraw's time, for bench/
+    // The waiting call the program is in, for that log: c a clock read (the frame pacing),
+    // k a key poll, t a key taken, s a sleep, r a retrace wait, - none yet.
+    char call = '-';
     uint8_t display[PLATFORM_PIXELS] = {};
     uint8_t dac[PLATFORM_DAC_BYTES] = {};
     // What the window shows now, to tell whether a redraw is due and which rows it needs.
@@ -67,6 +70,8 @@ struct Backend {
     int64_t lastPumpUs = -US_PER_S;
     int64_t lastPeekUs = -US_PER_S;
     int64_t lastClockUs = -US_PER_S;
+    int64_t lastClockTick = -1;  // the game's tick at the last clock read
+    bool clockSawNewTick = true; // that read saw the tick change
     int emptyPolls = 0;
 };
 

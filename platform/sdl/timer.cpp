@@ -84,6 +84,7 @@ void wait_until(int64_t deadlineUs, bool untilKey) {
 // --- The platform contract: retrace, keyboard, time ---------------------------------------
 
 void platform_wait_retrace() {
+    backend.call = 'r';
     int64_t now = now_us();
     int64_t next = (now * RETRACE_HZ / US_PER_S + 1) * US_PER_S;
     wait_until((next + RETRACE_HZ - 1) / RETRACE_HZ, false);
@@ -91,6 +92,7 @@ void platform_wait_retrace() {
 }
 
 bool platform_key_peek(uint16_t* word) {
+    backend.call = 'k';
     check_terminate();
     int64_t now = now_us();
     if (now - backend.lastPeekUs > TIGHT_CALL_US) backend.emptyPolls = 0;
@@ -108,6 +110,7 @@ bool platform_key_peek(uint16_t* word) {
 }
 
 uint16_t platform_key_take() {
+    backend.call = 't';
     uint16_t word;
     pump_events();
     while (!keybuf_pop(&word)) wait_until(now_us() + US_PER_S, true);
@@ -115,20 +118,28 @@ uint16_t platform_key_take() {
 }
 
 uint64_t platform_ms() {
+    backend.call = 'c';
     check_terminate();
     int64_t now = now_us();
-    // A clock read right after the last one is a busy wait for a moment to come, and the game
-    // waits for ticks: sleep until the next one begins, as nothing it looks at changes sooner.
-    if (now - backend.lastClockUs < TIGHT_CALL_US)
+    bool tight = now - backend.lastClockUs < TIGHT_CALL_US;
+    // A busy loop of clock reads waits for a tick of the game's clock: it sleeps until the
+    // next one begins, as nothing it looks at changes sooner. The read right after one that
+    // saw a new tick returns at once: that loop has just ended, and its caller takes the
+    // tick once more (pace_frame does), which must not cost it a tick.
+    if (tight && !backend.clockSawNewTick)
         wait_until(next_tick_ms(now / 1000) * 1000, false);
-    else if (now - backend.lastPumpUs >= REFRESH_US)
+    else if (!tight && now - backend.lastPumpUs >= REFRESH_US)
         pump_events();
     now = now_us();
+    int64_t tick = now / 1000 * TICKS_PER_10S / 10000;
+    backend.clockSawNewTick = tick != backend.lastClockTick;
+    backend.lastClockTick = tick;
     backend.lastClockUs = now;
     return static_cast<uint64_t>(now / 1000);
 }
 
 void platform_sleep(uint16_t ms) {
+    backend.call = 's';
     wait_until(now_us() + int64_t{ms} * 1000, false);
 }
 

@@ -178,8 +178,13 @@ void take_palette(const SDL_PixelFormat* format) {
 void log_present() {
     backend.lastPresentUs = now_us();
     ++backend.presentCount;
+    // The wall clock lines the redraws up with outside measurements; the time since the
+    // start, with the game's ticks; the call, with what the program was doing.
     if (backend.presentLog) {
-        std::fprintf(backend.presentLog, "%lld\n", static_cast<long long>(backend.lastPresentUs));
+        auto wall = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        std::fprintf(backend.presentLog, "%lld %lld %c\n", static_cast<long long>(wall.count()),
+                     static_cast<long long>(backend.lastPresentUs), backend.call);
         std::fflush(backend.presentLog);
     }
 }
