@@ -5,6 +5,13 @@
 //                        print how long 50000 empty polls took
 //   window-test --clock  wait for keys in a busy loop of clock reads, as the frame pacing does
 //
+// and, with any of those:
+//   --border             palette entry 0 (the border's colour, and the picture's black) is
+//                        dark blue, so the border around the picture can be seen
+//   --marker             every key moves a small square one step to the right: only a few rows
+//                        of the picture change, as in a game frame
+//   --fullscreen         open in full screen (the window backend's own option)
+//
 // The picture shows whether the window keeps the VGA's shape: the ring is round only at 4:3, the
 // one-pixel checkerboard stays crisp only with whole-number scaling, and the frame marks the
 // picture's outermost pixels.
@@ -16,9 +23,11 @@
 
 namespace {
 
-// Palette: 0 black, 1..8 the colour bars, 15 white, 64..127 a grey ramp, 128..191 a red ramp.
-void set_palette() {
+// Palette: 0 black (dark blue with --border), 1..8 the colour bars, 15 white, 64..127 a grey
+// ramp, 128..191 a red ramp.
+void set_palette(bool border) {
     uint8_t rgb[PLATFORM_DAC_BYTES] = {};
+    if (border) rgb[0] = 10, rgb[1] = 20, rgb[2] = 40;
     const uint8_t bars[8][3] = {{63, 63, 63}, {63, 63, 0}, {0, 63, 63}, {0, 63, 0},
                                 {63, 0, 63},  {63, 0, 0},  {0, 0, 63},  {32, 32, 32}};
     for (int i = 0; i < 8; ++i)
@@ -57,21 +66,42 @@ void draw_picture(uint8_t* screen) {
     for (int y = 0; y < PLATFORM_HEIGHT; ++y) put(0, y, 15), put(PLATFORM_WIDTH - 1, y, 15);
 }
 
+void draw_marker(uint8_t* screen, int step) {
+    int left = 10 + 8 * (step % 36);
+    for (int y = 140; y < 146; ++y)
+        for (int x = left; x < left + 6; ++x) screen[y * PLATFORM_WIDTH + x] = 2;
+}
+
+bool marker = false;
+int markerStep = 0;
+
 void report(uint16_t word) {
     char line[32];
     std::snprintf(line, sizeof line, "%04X", word);
     platform_console_line(line, false);
     if (word == KEYWORD_ESC) platform_exit(0, true);
+    if (marker) {
+        draw_picture(platform_display());
+        draw_marker(platform_display(), ++markerStep);
+    }
+}
+
+bool has(int argc, char** argv, const char* option) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0) return true;
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     platform_start(argc, argv);
-    bool poll = argc > 1 && std::strcmp(argv[1], "--poll") == 0;
-    bool clock = argc > 1 && std::strcmp(argv[1], "--clock") == 0;
-    set_palette();
+    bool poll = has(argc, argv, "--poll");
+    bool clock = has(argc, argv, "--clock");
+    marker = has(argc, argv, "--marker");
+    set_palette(has(argc, argv, "--border"));
     draw_picture(platform_display());
+    if (marker) draw_marker(platform_display(), 0);
     platform_set_graphics_mode(true);
     uint64_t since = platform_ms();
     long passes = 0;

@@ -35,6 +35,7 @@ struct Backend {
     std::chrono::steady_clock::time_point start;
     bool sdlReady = false;
     bool startFullscreen = false; // --fullscreen on the command line
+    bool windowLost = false;      // destroyed by another program: nothing of it to take down
     // Video.
     SDL_Window* window = nullptr;
     PresentPath path = PresentPath::Surface;

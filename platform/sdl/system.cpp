@@ -100,8 +100,10 @@ void platform_console_line(const char* utf8, bool to_stderr) {
 }
 
 void platform_exit(int status, bool cleanup) {
-    shut_window();
-    if (backend.sdlReady) SDL_Quit();
+    if (!backend.windowLost) {
+        shut_window();
+        if (backend.sdlReady) SDL_Quit();
+    }
     backend.sdlReady = false;
     if (cleanup) std::exit(status);
     std::fflush(stderr);

@@ -37,6 +37,7 @@ int on_error(Display* display, XErrorEvent* error) {
     // Our window destroyed by another program: the window is closed.
     if (watched && error->resourceid == watched &&
         (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        backend.windowLost = true;
         terminateRequested = 1;
         return 0;
     }
@@ -110,9 +111,11 @@ void handle_window_system_event(const SDL_Event& event) {
     const SDL_SysWMmsg* msg = event.syswm.msg;
     if (!msg || msg->subsystem != SDL_SYSWM_X11) return;
     const XEvent& x = msg->msg.x11.event;
-    // The errors SDL meets on the window until the end are then ignored by on_error.
-    if (x.type == DestroyNotify && watched && x.xdestroywindow.window == watched)
+    // Nothing of the window is left to take down: SDL's requests on it would only fail.
+    if (x.type == DestroyNotify && watched && x.xdestroywindow.window == watched) {
+        backend.windowLost = true;
         terminateRequested = 1;
+    }
 }
 
 #else

@@ -374,3 +374,113 @@ TEST_F(SdlBackend, BarsAroundThePictureShowTheBorderColour) {
     sdl_test_set_window_size(960, 720);
     platform_sleep(20);
 }
+
+namespace {
+
+// The picture every present path must show alike: all 256 colours, sharp single-pixel detail
+// at the edges, and a border colour that is not black.
+void draw_test_picture() {
+    uint8_t dac[PLATFORM_DAC_BYTES];
+    for (int i = 0; i < 256; ++i)
+        for (int k = 0; k < 3; ++k) dac[3 * i + k] = static_cast<uint8_t>((i * 5 + 17 * k) % 64);
+    dac[0] = 12, dac[1] = 30, dac[2] = 50;
+    platform_write_dac(dac);
+    uint8_t* screen = platform_display();
+    for (int y = 0; y < PLATFORM_HEIGHT; ++y)
+        for (int x = 0; x < PLATFORM_WIDTH; ++x)
+            screen[y * PLATFORM_WIDTH + x] =
+                static_cast<uint8_t>(y < 8 || x < 8 ? (x + y) % 2 * 255 : (x * 3 + y * 7) % 256);
+}
+
+std::vector<uint32_t> window_pixels(int* w, int* h) {
+    std::vector<uint32_t> pixels(2048 * 2048);
+    if (!sdl_test_read_window(pixels.data(), static_cast<int>(pixels.size()), w, h)) return {};
+    pixels.resize(static_cast<size_t>(*w) * static_cast<size_t>(*h));
+    for (uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+// Opens the window anew on the given present path.
+void reopen_on(const char* path) {
+    setenv("KTOTAM_PRESENT", path, 1);
+    platform_set_graphics_mode(false);
+    platform_set_graphics_mode(true);
+    unsetenv("KTOTAM_PRESENT");
+}
+
+} // namespace
+
+// SDL's renderer (software here, with no GPU) and the backend's own scaling into the window
+// surface show the same pixels at every size, bars and border included.
+TEST_F(SdlBackend, BothPresentPathsShowTheSamePixels) {
+    const int sizes[][2] = {{960, 720}, {1000, 760}, {320, 240}, {641, 481}, {1280, 700}};
+    for (const auto& size : sizes) {
+        std::vector<uint32_t> shown[2];
+        const char* paths[] = {"renderer", "surface"};
+        for (int i = 0; i < 2; ++i) {
+            reopen_on(paths[i]);
+            ASSERT_STREQ(sdl_test_present_path(), paths[i]);
+            sdl_test_set_window_size(size[0], size[1]);
+            draw_test_picture();
+            platform_sleep(20);
+            int w = 0, h = 0;
+            shown[i] = window_pixels(&w, &h);
+            ASSERT_EQ(w, size[0]);
+            ASSERT_EQ(h, size[1]);
+        }
+        size_t first = 0;
+        while (first < shown[0].size() && shown[0][first] == shown[1][first]) ++first;
+        EXPECT_EQ(first, shown[0].size()) << size[0] << "x" << size[1] << ": first difference at x "
+                                          << first % size[0] << " y " << first / size[0];
+    }
+    reopen_on("surface");
+    sdl_test_set_window_size(960, 720);
+}
+
+// Where OpenGL can only be software (here: no display at all) the window surface is chosen.
+TEST_F(SdlBackend, WithoutAGpuTheWindowSurfaceIsChosen) {
+    platform_set_graphics_mode(false);
+    platform_set_graphics_mode(true);
+    EXPECT_STREQ(sdl_test_present_path(), "surface");
+}
+
+// The surface path redraws only the rows that changed: what it shows after a change on one
+// row must be what a whole redraw of the same picture shows.
+TEST_F(SdlBackend, AChangeOnOneRowShowsAsAWholeRedrawWould) {
+    draw_test_picture();
+    platform_sleep(20);
+    int w = 0, h = 0;
+    std::vector<uint32_t> before = window_pixels(&w, &h);
+    uint8_t* screen = platform_display();
+    for (int x = 100; x < 140; ++x) screen[57 * PLATFORM_WIDTH + x] ^= 0x55;
+    platform_sleep(20);
+    std::vector<uint32_t> after = window_pixels(&w, &h);
+    sdl_test_set_window_size(960, 720); // the same size: a whole redraw
+    platform_sleep(20);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, window_pixels(&w, &h));
+}
+
+// The window never gets smaller than the picture at 1x with the VGA's shape.
+TEST_F(SdlBackend, WindowKeepsAMinimumSizeOf320By240) {
+    sdl_test_set_window_size(200, 100);
+    int w = 0, h = 0;
+    sdl_test_window_size(&w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    sdl_test_set_window_size(960, 720);
+}
+
+// pace_frame waits for a tick, then reads the tick once more: that read must not wait for
+// the next one, or every frame would last a tick longer.
+TEST_F(SdlBackend, PacedFramesAreThreeTicksApart) {
+    auto ticks = [] { return static_cast<int64_t>(platform_ms() * 182 / 10000); };
+    int64_t last = ticks();
+    for (int frame = 0; frame < 3; ++frame) {
+        while (ticks() < last + 3) {
+        }
+        int64_t now = ticks();
+        EXPECT_EQ(now, last + 3) << "frame " << frame;
+        last = now;
+    }
+}

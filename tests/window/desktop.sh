@@ -1,0 +1,126 @@
+#!/bin/bash
+# The real program on a desktop: Xvfb with Debian's openbox as the window manager.
+#   - the title reaches the window manager as UTF-8 (_NET_WM_NAME, read with xprop), with the
+#     user's UTF-8 locale and in the bare C locale alike;
+#   - the window asks for a minimum size of 320x240;
+#   - --fullscreen opens it in full screen, and Alt+Enter brings it back;
+#   - every way a desktop closes a window ends the program with status 0: the window
+#     manager's close (Alt+F4), the window destroyed, the client killed, the session's SIGHUP.
+#
+#   desktop.sh KTOTAM
+#
+# Exits 77 (skipped) when Xvfb, openbox, xdotool or xprop is missing.
+set -u
+
+KTOTAM=${1:?usage: desktop.sh KTOTAM}
+for tool in Xvfb openbox xdotool xprop xwininfo; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+KTOTAM=$(realpath "$KTOTAM")
+
+SCRATCH=$(mktemp -d)
+XVFB_PID=""
+WM_PID=""
+PID=""
+cleanup() {
+    [ -n "$PID" ] && kill "$PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$SCRATCH"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -s "$SCRATCH/game.log" ] && cat "$SCRATCH/game.log"
+    exit 1
+}
+
+exec 3>"$SCRATCH/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
+XVFB_PID=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$SCRATCH/display" ] && break
+    sleep 0.1
+done
+[ -s "$SCRATCH/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(head -n1 "$SCRATCH/display")"
+openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
+WM_PID=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+
+mkdir "$SCRATCH/play"
+cd "$SCRATCH/play" || fail "no scratch directory"
+WINDOW=""
+# Starts the program (the arguments go first to env: settings, then the program's options).
+start() {
+    env "$@" >"$SCRATCH/game.log" 2>&1 &
+    PID=$!
+    WINDOW=""
+    for _ in $(seq 100); do
+        WINDOW=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | head -n1)
+        [ -n "$WINDOW" ] && break
+        kill -0 "$PID" 2>/dev/null || fail "the program ended at its start"
+        sleep 0.1
+    done
+    [ -n "$WINDOW" ] || fail "no window within 10 s"
+    sleep 0.5
+}
+# Waits for the program to end; fails unless its status is $1.
+ends_with() {
+    local want=$1 what=$2 status=""
+    for _ in $(seq 100); do
+        if ! kill -0 "$PID" 2>/dev/null; then
+            wait "$PID"
+            status=$?
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$status" ] || fail "$what did not end the program within 10 s"
+    PID=""
+    [ "$status" = "$want" ] || fail "$what ended the program with status $status"
+}
+title_is() {
+    local got
+    got=$(xprop -id "$WINDOW" _NET_WM_NAME)
+    [ "$got" = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ] || fail "$2: the title is $got"
+}
+fullscreen() { xprop -id "$WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+
+# The user's locale, UTF-8: the title, the minimum size; closed by the window manager.
+start LANG=C.UTF-8 LC_ALL= "$KTOTAM"
+title_is "Кто там? — LAT" "in C.UTF-8"
+xprop -id "$WINDOW" WM_NORMAL_HINTS | grep -q "program specified minimum size: 320 by 240" ||
+    fail "no minimum size of 320x240: $(xprop -id "$WINDOW" WM_NORMAL_HINTS)"
+fullscreen && fail "the window opened in full screen without --fullscreen"
+xdotool windowactivate --sync "$WINDOW" key alt+F4
+ends_with 0 "the window manager's close (Alt+F4)"
+
+# No locale at all: the title is UTF-8 all the same. --fullscreen, then Alt+Enter back.
+start -u LANG -u LC_ALL -u LC_CTYPE "$KTOTAM" --fullscreen
+title_is "Кто там? — LAT" "in the C locale"
+fullscreen || fail "--fullscreen did not open the window in full screen"
+[ "$(xwininfo -id "$WINDOW" | awk '/Width:/ {print $2}')" = 1280 ] || fail "full screen is not 1280 wide"
+xdotool windowactivate --sync "$WINDOW" key alt+Return
+sleep 0.7
+fullscreen && fail "Alt+Enter did not leave full screen"
+xdotool windowclose "$WINDOW"
+ends_with 0 "the window destroyed by another program"
+
+start LANG=C.UTF-8 "$KTOTAM"
+xdotool windowkill "$WINDOW"
+ends_with 0 "the client killed (its connection closed)"
+
+start LANG=C.UTF-8 "$KTOTAM"
+kill -HUP "$PID"
+ends_with 0 "SIGHUP, the end of the session"
+echo "PASS: title, minimum size, full screen and every close on a desktop with openbox"

@@ -1,0 +1,138 @@
+#!/bin/bash
+# The window's picture under Xvfb, with no window manager, through both ways of presenting it:
+# SDL's renderer (OpenGL, llvmpipe here) and the backend's own scaling into the window surface.
+#   - both show the same pixels, at the first size, after a resize, and after keys that change
+#     only a few rows (the surface path then redraws only those);
+#   - left to choose, the backend takes the surface here and never loads OpenGL;
+#   - --fullscreen covers the screen with the whole picture and paints the bars in palette
+#     entry 0's colour (dark blue with window-test --border); Alt+Enter comes back to the
+#     window and goes full screen again with the same whole picture.
+#
+#   present_paths.sh WINDOW_TEST [SHOT_DIR]
+#
+# WINDOW_TEST is tools/window-test; with SHOT_DIR the screenshots are kept there (the full
+# screen one as window-fullscreen-border.png, as docs/ shows it). Exits 77 (skipped) when Xvfb,
+# xdotool, xwininfo or ImageMagick is missing.
+set -u
+
+WINDOW_TEST=${1:?usage: present_paths.sh WINDOW_TEST [SHOT_DIR]}
+SHOTS=${2:-}
+for tool in Xvfb xdotool xwininfo import convert md5sum; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+WINDOW_TEST=$(realpath "$WINDOW_TEST")
+
+SCRATCH=$(mktemp -d)
+XVFB_PID=""
+PID=""
+cleanup() {
+    [ -n "$PID" ] && kill "$PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$SCRATCH"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+exec 3>"$SCRATCH/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
+XVFB_PID=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$SCRATCH/display" ] && break
+    sleep 0.1
+done
+[ -s "$SCRATCH/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(head -n1 "$SCRATCH/display")"
+
+WINDOW=""
+# Starts window-test with the options, as $PID, its window as $WINDOW.
+start() {
+    "$WINDOW_TEST" "$@" >"$SCRATCH/test.log" 2>&1 &
+    PID=$!
+    WINDOW=""
+    for _ in $(seq 100); do
+        WINDOW=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | head -n1)
+        [ -n "$WINDOW" ] && break
+        kill -0 "$PID" 2>/dev/null || { cat "$SCRATCH/test.log"; fail "window-test $* ended"; }
+        sleep 0.1
+    done
+    [ -n "$WINDOW" ] || fail "window-test $* showed no window"
+    xdotool windowfocus --sync "$WINDOW" || fail "cannot focus the window"
+    sleep 0.5
+}
+stop() {
+    kill "$PID" 2>/dev/null
+    wait "$PID" 2>/dev/null
+    PID=""
+}
+# Screenshot of the window ($1 names it); prints the checksum of its pixels.
+shot() {
+    import -window "$WINDOW" "$SCRATCH/$1.png" || fail "no screenshot of $1"
+    [ -n "$SHOTS" ] && cp "$SCRATCH/$1.png" "$SHOTS/"
+    convert "$SCRATCH/$1.png" -depth 8 rgb:- | md5sum | cut -c1-32
+}
+pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info:; }
+size_of() { xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+
+# The same picture, the same steps, through each path.
+first=() resized=() moved=()
+for path in renderer surface; do
+    KTOTAM_PRESENT=$path start --marker
+    first[${#first[@]}]=$(shot "$path-first")
+    xdotool windowsize --sync "$WINDOW" 1000 760
+    sleep 0.5
+    resized[${#resized[@]}]=$(shot "$path-resized")
+    xdotool key x key y key z
+    sleep 0.5
+    moved[${#moved[@]}]=$(shot "$path-marker-moved")
+    [ "$(grep -c -x -E '007[89A]' "$SCRATCH/test.log")" = 3 ] || fail "$path: the three keys did not arrive"
+    stop
+done
+[ "${first[0]}" = "${first[1]}" ] || fail "the paths differ at the first size"
+[ "${resized[0]}" = "${resized[1]}" ] || fail "the paths differ after a resize"
+[ "${moved[0]}" = "${moved[1]}" ] || fail "the paths differ after the rows the marker changed"
+[ "${resized[1]}" != "${moved[1]}" ] || fail "the marker did not move"
+
+# Left to choose, under Xvfb (whose OpenGL is software) the surface is taken, and no OpenGL
+# driver is loaded at all.
+start
+if grep -q -E "swrast|llvmpipe|libGLX_mesa|dri\.so" "/proc/$PID/maps"; then
+    fail "OpenGL was loaded where it can only be software"
+fi
+stop
+
+# Full screen with palette entry 0 dark blue (10, 20, 40 of 63: 28 51 A2 in 8 bits).
+BORDER=2851A2
+start --border --fullscreen
+[ "$(size_of)" = 1280x1024 ] || fail "--fullscreen gave a window of $(size_of)"
+full=$(shot window-fullscreen-border)
+img=$SCRATCH/window-fullscreen-border.png
+# The picture at 4x: 1280x960 from row 32; the test picture's white frame marks its edges.
+for at in "0 0" "640 31" "1279 992" "640 1023"; do
+    # shellcheck disable=SC2086
+    [ "$(pixel "$img" $at)" = $BORDER ] || fail "the border at ($at) is $(pixel "$img" $at), not $BORDER"
+done
+for at in "0 32" "1279 32" "0 991" "1279 991"; do
+    # shellcheck disable=SC2086
+    [ "$(pixel "$img" $at)" = FFFFFF ] || fail "the picture's corner at ($at) is not there"
+done
+xdotool key alt+Return
+sleep 0.7
+[ "$(size_of)" = 960x720 ] || fail "back from full screen, the window is $(size_of)"
+shot back-in-window >/dev/null
+for at in "0 0" "959 719"; do
+    # shellcheck disable=SC2086
+    [ "$(pixel "$SCRATCH/back-in-window.png" $at)" = FFFFFF ] || fail "back in the window, the corner ($at) is cut"
+done
+xdotool key alt+Return
+sleep 0.7
+[ "$(shot fullscreen-again)" = "$full" ] || fail "full screen again shows another picture"
+stop
+echo "PASS: both present paths alike; full screen with the border in entry 0's colour"
