@@ -9,9 +9,11 @@
 // converts and scales only the rows that changed. KTOTAM_PRESENT=surface or =renderer forces
 // one path; the picture is the same pixel for pixel either way.
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <glob.h>
+#include <string>
 #include <unistd.h>
 
 #include "backend.h"
@@ -56,6 +58,26 @@ void lay_out(int w, int h) {
     for (int x = 0; x < p.w; ++x)
         backend.sourceColumn[static_cast<size_t>(x)] =
             static_cast<uint16_t>((2 * x + 1) * PLATFORM_WIDTH / (2 * p.w));
+}
+
+// SDL before 2.28 turns the text XLookupString gives for a key release from Latin-1 into
+// UTF-8 even when a UTF-8 locale has made it UTF-8 already, and reads past the end of what it
+// made (libsdl-org/SDL#7766). With such an SDL the character set stays the C locale's, as it
+// was before the program set a locale, except while SDL passes the title on (which needs
+// it): then releasing a Cyrillic key costs nothing.
+bool sdl_doubles_key_text() {
+    SDL_version v;
+    SDL_GetVersion(&v);
+    return SDL_VERSIONNUM(v.major, v.minor, v.patch) < SDL_VERSIONNUM(2, 28, 0);
+}
+
+std::string titleCharset; // the locale's character set, kept aside; "" while it is in use
+
+template <class F> void with_title_charset(F f) {
+    if (titleCharset.empty()) return f();
+    std::setlocale(LC_CTYPE, titleCharset.c_str());
+    f();
+    std::setlocale(LC_CTYPE, "C");
 }
 
 bool env_is(const char* name, const char* value) {
@@ -104,10 +126,13 @@ bool renderer_is_software(SDL_Renderer* renderer) {
 }
 
 SDL_Window* create_window() {
-    SDL_Window* window = SDL_CreateWindow(
-        backend.keyboard.russian ? TITLE_RUSSIAN : TITLE_LATIN, SDL_WINDOWPOS_CENTERED,
-        SDL_WINDOWPOS_CENTERED, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = nullptr;
+    with_title_charset([&] {
+        window = SDL_CreateWindow(
+            backend.keyboard.russian ? TITLE_RUSSIAN : TITLE_LATIN, SDL_WINDOWPOS_CENTERED,
+            SDL_WINDOWPOS_CENTERED, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT,
+            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    });
     if (!window) fail_sdl("cannot open the window");
     // The picture at 1x with the VGA's shape: smaller, rows of it would be lost.
     SDL_SetWindowMinimumSize(window, PLATFORM_WIDTH, ASPECT_HEIGHT);
@@ -316,11 +341,18 @@ void start_sdl() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail_sdl("cannot start SDL");
     backend.sdlReady = true;
+    const char* charset = std::setlocale(LC_CTYPE, nullptr);
+    if (sdl_doubles_key_text() && charset && std::strcmp(charset, "C") != 0) {
+        titleCharset = charset;
+        std::setlocale(LC_CTYPE, "C");
+    }
 }
 
 void update_title() {
-    if (backend.window)
+    if (!backend.window) return;
+    with_title_charset([] {
         SDL_SetWindowTitle(backend.window, backend.keyboard.russian ? TITLE_RUSSIAN : TITLE_LATIN);
+    });
 }
 
 void open_window() {
