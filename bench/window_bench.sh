@@ -147,7 +147,7 @@ measure_ktotam() {
     # from the program's own clock, as sys_ticks counts them).
     awk -v key="$key" -v a="$a" -v b="$b" '
         $1 < key { next }
-        { t[++n] = $1; s[n] = $2; k[n] = $3 }
+        { t[++n] = $1; s[n] = $2; k[n] = $3; d[n] = $4 }
         END {
             for (i = 1; i < n; i++) if (t[i+1] - t[i] < 20000) break
             first = i
@@ -160,22 +160,24 @@ measure_ktotam() {
                 off = s[i] / 1000 - boundary
                 if (off > worst) worst = off
                 frames++; sum += off
+                if (d[i] / 1000 > slowest) slowest = d[i] / 1000
                 if (prev && i == previ + 1) { gap = (s[i] - prev) / 1000; if (!lo || gap < lo) lo = gap; if (gap > hi) hi = gap }
                 prev = s[i]; previ = i
             }
-            printf "pace %d %.3f %.3f %.1f %.1f\n", frames, frames ? sum / frames : 0, worst, lo, hi
+            printf "pace %d %.3f %.3f %.1f %.1f %.3f\n", frames, (frames ? sum / frames : 0), worst, lo, hi, slowest
         }' "$log" >"$dir/analysis"
     local f1 f2 fcount
     read -r _ f1 f2 fcount < <(grep '^fade' "$dir/analysis")
     record "$name" cpu_fade "$(cpu_between "$probe" "$f1" "$f2")"
     record "$name" fade_redraws_per_s "$(awk -v n="$fcount" -v a="$f1" -v b="$f2" 'BEGIN {printf "%.0f", (b > a ? (n - 1) / ((b - a) / 1e6) : 0)}')"
-    local frames mean worst lo hi
-    read -r _ frames mean worst lo hi < <(grep '^pace' "$dir/analysis")
+    local frames mean worst lo hi slowest
+    read -r _ frames mean worst lo hi slowest < <(grep '^pace' "$dir/analysis")
     record "$name" game_frames "$frames"
     record "$name" pace_mean_ms "$mean"
     record "$name" pace_worst_ms "$worst"
     record "$name" frame_gap_min_ms "$lo"
     record "$name" frame_gap_max_ms "$hi"
+    record "$name" present_worst_ms "$slowest"
 
     # Quit: Esc, then "l" (the Latin key of "Д") for yes; the program fades out and ends.
     xdotool key Escape
@@ -262,7 +264,8 @@ awk '
     }' "$RESULTS"
 echo
 echo "cpu_*: percent of one core over the span; fade: the first run of redraws at the retrace's"
-echo "pace after the mode key; pace_*: each game frame's redraw after the start of the tick it"
-echo "was paced to (mean, worst); frame_gap_*: between two frames (3 ticks = 164.8 ms);"
+echo "pace after the mode key; pace_*: when each game frame's redraw began, after the start of"
+echo "the tick it was paced to (mean, worst); present_worst_ms: the longest a game frame's redraw"
+echo "took, the window system's share included; frame_gap_*: between two frames (3 ticks = 164.8 ms);"
 echo "pass_us: one empty key poll of a busy loop (the idle animation comes after 50001)."
 exit 0

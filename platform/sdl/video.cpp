@@ -200,16 +200,20 @@ void take_palette(const SDL_PixelFormat* format) {
     for (int i = 0; i < 256; ++i) backend.palette[i] = dac_colour(format, backend.dac + 3 * i);
 }
 
-void log_present() {
-    backend.lastPresentUs = now_us();
+// A redraw that began at startUs has been handed to the window system.
+void log_present(int64_t startUs) {
+    backend.lastPresentUs = startUs;
     ++backend.presentCount;
     // The wall clock lines the redraws up with outside measurements; the time since the
-    // start, with the game's ticks; the call, with what the program was doing.
+    // start, with the game's ticks; the call, with what the program was doing; the time the
+    // redraw took, with the window system's share of it.
     if (backend.presentLog) {
         auto wall = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::system_clock::now().time_since_epoch());
-        std::fprintf(backend.presentLog, "%lld %lld %c\n", static_cast<long long>(wall.count()),
-                     static_cast<long long>(backend.lastPresentUs), backend.call);
+        int64_t took = now_us() - startUs;
+        std::fprintf(backend.presentLog, "%lld %lld %c %lld\n",
+                     static_cast<long long>(wall.count() - took), static_cast<long long>(startUs),
+                     backend.call, static_cast<long long>(took));
         std::fflush(backend.presentLog);
     }
 }
@@ -388,7 +392,8 @@ int64_t refresh(bool rateLimited) {
     if (!all && std::memcmp(backend.shownDisplay, backend.display, sizeof backend.display) == 0)
         return NO_REFRESH_DUE;
     int64_t allowed = backend.lastPresentUs + REFRESH_US;
-    if (rateLimited && now_us() < allowed) return allowed;
+    int64_t start = now_us();
+    if (rateLimited && start < allowed) return allowed;
 
     bool rowChanged[PLATFORM_HEIGHT];
     for (int r = 0; r < PLATFORM_HEIGHT; ++r) {
@@ -405,7 +410,7 @@ int64_t refresh(bool rateLimited) {
     else
         present_with_surface(all, rowChanged);
     backend.needRedraw = false;
-    log_present();
+    log_present(start);
     return NO_REFRESH_DUE;
 }
 
