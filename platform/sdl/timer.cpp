@@ -56,8 +56,10 @@ void pump_events() {
 }
 
 // SDL_WaitEventTimeout looks at the waiting events itself before it sleeps, so a sleeping
-// program makes one call per step. It counts whole milliseconds, so the last fraction of one
-// is slept without it: a deadline is met to a few tens of microseconds.
+// program makes one call per step. It counts whole milliseconds, so a wait for a moment (a
+// tick, the end of a delay, a retrace) sleeps its last fraction of one without it and meets
+// the moment to a few tens of microseconds; a wait for a key has no moment to meet and
+// rounds up instead, waking once.
 void wait_until(int64_t deadlineUs, bool untilKey) {
     check_terminate();
     int64_t redrawUs = refresh(true);
@@ -66,12 +68,13 @@ void wait_until(int64_t deadlineUs, bool untilKey) {
         int64_t now = now_us();
         if (now >= deadlineUs || (untilKey && keybuf_peek(&word))) return;
         int64_t step = std::min(deadlineUs, redrawUs) - now;
-        int ms = static_cast<int>(std::min<int64_t>(step / 1000, MAX_WAIT_STEP_MS));
+        int64_t ms =
+            std::min<int64_t>(untilKey ? (step + 999) / 1000 : step / 1000, MAX_WAIT_STEP_MS);
         SDL_Event event;
         if (ms < 1 || !backend.sdlReady) {
             std::this_thread::sleep_for(std::chrono::microseconds(std::max<int64_t>(step, 1)));
             redrawUs = refresh(true);
-        } else if (SDL_WaitEventTimeout(&event, ms)) {
+        } else if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
             redrawUs = handle_events(&event);
         } else {
             backend.lastPumpUs = now_us();
