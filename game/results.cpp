@@ -125,7 +125,7 @@ bool score_qualifies(int16_t score) {
 void insert_record(int16_t score, const char* name) {
     RecordEntry fresh = recordTable[RECORDS - 1];
     fresh.score = score;
-    std::strcpy(fresh.name, name);
+    std::snprintf(fresh.name, sizeof fresh.name, "%s", name);
     recordTable[RECORDS - 1] = fresh;
     for (int k = RECORDS - 2; k >= 0; --k) {
         if (recordTable[k].score > score) break;

@@ -14,6 +14,10 @@
 constexpr size_t BUILTIN_FONT_BYTES = 3 + 256 * 8;
 extern const std::array<uint8_t, BUILTIN_FONT_BYTES> builtinFontRecord;
 inline const uint8_t* const builtinFont = builtinFontRecord.data();
+// The eight rows of the built-in font's glyph for a code page 866 code, bit 7 leftmost.
+inline const uint8_t* builtin_glyph(uint8_t code) {
+    return builtinFont + 3 + code * 8;
+}
 
 void gfx_set_font(const uint8_t* font, int16_t lineGap);
 
