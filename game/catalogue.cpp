@@ -12,11 +12,11 @@ namespace {
 // such a file is damaged, as much as one that ends too early.
 bool fits(ChunkKind kind, uint8_t* block) {
     switch (kind) {
-    case ChunkKind::Palette:
+    case ChunkKind::PALETTE:
         return sys_block_size(block) == PALETTE_BYTES;
-    case ChunkKind::Picture:
+    case ChunkKind::PICTURE:
         return sys_block_size(block) == SCREEN_BYTES;
-    case ChunkKind::Sprite:
+    case ChunkKind::SPRITE:
         return gfx_sprite_ok(reinterpret_cast<Sprite*>(block));
     }
     return false;
@@ -30,7 +30,7 @@ template <size_t N> void load_file(const char* name, const ChunkRun (&runs)[N]) 
     for (const ChunkRun& e : runs) {
         for (int i = 0; i < e.count; ++i) {
             uint8_t* block =
-                e.kind == ChunkKind::Sprite
+                e.kind == ChunkKind::SPRITE
                     ? reinterpret_cast<uint8_t*>(gfx_read_sprite(file, e.hotspot, e.hotspot))
                     : gfx_read_chunk(file);
             // A read that ran past the end stops the loading at once, with the same abort
