@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ class ContrastWalk {
   public:
     std::vector<std::string> order;
     std::map<std::string, Lowest> screens;
+    std::set<int> inkZeroRows; // the rows the game's characters were drawn at
 
     static ContrastWalk* active;
 
@@ -145,6 +147,7 @@ class ContrastWalk {
         auto ink = static_cast<uint8_t>(colour & 0xFF),
              background = static_cast<uint8_t>(colour >> 8);
         Cell c{surface, x, y, code, colour, dialog_open(surface, x, y), 1e9, 0, -1};
+        if (ink == 0) inkZeroRows.insert(y);
         const uint8_t* glyph = builtinFont + 3 + code * 8;
         for (int r = 0; r < 8; ++r) {
             int rowColour = -1;
@@ -326,6 +329,10 @@ TEST(Contrast, EveryTextOnEveryScreenReadsAtLeastFourAndAHalfToOne) {
          {"first menu", "second menu", "quit dialog", "game: signs", "game: balloons", "results",
           "name entry", "record table", "play-again question"})
         EXPECT_TRUE(walk.screens.count(name)) << "no text seen on the " << name;
+    // The question balloon, the answer balloon, and the sign of a visitor walking, waiting at
+    // the door and lifted in the capture.
+    for (int row : {54, 63, 142, 144, 127})
+        EXPECT_TRUE(walk.inkZeroRows.count(row)) << "no character of the game seen at row " << row;
 }
 
 } // namespace
