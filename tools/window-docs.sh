@@ -90,6 +90,7 @@ xdotool key 1 # the game moves all the time: nothing to wait for
 sleep 2
 
 caught=0
+kept=""
 deadline=$((SECONDS + 120))
 while [ $caught -lt 3 ]; do
     [ $SECONDS -lt $deadline ] || fail "three visitors were not let in within 2 minutes"
@@ -104,11 +105,12 @@ while [ $caught -lt 3 ]; do
         for shot in "$SCRATCH"/burst*.png; do
             convert "$shot" -depth 8 rgb:- >"$SCRATCH/shot.rgb"
             if [ "$(read_cell 92 63 "$SCRATCH/shot.rgb")" = "$c" ]; then
+                kept=$shot
                 cp "$shot" "$OUT/window-caught.png"
                 break
             fi
         done
-        [ -e "$OUT/window-caught.png" ] || fail "no shot caught the door open"
+        [ -n "$kept" ] || fail "no shot caught the door open"
     fi
     sleep 1.5 # the next visitor walks up from the right
 done
