@@ -8,8 +8,6 @@
 //   clips DATA_DIR OUT_DIR [SCALE]
 //
 // SCALE (1 to 4, default 1) repeats each pixel, for a clip shown larger and still sharp.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +23,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tools/gif.h"
+#include "tools/headless_run.h"
 #include "tools/screen_reading.h"
 
 namespace {
@@ -174,17 +173,12 @@ int main(int argc, char** argv) {
     }
     outDir = std::filesystem::absolute(argv[2]).string();
     std::filesystem::create_directories(outDir);
-    std::string scratch = std::filesystem::temp_directory_path() / "ktotam-clips";
-    std::filesystem::remove_all(scratch);
-    std::filesystem::create_directories(scratch);
-    for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"})
-        std::filesystem::copy_file(std::filesystem::path(argv[1]) / name,
-                                   std::filesystem::path(scratch) / name);
-    if (chdir(scratch.c_str()) != 0) return 2;
-
-    headless_reset(20261221);
-    headless_set_exit_throws(true);
-    headless_set_limit(1800ull * 1000000);
+    std::string scratch = enter_scratch_copy(argv[1], "ktotam-clips");
+    if (scratch.empty()) {
+        std::fprintf(stderr, "clips: cannot copy the art files of %s\n", argv[1]);
+        return 2;
+    }
+    fresh_headless_machine(20261221);
     headless_set_observer(watch);
     // The title: from the first page after the fade-in, two pages turned with Enter.
     headless_at(1200000, [] { start_clip("clip-title.gif"); });
@@ -192,12 +186,7 @@ int main(int argc, char** argv) {
     headless_at(7000000, [] { headless_push_key(KEYWORD_ENTER); });
     headless_at(8800000, [] { stop_clip(); });
     headless_at(11000000, [] { headless_push_key(KEYWORD_ENTER); });
-    int status = 0;
-    try {
-        ktotam_main();
-    } catch (const HeadlessExit& e) {
-        status = e.status;
-    }
+    int status = run_program();
     std::filesystem::remove_all(scratch);
     if (clipsDone != CLIPS) {
         std::fprintf(stderr, "clips: only %d of %d clips were made\n", clipsDone, CLIPS);
