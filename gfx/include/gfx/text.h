@@ -40,3 +40,9 @@ template <class... C> void gfx_print(const char* text, int16_t x, int16_t y, C..
 }
 void gfx_put_char_to(int16_t code, int16_t x, int16_t y, Surface surface, uint16_t colour);
 void gfx_put_char(int16_t code, int16_t x, int16_t y, uint16_t colour);
+
+// Told of every glyph cell just before it is drawn: the surface, the cell's top-left corner,
+// the code and the colour word; so a test can see what lies under each text. Null, as the
+// program leaves it, costs one test per glyph.
+using TextCellObserver = void (*)(Surface surface, int x, int y, uint8_t code, uint16_t colour);
+extern TextCellObserver textCellObserver;
