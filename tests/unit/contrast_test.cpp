@@ -21,8 +21,8 @@
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "platform/codepage.h"
-#include "platform/platform.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tests/unit/test_support.h"
 #include "tools/screen_reading.h"
 
