@@ -72,7 +72,11 @@ bool fits(Kind kind, uint8_t* block) {
 template <size_t N> void load_file(const char* name, const Entry (&entries)[N]) {
     char path[4096];
     Stream* file = sys_fopen(sys_data_path(name, path, sizeof path), "rb");
-    if (!file) sys_abort();
+    // The abort says nothing of the cause: the file and the places searched are named first.
+    if (!file) {
+        sys_report_asset(name, nullptr);
+        sys_abort();
+    }
 
     for (const Entry& e : entries) {
         for (int i = 0; i < e.count; ++i) {
@@ -85,6 +89,7 @@ template <size_t N> void load_file(const char* name, const Entry (&entries)[N]) 
             if (!block || sys_ferror(file) || sys_feof(file) || !fits(e.kind, block)) {
                 sys_free(block);
                 sys_fclose(file);
+                sys_report_asset(name, path);
                 sys_abort();
             }
             catalogue[e.firstSlot + i] = block;
@@ -94,17 +99,20 @@ template <size_t N> void load_file(const char* name, const Entry (&entries)[N]) 
     }
     bool damaged = sys_ferror(file) || sys_feof(file);
     sys_fclose(file);
-    if (damaged) sys_abort();
+    if (damaged) {
+        sys_report_asset(name, path);
+        sys_abort();
+    }
 }
 
 } // namespace
 
 void load_title_assets() {
-    load_file("zarn1-h.pic", TITLE_FILE);
+    load_file(TITLE_ASSET_FILE, TITLE_FILE);
 }
 
 void load_game_assets() {
-    load_file("zarn1-1.pic", GAME_FILE);
+    load_file(GAME_ASSET_FILE, GAME_FILE);
 }
 
 void release_title_pages() {

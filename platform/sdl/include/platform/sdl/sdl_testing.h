@@ -1,7 +1,8 @@
 // Test hooks of the SDL backend: real SDL events pushed as the window system delivers them.
 //
 // Only the backend's own tests use these; the game never does. Keys are named by their USB HID
-// usage, the numbering SDL's scancodes follow (KEY_USAGE_* of platform/shared/keys.h), so no SDL type leaves platform/sdl/.
+// usage, the numbering SDL's scancodes follow (KEY_USAGE_* of platform/shared/keys.h), so no SDL
+// type leaves platform/sdl/.
 #pragma once
 
 #include <cstdint>
@@ -33,3 +34,5 @@ bool sdl_test_read_window(uint32_t* argb, int capacity, int* w, int* h);
 void sdl_test_set_window_size(int w, int h);
 // The title of the window, or "" while there is none.
 const char* sdl_test_window_title();
+// Forgets that a data file was found in the current directory, as at the start of a run.
+void sdl_test_forget_data_found();
