@@ -40,9 +40,7 @@ void platform_wait_retrace();
 inline void platform_mask_interrupts() {}
 inline void platform_unmask_interrupts() {}
 // The processor class test: a modern processor is an "80286 or later".
-inline bool platform_cpu_is_8086() {
-    return false;
-}
+inline bool platform_cpu_is_8086() { return false; }
 
 // --- Keyboard ------------------------------------------------------------------------------
 

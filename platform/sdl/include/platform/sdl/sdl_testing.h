@@ -1,8 +1,7 @@
 // Test hooks of the SDL backend: real SDL events pushed as the window system delivers them.
 //
 // Only the backend's own tests use these; the game never does. Keys are named by their USB HID
-// usage, the numbering SDL's scancodes follow (KEY_USAGE_* of platform/shared/keys.h), so no SDL
-// type leaves platform/sdl/.
+// usage, the numbering SDL's scancodes follow (KEY_USAGE_* of platform/shared/keys.h), so no SDL type leaves platform/sdl/.
 #pragma once
 
 #include <cstdint>
