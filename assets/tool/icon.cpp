@@ -102,13 +102,16 @@ std::vector<uint8_t> icon_rgba(int size) {
 }
 
 std::string icon_source(const std::vector<uint8_t>& rgba, int size) {
-    std::string s = "// Made by ktotam-assets from the game's art: the window icon, " +
-                    std::to_string(size) + "x" + std::to_string(size) + " RGBA.\n";
-    s += "extern const int windowIconSize = " + std::to_string(size) + ";\n";
-    s += "extern const unsigned char windowIconRgba[] = {";
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "// Made by ktotam-assets from the game's art: the window icon, %dx%d RGBA.\n"
+                  "extern const int windowIconSize = %d;\n"
+                  "extern const unsigned char windowIconRgba[] = {",
+                  size, size, size);
+    std::string s = line;
     for (size_t i = 0; i < rgba.size(); ++i) {
-        if (i % 16 == 0) s += "\n   ";
-        s += " " + std::to_string(rgba[i]) + ",";
+        std::snprintf(line, sizeof line, "%s %d,", i % 16 == 0 ? "\n   " : "", rgba[i]);
+        s += line;
     }
     s += "\n};\n";
     return s;

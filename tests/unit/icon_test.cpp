@@ -71,7 +71,11 @@ TEST_F(Icon, WindowIconSourceHoldsEveryByte) {
               rgba.size());
     // The bytes in order: the first ten as written.
     std::string first = "{\n   ";
-    for (int i = 0; i < 10; ++i) first += " " + std::to_string(rgba[i]) + ",";
+    for (int i = 0; i < 10; ++i) {
+        first += ' ';
+        first += std::to_string(rgba[i]);
+        first += ',';
+    }
     EXPECT_NE(source.find(first), std::string::npos);
 }
 
