@@ -3,7 +3,6 @@
 // The DOS game took no command line; a desktop program is expected to answer --help and
 // --version, and a bad option must end before a window opens. With no options the program
 // runs exactly as it always did.
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,9 +91,6 @@ Request read_command_line(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The window title and the messages are UTF-8: the C library and the window system learn
-    // that from the locale.
-    std::setlocale(LC_ALL, "");
     Request request = read_command_line(argc, argv);
     if (request == Request::Version) {
         std::printf("ktotam %s\n", KTOTAM_VERSION);

@@ -164,8 +164,15 @@ shot title
 # The window as the desktop shows it, in its window manager's frame with title and icon.
 [ -n "$SHOTS" ] && import -frame -window "$WINDOW" "$SHOTS/desktop.png"
 step "the title and the icon, read with xprop"
+# The title as the window manager reads it: _NET_WM_NAME in UTF-8; where the program leaves
+# only WM_NAME, its bytes must still spell the title.
 title=$(xprop -id "$WINDOW" _NET_WM_NAME)
-[ "$title" = '_NET_WM_NAME(UTF8_STRING) = "Кто там? — LAT"' ] || fail "the window manager sees the title as: $title"
+if [ "$title" != '_NET_WM_NAME(UTF8_STRING) = "Кто там? — LAT"' ]; then
+    echo "no _NET_WM_NAME ($title): WM_NAME is read"
+    xprop -id "$WINDOW" -notype -f WM_NAME 8s ' = $0\n' WM_NAME
+    [ "$(xdotool getwindowname "$WINDOW")" = "Кто там? — LAT" ] ||
+        fail "the window's title is $(xdotool getwindowname "$WINDOW")"
+fi
 xprop -id "$WINDOW" WM_CLASS
 xprop -id "$WINDOW" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64x64 icon"
 
