@@ -25,7 +25,11 @@ bool fits(ChunkKind kind, uint8_t* block) {
 template <size_t N> void load_file(const char* name, const ChunkRun (&runs)[N]) {
     char path[4096];
     Stream* file = sys_fopen(sys_data_path(name, path, sizeof path), "rb");
-    if (!file) sys_abort();
+    // The abort says nothing of the cause: the file and the places searched are named first.
+    if (!file) {
+        sys_report_asset(name, nullptr);
+        sys_abort();
+    }
 
     for (const ChunkRun& e : runs) {
         for (int i = 0; i < e.count; ++i) {
@@ -38,6 +42,7 @@ template <size_t N> void load_file(const char* name, const ChunkRun (&runs)[N]) 
             if (!block || sys_ferror(file) || sys_feof(file) || !fits(e.kind, block)) {
                 sys_free(block);
                 sys_fclose(file);
+                sys_report_asset(name, path);
                 sys_abort();
             }
             catalogue[e.group[e.from + i]] = block;
@@ -47,17 +52,20 @@ template <size_t N> void load_file(const char* name, const ChunkRun (&runs)[N]) 
     }
     bool damaged = sys_ferror(file) || sys_feof(file);
     sys_fclose(file);
-    if (damaged) sys_abort();
+    if (damaged) {
+        sys_report_asset(name, path);
+        sys_abort();
+    }
 }
 
 } // namespace
 
 void load_title_assets() {
-    load_file("zarn1-h.pic", TITLE_FILE_CHUNKS);
+    load_file(TITLE_ASSET_FILE, TITLE_FILE_CHUNKS);
 }
 
 void load_game_assets() {
-    load_file("zarn1-1.pic", GAME_FILE_CHUNKS);
+    load_file(GAME_ASSET_FILE, GAME_FILE_CHUNKS);
 }
 
 void release_title_pages() {

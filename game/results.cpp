@@ -170,7 +170,8 @@ void format_record_line(int position, char* out, size_t size) {
 }
 
 void read_record_file() {
-    Stream* f = sys_fopen(RECORD_FILE, "rb");
+    char path[4096];
+    Stream* f = sys_fopen(sys_record_path(RECORD_FILE, path, sizeof path), "rb");
     if (!f) return;
     uint8_t bytes[RECORDS * RECORD_BYTES];
     size_t got = sys_fread(bytes, 1, sizeof bytes, f);
@@ -181,7 +182,10 @@ void read_record_file() {
 void save_record_file() {
     uint8_t bytes[RECORDS * RECORD_BYTES];
     table_to_bytes(bytes);
-    sys_replace_file(RECORD_FILE, bytes, sizeof bytes);
+    char path[4096];
+    sys_record_path(RECORD_FILE, path, sizeof path);
+    // The player's data folder may not exist before the first record.
+    if (sys_make_folders_for(path)) sys_replace_file(path, bytes, sizeof bytes);
 }
 
 int16_t show_results(int16_t caught) {

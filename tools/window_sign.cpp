@@ -8,6 +8,7 @@
 // MODE (1 to 5) is the game mode whose characters the cell may show: look-alike letters of
 // the two alphabets share their glyphs. Prints the character (UTF-8) and exits 0, or exits 1
 // when the cell shows none.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,11 +30,18 @@ int main(int argc, char** argv) {
         return 2;
     std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
     if (std::fread(rgb.data(), 1, rgb.size(), stdin) != rgb.size()) return 2;
+    int scale = std::min(w / 320, h / 240);
+    int pw = 320 * scale, ph = 240 * scale;
+    if (scale < 1) {
+        pw = std::min(w, h * 320 / 240);
+        ph = pw * 240 / 320;
+    }
+    int ox = (w - pw) / 2, oy = (h - ph) / 2;
     // The colour of a picture pixel: the window pixel at the middle of its stretched area.
     auto at = [&](int px, int py) {
-        size_t wx = (static_cast<size_t>(px) * 2 + 1) * w / 640;
-        size_t wy = (static_cast<size_t>(py) * 2 + 1) * h / 400;
-        const uint8_t* p = &rgb[(wy * w + wx) * 3];
+        size_t wx = static_cast<size_t>(ox + (px * 2 + 1) * pw / 640);
+        size_t wy = static_cast<size_t>(oy + (py * 2 + 1) * ph / 400);
+        const uint8_t* p = &rgb[(wy * static_cast<size_t>(w) + wx) * 3];
         return (p[0] << 16) | (p[1] << 8) | p[2];
     };
     int sign = at(x - 1, y - 1);
@@ -51,7 +59,7 @@ int main(int argc, char** argv) {
                 return 1;
         }
     for (const char* c = charSets[mode - 1].data(); *c; ++c)
-        if (std::memcmp(builtinFont + 3 + static_cast<uint8_t>(*c) * 8, mask, 8) == 0) {
+        if (std::memcmp(builtin_glyph(static_cast<uint8_t>(*c)), mask, 8) == 0) {
             char one[2] = {*c, 0}, out[8];
             cp866_to_utf8(one, out, sizeof out);
             std::printf("%s\n", out);

@@ -87,6 +87,7 @@ void open_window() {
                          SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DEFAULT_WINDOW_WIDTH,
                          DEFAULT_WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!backend.window) fail_sdl("cannot open the window");
+    set_window_icon();
     backend.renderer = SDL_CreateRenderer(backend.window, -1, 0);
     if (!backend.renderer)
         backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_SOFTWARE);

@@ -458,6 +458,7 @@ TEST_P(BadAsset, AbortsWithStatusThree) {
     Outcome r = run("title_then_menus.replay", {"--limit", "60000"});
     EXPECT_EQ(r.status, 3) << r.out << r.err;
     EXPECT_NE(r.err.find("Abnormal program termination"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("art file ") + GetParam().file), std::string::npos) << r.err;
     if (std::string(GetParam().file) == "zarn1-h.pic") {
         // Before the display is touched: no virtual time has passed, nothing was drawn.
         EXPECT_EQ(r.ms, 0) << r.last_line;

@@ -149,7 +149,7 @@ class ContrastWalk {
              background = static_cast<uint8_t>(colour >> 8);
         Cell c{surface, x, y, code, colour, dialog_open(surface, x, y), 1e9, 0, -1};
         if (ink == 0) inkZeroRows.insert(y);
-        const uint8_t* glyph = builtinFont + 3 + code * 8;
+        const uint8_t* glyph = builtin_glyph(code);
         for (int r = 0; r < 8; ++r) {
             int rowColour = -1;
             for (int i = 0; i < 8; ++i) {

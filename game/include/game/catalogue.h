@@ -53,8 +53,13 @@ inline constexpr SpriteGroup<layout::visitorWaitFrames> visitorWaitFrames{};
 inline constexpr SpriteSlot<layout::scoreIcon> scoreIcon{};
 inline constexpr SpriteGroup<layout::paradeFrames> paradeFrames{};
 
+// The two asset files, looked for through sys_data_path.
+constexpr const char* TITLE_ASSET_FILE = "zarn1-h.pic";
+constexpr const char* GAME_ASSET_FILE = "zarn1-1.pic";
+
 // Reads "zarn1-h.pic": the palette, the title backdrop and the figures of the title, menu and
-// results screens. A missing or damaged file ends the program (the run-time abort).
+// results screens. A missing or damaged file is named on standard error with the places
+// searched, and ends the program (the run-time abort).
 void load_title_assets();
 // Reads "zarn1-1.pic": the game scene.
 void load_game_assets();

@@ -33,3 +33,5 @@ bool sdl_test_read_window(uint32_t* argb, int capacity, int* w, int* h);
 void sdl_test_set_window_size(int w, int h);
 // The title of the window, or "" while there is none.
 const char* sdl_test_window_title();
+// Forgets that a data file was found in the current directory, as at the start of a run.
+void sdl_test_forget_data_found();
