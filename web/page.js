@@ -67,7 +67,6 @@
     border(colour) {
       screen.style.backgroundColor = colour;
     },
-    graphics() {},
     console(line) {
       lines.push(line);
     },

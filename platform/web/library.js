@@ -182,11 +182,11 @@ mergeInto(LibraryManager.library, {
 
   web_graphics__deps: ['$WEB'],
   web_graphics: function(on) {
+    // The text mode shows nothing of the picture.
     if (!on && WEB.context) {
       WEB.context.fillStyle = '#000';
       WEB.context.fillRect(0, 0, 320, 200);
     }
-    if (WEB.page.graphics) WEB.page.graphics(!!on);
   },
 
   web_layout__deps: ['$WEB'],

@@ -2,7 +2,8 @@
 // checks from the canvas:
 //
 //   - the first title page, pixel for pixel as the headless backend draws it, and the first
-//     page that waits for Enter; the page's processor time while it waits (reported);
+//     page that waits for Enter; full screen and back; the page's processor time while it
+//     waits (reported, not checked);
 //   - Tab and the quote key on the title page, Backspace in the game: the page keeps them;
 //   - the pages turned with Enter, Russian lower-case letters chosen in the menus;
 //   - the character on each waiting visitor's sign read from the canvas and typed, the first
@@ -317,7 +318,7 @@ async function settle(before, what, timeoutMs = 15000, stillMs = 900) {
 // --- Keys, as a keyboard sends them ------------------------------------------------------
 
 const VK = {
-  Enter: 13, Backspace: 8, Tab: 9, ShiftLeft: 16, ControlRight: 17, Semicolon: 186, Equal: 187,
+  Enter: 13, Backspace: 8, Tab: 9, ShiftLeft: 16, ControlRight: 17, AltLeft: 18, Semicolon: 186, Equal: 187,
   Comma: 188, Minus: 189, Period: 190, Slash: 191, Backquote: 192, BracketLeft: 219,
   Backslash: 220, BracketRight: 221, Quote: 222,
 };
@@ -405,10 +406,12 @@ async function titleToMenus() {
 }
 
 // Lets visitors in: reads each waiting visitor's sign, types its character the way given for
-// it, and sees one more icon in the row. Returns the icons in the row.
-async function letVisitorsIn(ways, icons = 0, afterFirst = null) {
-  for (const way of ways) {
+// it, and sees one more icon in the row. Returns the icons in the row; beforeLast is called
+// while the last visitor waits.
+async function letVisitorsIn(ways, icons = 0, beforeLast = null) {
+  for (const [k, way] of ways.entries()) {
     const visitor = await waitFor('a visitor at the door', 60000, async () => readSign(await grab()));
+    if (beforeLast && k === ways.length - 1) await beforeLast();
     if (way === 'system') await pressRussian(visitor.char, visitor.code);
     else await pressLatin(visitor.code);
     await waitFor(`the icon for «${visitor.char}» (${way} layout)`, 15000,
@@ -418,8 +421,6 @@ async function letVisitorsIn(ways, icons = 0, afterFirst = null) {
         `from a Russian system layout (key «${visitor.char}», code ${visitor.code})` :
         `through the game's layout (code ${visitor.code}, key «${usKeyOf(visitor.code)}»)`}: ` +
         `${icons} icon(s)`);
-    if (afterFirst) await afterFirst();
-    afterFirst = null;
     // The next visitor may carry the same character: wait until this one has gone in.
     await waitFor('the visitor to go in', 20000, async () => readSign(await grab()) === null);
   }
@@ -460,6 +461,23 @@ log('the title page is the headless backend\'s, pixel for pixel');
 await waitForPicture('first-waiting-page', 20000);
 log('so is the first page that waits for Enter');
 if ((await shownLayout()) !== 'LAT') await fail(`the layout shown is ${await shownLayout()}, not LAT`);
+
+// Full screen from the button, and back with Alt+Enter, which the game never sees (Enter would
+// turn the page).
+const fullscreen = () => page.evaluate(() => document.fullscreenElement ? document.fullscreenElement.id : '');
+await page.click('#fullscreen');
+await waitFor('full screen from the button', 5000, async () => (await fullscreen()) === 'stage');
+if (!(await page.evaluate(() => document.activeElement.id === 'canvas')))
+  await fail('the button kept the focus');
+await keyEvent('rawKeyDown', 'Alt', 'AltLeft', {modifiers: 1, location: 1});
+await keyEvent('keyDown', 'Enter', 'Enter', {text: '\r', modifiers: 1});
+await keyEvent('keyUp', 'Enter', 'Enter', {modifiers: 1});
+await keyEvent('keyUp', 'Alt', 'AltLeft', {location: 1});
+await waitFor('out of full screen with Alt+Enter', 5000, async () => (await fullscreen()) === '');
+await sleep(1000);
+if (differences(await grab(), expected['first-waiting-page']) !== 0)
+  await fail('Alt+Enter reached the game');
+log('full screen from the button and back with Alt+Enter');
 
 // The page waiting for a key: its processor time over 10 s.
 {
