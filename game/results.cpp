@@ -125,7 +125,7 @@ bool score_qualifies(int16_t score) {
 void insert_record(int16_t score, const char* name) {
     RecordEntry fresh = recordTable[RECORDS - 1];
     fresh.score = score;
-    std::strcpy(fresh.name, name);
+    std::snprintf(fresh.name, sizeof fresh.name, "%s", name);
     recordTable[RECORDS - 1] = fresh;
     for (int k = RECORDS - 2; k >= 0; --k) {
         if (recordTable[k].score > score) break;
@@ -152,8 +152,8 @@ void table_from_bytes(const uint8_t* bytes, size_t count) {
 
 void table_to_bytes(uint8_t* out) {
     for (int k = 0; k < RECORDS; ++k) {
-        uint8_t* r = out + k * RECORD_BYTES;
-        std::memcpy(r, recordTable[k].name, 14);
+        uint8_t* r = out + static_cast<size_t>(k) * RECORD_BYTES;
+        std::memcpy(r, recordTable[k].name, sizeof recordTable[k].name);
         auto s = static_cast<uint16_t>(recordTable[k].score);
         r[14] = static_cast<uint8_t>(s & 0xFF);
         r[15] = static_cast<uint8_t>(s >> 8);

@@ -16,6 +16,7 @@ struct Pen {
 // Draws one glyph at the pen and moves it one cell right. Pixels outside the surface are
 // skipped, so a text that runs off an edge is cut there instead of spilling into memory.
 void draw_glyph(uint8_t code, uint16_t colour, Pen& pen, Surface surface) {
+    if (textCellObserver) textCellObserver(surface, pen.x, pen.y, code, colour);
     if (!glyphData || code < firstCode) {
         pen.x += fontWidth;
         return;
@@ -37,6 +38,8 @@ void draw_glyph(uint8_t code, uint16_t colour, Pen& pen, Surface surface) {
 }
 
 } // namespace
+
+TextCellObserver textCellObserver = nullptr;
 
 void gfx_set_font(const uint8_t* font, int16_t gap) {
     fontWidth = font[0];

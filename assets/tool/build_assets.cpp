@@ -17,14 +17,14 @@ namespace {
 
 std::vector<uint8_t> item_bytes(const AssetItem& item) {
     switch (item.kind) {
-    case ItemKind::Palette:
+    case ChunkKind::PALETTE:
         return art_palette();
-    case ItemKind::Picture: {
+    case ChunkKind::PICTURE: {
         Image img = art(item.name);
         if (img.w != 320 || img.h != 200) art_fail(item.name + " must be 320x200");
         return img.px;
     }
-    case ItemKind::Sprite:
+    case ChunkKind::SPRITE:
         break;
     }
     return sprite_bytes(art(item.name));
@@ -69,12 +69,12 @@ int main(int argc, char** argv) {
             items.push_back({"titlePalette", palette_swatch(), true});
             for (auto list : {title_file_items(), game_file_items()})
                 for (auto& item : list) {
-                    if (item.kind == ItemKind::Palette) continue;
+                    if (item.kind == ChunkKind::PALETTE) continue;
                     if (!art_exists(item.name)) {
                         std::fprintf(stderr, "not drawn yet: %s\n", item.name.c_str());
                         continue;
                     }
-                    items.push_back({item.name, art(item.name), item.kind == ItemKind::Picture});
+                    items.push_back({item.name, art(item.name), item.kind == ChunkKind::PICTURE});
                 }
         }
         Image sheet = make_sheet(items, 2);

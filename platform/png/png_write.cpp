@@ -21,7 +21,7 @@ bool png_write_rgb(const char* path, const uint8_t* rgb, int w, int h) {
                      PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int y = 0; y < h; ++y)
-            png_write_row(png, const_cast<png_bytep>(rgb + static_cast<size_t>(y) * w * 3));
+            png_write_row(png, const_cast<png_bytep>(rgb + static_cast<size_t>(y * w) * 3));
         png_write_end(png, nullptr);
         ok = true;
     }
@@ -33,11 +33,11 @@ bool png_write_indexed(const char* path, const uint8_t* pixels, int w, int h, co
                        int scale) {
     if (scale < 1) scale = 1;
     int sw = w * scale, sh = h * scale;
-    std::vector<uint8_t> rgb(static_cast<size_t>(sw) * sh * 3);
+    std::vector<uint8_t> rgb(static_cast<size_t>(sw * sh) * 3);
     for (int y = 0; y < sh; ++y)
         for (int x = 0; x < sw; ++x) {
             const uint8_t* c = dac768 + 3 * pixels[(y / scale) * w + x / scale];
-            uint8_t* o = &rgb[(static_cast<size_t>(y) * sw + x) * 3];
+            uint8_t* o = &rgb[static_cast<size_t>(y * sw + x) * 3];
             for (int k = 0; k < 3; ++k) o[k] = platform_dac_to_8bit(c[k]);
         }
     return png_write_rgb(path, rgb.data(), sw, sh);
