@@ -224,3 +224,28 @@ bool key_up(KeyboardState& state, int usage) {
     state.rightCtrlAlone = false;
     return switched;
 }
+
+BrowserKeyPress key_browser_down(KeyboardState& state, std::string_view code, std::string_view key,
+                                 KeyMods mods, bool meta, bool repeat) {
+    BrowserKeyPress out;
+    if (meta) return out;
+    // A one-character value is the text the key types; longer values name keys.
+    uint32_t codepoint = 0;
+    bool typesText = !key.empty() &&
+                     utf8_decode(key.data(), key.size(), &codepoint) == key.size() &&
+                     codepoint >= 0x20 && codepoint != 0x7F;
+    int layoutLetter = 0;
+    if (typesText && codepoint < 0x80 && ((codepoint | 0x20) >= 'a' && (codepoint | 0x20) <= 'z'))
+        layoutLetter = static_cast<int>(codepoint | 0x20);
+    mods.num = typesText;
+    KeyPress press = key_down(state, key_usage_from_code(code), layoutLetter, mods, repeat);
+    out.toggleFullscreen = press.toggleFullscreen;
+    out.word = press.word;
+    if (out.word < 0 && typesText && !(mods.ctrl && !mods.alt))
+        key_text(state, key, [&out](uint16_t word) { out.word = word; });
+    state.suppressText = false;
+    bool functionKey = code.size() >= 2 && code[0] == 'F' && code[1] >= '1' && code[1] <= '9';
+    out.keep = out.toggleFullscreen || out.word == KEYWORD_CTRL_BREAK ||
+               (!mods.ctrl && !mods.alt && !functionKey);
+    return out;
+}

@@ -1,7 +1,7 @@
 // The stand-in for the PC the game was written for: VGA display and DAC, BIOS keyboard, clocks.
 //
 // Plain functions and plain data. One backend is linked into each program: platform/sdl for the
-// real window, platform/headless for tests and the replay tool. Every loop of the game that
+// real window, platform/headless for tests and the replay tool, platform/web for a web page. Every loop of the game that
 // waits goes through these calls (a key poll, a clock read, a delay, a retrace wait), so the SDL
 // backend can pump its events and sleep, and the headless backend can move its virtual clock.
 #pragma once
