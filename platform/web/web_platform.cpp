@@ -262,6 +262,20 @@ const char* platform_data_path(const char* name, char* buf, size_t size) {
     return buf;
 }
 
+// The page's folders: the records folder (the current directory) and the packed art files.
+const char* platform_data_place(int index, char* buf, size_t size) {
+    const char* places[] = {"/records", "/data"};
+    if (index < 0 || index > 1) return nullptr;
+    std::snprintf(buf, size, "%s", places[index]);
+    return buf;
+}
+
+// The record file lives in the current directory, the records folder kept in IndexedDB.
+const char* platform_record_path(const char* name, char* buf, size_t size) {
+    std::snprintf(buf, size, "%s", name);
+    return buf;
+}
+
 void platform_console_line(const char* utf8, bool to_stderr) {
     web_console(utf8, to_stderr ? 1 : 0);
 }
