@@ -8,76 +8,33 @@ uint8_t* catalogue[CATALOGUE_SLOTS];
 
 namespace {
 
-enum class Kind { Palette, Picture, Sprite };
-constexpr int16_t CENTRE = -1;
-constexpr int16_t BOTTOM_RIGHT = -2;
-
-// One chunk of a file: its kind, the slots it fills, its hotspot rule, and the slots that
-// share its Sprite, filled right after it.
-struct Entry {
-    Kind kind;
-    int firstSlot;
-    int count;
-    int16_t hotspot;
-    int shared[2][2]; // pairs {slot, source slot}; slot 0 unused
-};
-
-constexpr Entry TITLE_FILE[] = {
-    {Kind::Palette, 11, 1, 0, {}},
-    {Kind::Picture, 0, 1, 0, {}},
-    {Kind::Sprite, 5, 5, BOTTOM_RIGHT, {}},
-    {Kind::Sprite, 58, 5, CENTRE, {}},
-    {Kind::Sprite, 52, 5, CENTRE, {{57, 52}}},
-    {Kind::Sprite, 12, 5, CENTRE, {}},
-};
-
-constexpr Entry GAME_FILE[] = {
-    {Kind::Sprite, 38, 1, CENTRE, {}},
-    {Kind::Sprite, 39, 1, CENTRE, {{40, 38}}},
-    {Kind::Sprite, 41, 1, CENTRE, {{26, 38}}},
-    {Kind::Sprite, 27, 1, CENTRE, {}},
-    {Kind::Sprite, 28, 1, CENTRE, {}},
-    {Kind::Sprite, 29, 1, CENTRE, {{30, 27}, {31, 38}}},
-    {Kind::Sprite, 32, 3, CENTRE, {{35, 38}, {46, 38}}},
-    {Kind::Sprite, 47, 5, CENTRE, {{2, 47}, {3, 48}}},
-    {Kind::Sprite, 4, 1, CENTRE, {}},
-    {Kind::Sprite, 63, 4, CENTRE, {}},
-    {Kind::Sprite, 67, 6, CENTRE, {}},
-    {Kind::Sprite, 22, 4, CENTRE, {}},
-    {Kind::Sprite, 36, 2, CENTRE, {}},
-    {Kind::Sprite, 42, 4, CENTRE, {}},
-    {Kind::Sprite, 21, 1, CENTRE, {}},
-    {Kind::Sprite, 20, 1, CENTRE, {}},
-    {Kind::Sprite, 17, 1, CENTRE, {}},
-    {Kind::Sprite, 18, 1, CENTRE, {}},
-    {Kind::Sprite, 73, 1, CENTRE, {}},
-    {Kind::Sprite, 74, 4, CENTRE, {}},
-    {Kind::Picture, 10, 1, 0, {}},
-};
-
 // A chunk whose size does not fit its kind would be read beyond its block when it is used:
 // such a file is damaged, as much as one that ends too early.
-bool fits(Kind kind, uint8_t* block) {
+bool fits(ChunkKind kind, uint8_t* block) {
     switch (kind) {
-    case Kind::Palette:
+    case ChunkKind::PALETTE:
         return sys_block_size(block) == PALETTE_BYTES;
-    case Kind::Picture:
+    case ChunkKind::PICTURE:
         return sys_block_size(block) == SCREEN_BYTES;
-    case Kind::Sprite:
+    case ChunkKind::SPRITE:
         return gfx_sprite_ok(reinterpret_cast<Sprite*>(block));
     }
     return false;
 }
 
-template <size_t N> void load_file(const char* name, const Entry (&entries)[N]) {
+template <size_t N> void load_file(const char* name, const ChunkRun (&runs)[N]) {
     char path[4096];
     Stream* file = sys_fopen(sys_data_path(name, path, sizeof path), "rb");
-    if (!file) sys_abort();
+    // The abort says nothing of the cause: the file and the places searched are named first.
+    if (!file) {
+        sys_report_asset(name, nullptr);
+        sys_abort();
+    }
 
-    for (const Entry& e : entries) {
+    for (const ChunkRun& e : runs) {
         for (int i = 0; i < e.count; ++i) {
             uint8_t* block =
-                e.kind == Kind::Sprite
+                e.kind == ChunkKind::SPRITE
                     ? reinterpret_cast<uint8_t*>(gfx_read_sprite(file, e.hotspot, e.hotspot))
                     : gfx_read_chunk(file);
             // A read that ran past the end stops the loading at once, with the same abort
@@ -85,26 +42,30 @@ template <size_t N> void load_file(const char* name, const Entry (&entries)[N]) 
             if (!block || sys_ferror(file) || sys_feof(file) || !fits(e.kind, block)) {
                 sys_free(block);
                 sys_fclose(file);
+                sys_report_asset(name, path);
                 sys_abort();
             }
-            catalogue[e.firstSlot + i] = block;
+            catalogue[e.group[e.from + i]] = block;
         }
-        for (auto& pair : e.shared)
-            if (pair[0]) catalogue[pair[0]] = catalogue[pair[1]];
+        for (const SharedSlot& share : e.shared)
+            if (share.slot >= 0) catalogue[share.slot] = catalogue[share.source];
     }
     bool damaged = sys_ferror(file) || sys_feof(file);
     sys_fclose(file);
-    if (damaged) sys_abort();
+    if (damaged) {
+        sys_report_asset(name, path);
+        sys_abort();
+    }
 }
 
 } // namespace
 
 void load_title_assets() {
-    load_file("zarn1-h.pic", TITLE_FILE);
+    load_file(TITLE_ASSET_FILE, TITLE_FILE_CHUNKS);
 }
 
 void load_game_assets() {
-    load_file("zarn1-1.pic", GAME_FILE);
+    load_file(GAME_ASSET_FILE, GAME_FILE_CHUNKS);
 }
 
 void release_title_pages() {

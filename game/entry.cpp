@@ -1,9 +1,109 @@
-// The entry of ktotam: the game on the SDL backend.
+// The entry of ktotam: the command line, then the game on the SDL backend.
+//
+// The DOS game took no command line; a desktop program is expected to answer --help and
+// --version, and a bad option must end before a window opens. With no options the program
+// runs exactly as it always did.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "game/catalogue.h"
+#include "game/results.h"
 #include "game/state.h"
 #include "sys/services.h"
 
+#ifndef KTOTAM_VERSION
+#define KTOTAM_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* USAGE = "Usage: ktotam [--fullscreen]\n"
+                              "       ktotam --help | --version\n";
+
+constexpr const char* ABOUT =
+    "\n«Кто там?» is a typing-practice game. Visitors, each carrying one character, walk up to\n"
+    "a house door: type the character of the visitor waiting there before the catcher gets\n"
+    "to the door, and the visitor is let in. Let in 39 and the visitors celebrate.\n"
+    "\n"
+    "Options:\n"
+    "  --fullscreen  start in fullscreen (Alt+Enter switches to a window and back)\n"
+    "  -h, --help    show this text and end\n"
+    "  --version     show the version and end\n"
+    "\n"
+    "Keys:\n"
+    "  Enter                  turns the title pages\n"
+    "  1, 2, 3, then 1, 2     the menus: which characters, then lower case only or both\n"
+    "  a visitor's character  lets the waiting visitor in\n"
+    "  Backspace              ends the game and shows the results\n"
+    "  Esc                    asks whether to quit: Д (or L) for yes, Н (or Y) for no\n"
+    "  right Ctrl             switches the game's own Russian layout on and off (РУС or\n"
+    "                         LAT in the window title)\n"
+    "  Alt+Enter              fullscreen and back\n";
+
+constexpr const char* STATUSES =
+    "\nExit status: 0 when the game ends (a confirmed quit, a declined new game, the window\n"
+    "closed), 1 when the window cannot be opened, 2 for a bad command line, 3 when an art\n"
+    "file is missing or damaged or memory runs out.\n";
+
+void print_files() {
+    std::printf("\nFiles:\n  The art files %s and %s are looked for in:\n", TITLE_ASSET_FILE,
+                GAME_ASSET_FILE);
+    char buf[4096];
+    for (int i = 0; sys_data_place(i, buf, sizeof buf); ++i) std::printf("    %s\n", buf);
+    // Looking the art files up tells whether the program runs from a folder of its own, and
+    // with it where the records are.
+    sys_data_path(TITLE_ASSET_FILE, buf, sizeof buf);
+    sys_data_path(GAME_ASSET_FILE, buf, sizeof buf);
+    std::string record = sys_record_path(RECORD_FILE, buf, sizeof buf);
+    if (record[0] != '/' && sys_data_place(0, buf, sizeof buf))
+        record = std::string(buf) + "/" + record;
+    std::printf("  The record table is kept in:\n    %s\n", record.c_str());
+    std::printf("  (%s in the current directory when the art files or a record file are\n"
+                "  there; otherwise $XDG_DATA_HOME/ktotam/, by default ~/.local/share/ktotam/)\n",
+                RECORD_FILE);
+}
+
+enum class Request { Play, Help, Version };
+
+// What the command line asks for; a bad one ends the program with a one-line message and
+// status 2 before anything else happens.
+Request read_command_line(int argc, char** argv) {
+    Request request = Request::Play;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+            request = Request::Help;
+        } else if (std::strcmp(a, "--version") == 0) {
+            if (request != Request::Help) request = Request::Version;
+        } else if (std::strcmp(a, "--fullscreen") == 0) {
+            // The window backend reads it from the command line it is given.
+        } else {
+            std::fprintf(stderr, "ktotam: %s '%s'; try 'ktotam --help'\n",
+                         a[0] == '-' ? "unknown option" : "unexpected argument", a);
+            std::exit(2);
+        }
+    }
+    return request;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    Request request = read_command_line(argc, argv);
+    if (request == Request::Version) {
+        std::printf("ktotam %s\n", KTOTAM_VERSION);
+        return 0;
+    }
     sys_start(argc, argv);
+    if (request == Request::Help) {
+        std::fputs(USAGE, stdout);
+        std::fputs(ABOUT, stdout);
+        print_files();
+        std::fputs(STATUSES, stdout);
+        return 0;
+    }
     ktotam_main();
     sys_exit(0);
 }

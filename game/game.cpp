@@ -14,8 +14,30 @@ GameState game;
 
 namespace {
 
-constexpr int16_t START_X = 350;
-constexpr int16_t DOOR_X = 94;
+// Where the actors walk. A visitor comes from the right along the walk line and stops at the
+// door; the runner walks right from the start until it is well past the visitor, then turns
+// and comes for it, and takes the visitor at the porch.
+constexpr int16_t START_X = 350;         // a new visitor, and the runner at the start
+constexpr int16_t VISITOR_Y = 150;       // the walk line of the visitors
+constexpr int16_t RUNNER_Y = 130;        // and of the runner
+constexpr int16_t VISITOR_STEP = 10;     // how far a visitor walks in a frame
+constexpr int16_t RUNNER_STEP = 6;       // and the runner
+constexpr int16_t AT_DOOR_X = 95;        // a visitor left of this has reached the door
+constexpr int16_t DOOR_X = 94;           // where a visitor waits at the door
+constexpr int16_t SIGN_SHOWN_X = 310;    // a walking visitor's sign is drawn from here on
+constexpr int16_t QUESTION_END_X = 150;  // the question balloon shows between the door and this
+constexpr int16_t RUNNER_TURN_GAP = 100; // the runner turns once this far right of the visitor
+constexpr int16_t CAPTURE_X = 134;       // the runner takes a waiting visitor here
+// Where the characters go: on the sign of a waiting and of a walking visitor, in the answer
+// balloon; the sign of a walking visitor is this far left of its x.
+constexpr int16_t WAITING_SIGN_X = 91, WAITING_SIGN_Y = 144;
+constexpr int16_t WALKING_SIGN_DX = 5, WALKING_SIGN_Y = 142;
+constexpr int16_t ANSWER_BALLOON_X = 95, ANSWER_BALLOON_Y = 93;
+constexpr int16_t ANSWER_X = 92, ANSWER_Y = 63;
+constexpr int16_t QUESTION_BALLOON_X = 97, QUESTION_BALLOON_Y = 75;
+constexpr int16_t QUESTION_X = 68, QUESTION_Y = 54;
+constexpr int16_t FOREGROUND_X = 198, FOREGROUND_Y = 162;
+constexpr int16_t WIN_AFTER = 38; // more than this many let in wins the game
 
 void new_game_state() {
     game = GameState{};
@@ -23,7 +45,7 @@ void new_game_state() {
     game.visitorX = START_X;
     game.visitorPhase = 1;
     game.runnerX = START_X;
-    game.runnerY = 130;
+    game.runnerY = RUNNER_Y;
     game.runnerDir = -1;
     game.rowLength = char_set_length(gameMode);
 }
@@ -31,10 +53,10 @@ void new_game_state() {
 void draw_runner_walking() {
     GameState& g = game;
     if (g.runnerDir == 1) {
-        g.runnerX -= 6;
+        g.runnerX -= RUNNER_STEP;
         gfx_draw(g.runnerX, g.runnerY, runnerFrames[g.runnerPhase], 0);
     } else {
-        g.runnerX += 6;
+        g.runnerX += RUNNER_STEP;
         gfx_draw(g.runnerX, g.runnerY, runnerFrames[g.runnerPhase], GFX_MIRROR);
     }
     advance_phase(g.runnerPhase);
@@ -42,18 +64,20 @@ void draw_runner_walking() {
 
 void draw_visitor() {
     GameState& g = game;
-    if (g.visitorX < 95) {
+    if (g.visitorX < AT_DOOR_X) {
         g.visitorX = DOOR_X;
-        gfx_draw(DOOR_X, 150, visitorWaitFrames[sys_rand() % 6], 0);
-        gfx_put_char(g.target, 91, 144, 0);
+        gfx_draw(DOOR_X, VISITOR_Y, visitorWaitFrames[sys_rand() % visitorWaitFrames.count], 0);
+        gfx_put_char(g.target, WAITING_SIGN_X, WAITING_SIGN_Y, 0);
         if (g.lastKey != 0) {
-            gfx_draw(95, 93, answerBalloon, 0);
-            gfx_put_char(g.lastKey, 92, 63, 0);
+            gfx_draw(ANSWER_BALLOON_X, ANSWER_BALLOON_Y, answerBalloon, 0);
+            gfx_put_char(g.lastKey, ANSWER_X, ANSWER_Y, 0);
         }
     } else {
-        g.visitorX -= 10;
-        gfx_draw(g.visitorX, 150, visitorWalkFrames[g.visitorPhase], 0);
-        if (g.visitorX <= 310) gfx_put_char(g.target, static_cast<int16_t>(g.visitorX - 5), 142, 0);
+        g.visitorX -= VISITOR_STEP;
+        gfx_draw(g.visitorX, VISITOR_Y, visitorWalkFrames[g.visitorPhase], 0);
+        if (g.visitorX <= SIGN_SHOWN_X)
+            gfx_put_char(g.target, static_cast<int16_t>(g.visitorX - WALKING_SIGN_DX),
+                         WALKING_SIGN_Y, 0);
         advance_phase(g.visitorPhase);
     }
 }
@@ -65,27 +89,27 @@ void frame() {
     gfx_restore(gameBackdrop);
     draw_score_row(scoreIcon, g.caught);
     draw_runner_walking();
-    if (g.runnerX - g.visitorX > 100) g.runnerDir = 1;
+    if (g.runnerX - g.visitorX > RUNNER_TURN_GAP) g.runnerDir = 1;
     draw_visitor();
-    if (g.visitorX > 95 && g.visitorX < 150) {
-        gfx_draw(97, 75, questionBalloon, 0);
-        gfx_print(cp866("Кто там?"), 68, 54, 0);
+    if (g.visitorX > AT_DOOR_X && g.visitorX < QUESTION_END_X) {
+        gfx_draw(QUESTION_BALLOON_X, QUESTION_BALLOON_Y, questionBalloon, 0);
+        gfx_print(cp866("Кто там?"), QUESTION_X, QUESTION_Y, 0);
     }
-    gfx_draw(198, 162, foregroundRight, 0);
+    gfx_draw(FOREGROUND_X, FOREGROUND_Y, foregroundRight, 0);
     gfx_present();
     pace_frame();
 
     if (kbd_peek() != 0) g.lastKey = static_cast<uint8_t>(kbd_read() & 0xFF);
     kbd_flush();
     if (g.lastKey != 0 && g.lastKey != g.target) ++wrongKeyCount;
-    if (g.lastKey == g.target && g.visitorActive == 1 && g.visitorX < 95) {
+    if (g.lastKey == g.target && g.visitorActive == 1 && g.visitorX < AT_DOOR_X) {
         door_sequence();
         g.visitorActive = 0;
         ++g.caught;
         g.runnerDir = -1;
         if (sys_rand() % 3 == 2) reaction_sequence();
     }
-    if (g.runnerX == 134 && g.visitorActive == 1) {
+    if (g.runnerX == CAPTURE_X && g.visitorActive == 1) {
         capture_sequence();
         --g.caught;
         g.visitorActive = 0;
@@ -93,7 +117,7 @@ void frame() {
         g.runnerPhase = 1;
         run_off();
         g.runnerX = START_X;
-        g.runnerY = 130;
+        g.runnerY = RUNNER_Y;
         g.runnerDir = -1;
     }
     if (g.lastKey == KEY_ESC) {
@@ -118,7 +142,8 @@ int16_t run_game() {
     new_game_state();
     GameState& g = game;
     while (g.lastKey != KEY_BACKSPACE) {
-        g.target = static_cast<uint8_t>(charSets[gameMode - 1][sys_rand() % g.rowLength]);
+        auto pick = static_cast<size_t>(sys_rand() % g.rowLength);
+        g.target = static_cast<uint8_t>(charSets[gameMode - 1][pick]);
         g.lastKey = 0;
         g.visitorActive = 1;
         g.visitorX = START_X;
@@ -127,9 +152,9 @@ int16_t run_game() {
             if (g.lastKey == KEY_BACKSPACE) break;
         }
         if (g.caught < 0) g.caught = 0;
-        if (g.caught > 38) g.lastKey = KEY_BACKSPACE;
+        if (g.caught > WIN_AFTER) g.lastKey = KEY_BACKSPACE;
     }
-    if (g.caught > 38) victory_parade();
+    if (g.caught > WIN_AFTER) victory_parade();
     gfx_fade_to(blackPalette);
     return g.caught;
 }

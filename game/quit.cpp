@@ -17,8 +17,8 @@ constexpr int16_t BOX_X = 100, BOX_Y = 60, BOX_W = 140, BOX_H = 40;
 Sprite* saved = nullptr;
 
 // Puts the saved pixels back exactly, colour 0 included (a Sprite draw would skip them).
-void put_back(const Sprite* saved) {
-    const uint8_t* px = sprite_pixels(saved);
+void put_back(const Sprite* area) {
+    const uint8_t* px = sprite_pixels(area);
     for (int row = 0; row < BOX_H; ++row)
         std::memcpy(screen + (BOX_Y + row) * SCREEN_WIDTH + BOX_X, px + row * BOX_W, BOX_W);
 }
@@ -27,6 +27,9 @@ void put_back(const Sprite* saved) {
 
 void confirm_quit() {
     saved = gfx_grab(BOX_X, BOX_Y, BOX_W, BOX_H, nullptr, screen);
+    // The grab has called the out-of-memory handler; one that returns gets no dialog, since
+    // what it would cover could not be put back.
+    if (!saved) return;
     gfx_fill_rect(BOX_X, BOX_Y, BOX_W, BOX_H, 25, screen);
     gfx_frame_rect(BOX_X, BOX_Y, BOX_W, BOX_H, 12, screen);
     gfx_frame_rect(105, 63, 130, 34, 12, screen);

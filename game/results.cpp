@@ -125,7 +125,7 @@ bool score_qualifies(int16_t score) {
 void insert_record(int16_t score, const char* name) {
     RecordEntry fresh = recordTable[RECORDS - 1];
     fresh.score = score;
-    std::strcpy(fresh.name, name);
+    std::snprintf(fresh.name, sizeof fresh.name, "%s", name);
     recordTable[RECORDS - 1] = fresh;
     for (int k = RECORDS - 2; k >= 0; --k) {
         if (recordTable[k].score > score) break;
@@ -152,8 +152,8 @@ void table_from_bytes(const uint8_t* bytes, size_t count) {
 
 void table_to_bytes(uint8_t* out) {
     for (int k = 0; k < RECORDS; ++k) {
-        uint8_t* r = out + k * RECORD_BYTES;
-        std::memcpy(r, recordTable[k].name, 14);
+        uint8_t* r = out + static_cast<size_t>(k) * RECORD_BYTES;
+        std::memcpy(r, recordTable[k].name, sizeof recordTable[k].name);
         auto s = static_cast<uint16_t>(recordTable[k].score);
         r[14] = static_cast<uint8_t>(s & 0xFF);
         r[15] = static_cast<uint8_t>(s >> 8);
@@ -170,7 +170,8 @@ void format_record_line(int position, char* out, size_t size) {
 }
 
 void read_record_file() {
-    Stream* f = sys_fopen(RECORD_FILE, "rb");
+    char path[4096];
+    Stream* f = sys_fopen(sys_record_path(RECORD_FILE, path, sizeof path), "rb");
     if (!f) return;
     uint8_t bytes[RECORDS * RECORD_BYTES];
     size_t got = sys_fread(bytes, 1, sizeof bytes, f);
@@ -181,7 +182,10 @@ void read_record_file() {
 void save_record_file() {
     uint8_t bytes[RECORDS * RECORD_BYTES];
     table_to_bytes(bytes);
-    sys_replace_file(RECORD_FILE, bytes, sizeof bytes);
+    char path[4096];
+    sys_record_path(RECORD_FILE, path, sizeof path);
+    // The player's data folder may not exist before the first record.
+    if (sys_make_folders_for(path)) sys_replace_file(path, bytes, sizeof bytes);
 }
 
 int16_t show_results(int16_t caught) {

@@ -2333,13 +2333,11 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
 }
 // clang-format on
 
-constexpr std::size_t kFontBytes = BUILTIN_FONT_BYTES;
-
 // Turns the pictures into the record: width, height, first code, then eight row bytes per
 // glyph with bit 7 the leftmost pixel. A picture with a cell other than "X" or ".", a row not
 // eight cells long, a code drawn twice or a code never drawn stops the compilation.
-consteval std::array<uint8_t, kFontBytes> buildFont() {
-    std::array<uint8_t, kFontBytes> font{};
+consteval std::array<uint8_t, BUILTIN_FONT_BYTES> buildFont() {
+    std::array<uint8_t, BUILTIN_FONT_BYTES> font{};
     std::array<bool, 256> drawn{};
     font[0] = 8;
     font[1] = 8;

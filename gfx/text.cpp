@@ -21,8 +21,8 @@ struct Pen {
 // leftmost pixel first): a row of an 8-pixel-wide glyph is then drawn in one go.
 constexpr auto GLYPH_ROW_MASKS = [] {
     std::array<std::array<uint8_t, 8>, 256> masks{};
-    for (int bits = 0; bits < 256; ++bits)
-        for (int i = 0; i < 8; ++i) masks[bits][i] = (bits & (0x80 >> i)) ? 0xFF : 0;
+    for (size_t bits = 0; bits < masks.size(); ++bits)
+        for (size_t i = 0; i < 8; ++i) masks[bits][i] = (bits & (0x80u >> i)) ? 0xFF : 0;
     return masks;
 }();
 
@@ -45,6 +45,7 @@ void draw_whole_cell(const uint8_t* glyph, uint8_t ink, uint8_t background, uint
 // Draws one glyph at the pen and moves it one cell right. Pixels outside the surface are
 // skipped, so a text that runs off an edge is cut there instead of spilling into memory.
 void draw_glyph(uint8_t code, uint16_t colour, Pen& pen, Surface surface) {
+    if (textCellObserver) textCellObserver(surface, pen.x, pen.y, code, colour);
     if (!glyphData || code < firstCode) {
         pen.x += fontWidth;
         return;
@@ -73,6 +74,8 @@ void draw_glyph(uint8_t code, uint16_t colour, Pen& pen, Surface surface) {
 }
 
 } // namespace
+
+TextCellObserver textCellObserver = nullptr;
 
 void gfx_set_font(const uint8_t* font, int16_t gap) {
     fontWidth = font[0];

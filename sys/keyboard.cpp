@@ -20,7 +20,7 @@ void kbd_flush() {
 
 int16_t kbd_peek() {
     uint16_t word;
-    return platform_key_peek(&word) ? key_value(word) : 0;
+    return platform_key_peek(&word) ? key_value(word) : int16_t{0};
 }
 
 int16_t kbd_read() {

@@ -1,10 +1,12 @@
 // The run-time services, over the platform layer and the C library.
 #include "sys/services.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 
 #include "platform/codepage.h"
 #include "platform/platform.h"
@@ -26,6 +28,43 @@ void sys_start(int argc, char** argv) {
 
 const char* sys_data_path(const char* name, char* buf, size_t size) {
     return platform_data_path(name, buf, size);
+}
+
+const char* sys_data_place(int index, char* buf, size_t size) {
+    return platform_data_place(index, buf, size);
+}
+
+void sys_report_asset(const char* name, const char* path) {
+    std::string line = "ktotam: ";
+    if (path)
+        line = line + "the art file " + path + " is damaged; art files are looked for in: ";
+    else
+        line = line + "cannot open the art file " + name + "; looked in: ";
+    char place[4096];
+    for (int i = 0; sys_data_place(i, place, sizeof place); ++i) {
+        if (i > 0) line += ", ";
+        line += place;
+    }
+    platform_console_line(line.c_str(), true);
+}
+
+const char* sys_record_path(const char* name, char* buf, size_t size) {
+    return platform_record_path(name, buf, size);
+}
+
+bool sys_make_folders_for(const char* path) {
+    std::string p = path;
+    size_t end = p.rfind('/');
+    if (end == std::string::npos || end == 0) return true; // the current or the root folder
+    // Each folder from the top down; new ones only for the player (as the XDG base directory
+    // rules ask of a data folder).
+    for (size_t at = p.find('/', 1); at != std::string::npos && at <= end;
+         at = p.find('/', at + 1)) {
+        std::string folder = p.substr(0, at);
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st;
+    return stat(p.substr(0, end).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int32_t sys_ticks() {

@@ -20,10 +20,6 @@ bool visitorSeen = false;
 uint64_t lastLookUs = 0;
 constexpr uint64_t LOOK_EVERY_US = 5000;
 
-const uint8_t* glyph(uint8_t code) {
-    return builtinFont + 3 + code * 8;
-}
-
 void watch_menus() {
     if (text_on_screen(cp866("1. Русские буквы"), 8, 45, 14))
         alphabet = Alphabet::Russian;
@@ -77,7 +73,7 @@ int bot_read_sign(int x, int y) {
     int n = candidate_rows(rows);
     for (int k = 0; k < n; ++k)
         for (const char* c = charSets[rows[k] - 1].data(); *c; ++c)
-            if (std::memcmp(glyph(static_cast<uint8_t>(*c)), mask, 8) == 0)
+            if (std::memcmp(builtin_glyph(static_cast<uint8_t>(*c)), mask, 8) == 0)
                 return static_cast<uint8_t>(*c);
     return -1;
 }

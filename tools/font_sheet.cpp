@@ -48,7 +48,7 @@ class Canvas {
     // One glyph of the built-in font with its top left corner at (x, y), each pixel a
     // zoom x zoom square; the paper is left as it is.
     void glyph(uint8_t code, int x, int y, int zoom, Rgb ink) {
-        const uint8_t* rows = builtinFont + 3 + code * kGlyphSize;
+        const uint8_t* rows = builtin_glyph(static_cast<uint8_t>(code));
         for (int row = 0; row < kGlyphSize; ++row)
             for (int column = 0; column < kGlyphSize; ++column)
                 if (rows[row] & (0x80 >> column))

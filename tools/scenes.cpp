@@ -5,8 +5,6 @@
 // capture; the full icon row with the victory parade.
 //
 //   scenes DATA_DIR OUT_DIR
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -18,6 +16,7 @@
 #include "gfx/text.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tools/headless_run.h"
 #include "tools/screen_reading.h"
 
 namespace {
@@ -82,17 +81,12 @@ int main(int argc, char** argv) {
     }
     outDir = std::filesystem::absolute(argv[2]).string();
     std::filesystem::create_directories(outDir);
-    std::string scratch = std::filesystem::temp_directory_path() / "ktotam-scenes";
-    std::filesystem::remove_all(scratch);
-    std::filesystem::create_directories(scratch);
-    for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"})
-        std::filesystem::copy_file(std::filesystem::path(argv[1]) / name,
-                                   std::filesystem::path(scratch) / name);
-    if (chdir(scratch.c_str()) != 0) return 2;
-
-    headless_reset(20261221);
-    headless_set_exit_throws(true);
-    headless_set_limit(1800ull * 1000000);
+    std::string scratch = enter_scratch_copy(argv[1], "ktotam-scenes");
+    if (scratch.empty()) {
+        std::fprintf(stderr, "scenes: cannot copy the art files of %s\n", argv[1]);
+        return 2;
+    }
+    fresh_headless_machine(20261221);
     headless_set_observer(watch);
     // The title: page 2 with the host after his gesture, then the three pages turned.
     headless_at(5000000, [] { snap_once("scene-title.png"); });
@@ -110,12 +104,7 @@ int main(int argc, char** argv) {
             headless_at(headless_now_us() + 6000000, [] { headless_push_key(0xAD); });
         }
     });
-    int status = 0;
-    try {
-        ktotam_main();
-    } catch (const HeadlessExit& e) {
-        status = e.status;
-    }
+    int status = run_program();
     std::filesystem::remove_all(scratch);
     return status;
 }

@@ -6,7 +6,7 @@
 
 bool text_on_screen(const char* text, int x, int y, uint8_t colour) {
     for (int i = 0; text[i]; ++i) {
-        const uint8_t* g = builtinFont + 3 + static_cast<uint8_t>(text[i]) * 8;
+        const uint8_t* g = builtin_glyph(static_cast<uint8_t>(text[i]));
         for (int r = 0; r < 8; ++r)
             for (int b = 0; b < 8; ++b) {
                 int px = x + i * 8 + b, py = y + r;

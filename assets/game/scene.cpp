@@ -582,7 +582,9 @@ ART_ITEM(foregroundRight) {
     return img;
 }
 
-// A speech balloon: a rounded body and a tapering tail to (tipX, tipY).
+// A speech balloon: a rounded body and a short tapering tail to (tipX, tipY), ended in the
+// air well above what the balloon speaks for, so it never runs into the house's lines; a dark
+// outline and a shadow down to the right stand it off the logs and the roof behind it.
 Image balloon(int w, int h, int bx, int by, int bw, int bh, int tailX, int tipX, int tipY) {
     Image img(w, h);
     uint8_t fill = colour("g_paper"), ink = colour("grey0");
@@ -594,7 +596,7 @@ Image balloon(int w, int h, int bx, int by, int bw, int bh, int tailX, int tipX,
         for (int cy : {by + r, by + bh - 1 - r}) shape.fill_ellipse(cx, cy, r, r, 1);
     // The tail: wide where it leaves the body, bending a little on its way down.
     int midX = (tailX + tipX) / 2 + (tipX >= tailX ? -1 : 1), midY = (by + bh + tipY) / 2;
-    shape.fill_polygon({tailX - 4, by + bh - 2, tailX + 3, by + bh - 2, midX + 1, midY, tipX, tipY,
+    shape.fill_polygon({tailX - 4, by + bh - 2, tailX + 3, by + bh - 2, midX + 2, midY, tipX, tipY,
                         midX - 1, midY},
                        1);
     for (size_t i = 0; i < shape.px.size(); ++i)
@@ -605,17 +607,25 @@ Image balloon(int w, int h, int bx, int by, int bw, int bh, int tailX, int tipX,
             if (shape.get(x, y) && !shape.get(x, y + 2) && y < by + bh)
                 img.put(x, y, colour("grey7"));
     img.outline(ink);
-    return img;
+    Image shadowed(w, h);
+    uint8_t shade = colour("grey1");
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (img.get(x, y)) shadowed.put(x + 2, y + 2, shade);
+    shadowed.blit(img, 0, 0);
+    return shadowed;
 }
 
 ART_ITEM(questionBalloon) {
-    // Centre (97, 75): the sprite spans x 56..137, y 48..101.
-    return balloon(82, 54, 6, 0, 76, 21, 58, 66, 51);
+    // Centre (97, 75): the sprite spans x 53..140, y 47..102, its body x 62..137, y 48..68
+    // around "Кто там?" at (68, 54); the tail points at the window from above its carving.
+    return balloon(88, 56, 9, 1, 76, 21, 61, 69, 37);
 }
 
 ART_ITEM(answerBalloon) {
-    // Centre (95, 93): the sprite spans x 82..107, y 55..130; the tail ends over the guest.
-    return balloon(26, 76, 2, 0, 24, 24, 12, 13, 70);
+    // Centre (95, 93): the sprite spans x 80..109, y 54..131, its body x 84..107, y 55..78
+    // around the character at (92, 63); the tail ends above the porch's gable.
+    return balloon(30, 78, 4, 1, 24, 24, 13, 10, 36);
 }
 
 // The little hedgehog of the score row, one for every guest let in.

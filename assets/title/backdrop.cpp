@@ -3,40 +3,39 @@
 // porch on the right.
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "assets/tool/art.h"
 
 namespace {
 
-// Everything left of this column and above kTextBottom carries text: only dark colours there.
+// The house's wall begins at this column; left of it is the night the texts are written on.
 constexpr int kWallX = 186;
-constexpr int kTextBottom = 155;
 // The porch floor the host stands on.
 constexpr int kPorchY = 159;
+// The menus, the results and the record table write in columns 2 to 169 and rows 10 to 149
+// (from row 38 down, no further right than column 164). Under them the sky is one plain
+// colour a row; the moon, the stars and the skyline keep to the strip above row 10, to the
+// columns right of the texts and to the rows below kSkyline.
+constexpr int kSkyline = 150;
 
+// The night sky: plain bands, one colour each, from the darkest at the top to the horizon.
 void draw_sky(Image& img) {
-    const char* bands[] = {"t_sky0", "t_sky1", "t_sky2", "t_sky3", "t_sky4", "t_sky5"};
-    int y = 0;
-    const int heights[] = {22, 22, 24, 24, 24, 28};
-    for (int i = 0; i < 6; ++i) {
-        uint8_t a = colour(bands[i]);
-        uint8_t b = colour(bands[i < 5 ? i + 1 : 5]);
-        img.dither_v(0, y, 320, heights[i], a, b);
-        y += heights[i];
-    }
-    img.fill_rect(0, y, 320, 200 - y, colour("t_sky5"));
+    const int bands = 15, bandH = kSkyline / bands;
+    for (int i = 0; i < bands; ++i)
+        img.fill_rect(0, i * bandH, 320, bandH, colour("t_night" + std::to_string(i)));
+    img.fill_rect(0, kSkyline, 320, 200 - kSkyline, colour("t_night14"));
 }
 
-// A few dim stars: single points and some small crosses.
+// A few dim stars: in the strip above the texts, and beside them by the house.
 void draw_stars(Image& img) {
     uint8_t dim = colour("t_star0"), bright = colour("t_star1");
-    const int points[][2] = {{12, 6},    {41, 19},  {67, 8},   {93, 27},  {121, 12}, {148, 31},
-                             {171, 7},   {27, 44},  {58, 57},  {84, 49},  {112, 66}, {139, 52},
-                             {163, 71},  {9, 79},   {36, 92},  {74, 84},  {101, 99}, {131, 88},
-                             {157, 103}, {18, 115}, {55, 108}, {178, 42}, {6, 31},   {176, 96}};
+    const int points[][2] = {{6, 2},    {21, 6},   {39, 3},   {52, 7},   {71, 1},    {86, 5},
+                             {99, 2},   {117, 6},  {131, 2},  {146, 7},  {160, 3},   {183, 9},
+                             {181, 27}, {169, 68}, {183, 76}, {174, 95}, {184, 109}, {168, 104}};
     for (auto& p : points) img.put(p[0], p[1], dim);
-    const int crosses[][2] = {{30, 14}, {104, 38}, {152, 18}, {63, 72}, {125, 104}, {170, 56}};
+    const int crosses[][2] = {{29, 4}, {108, 4}, {173, 16}, {178, 84}};
     for (auto& p : crosses) {
         img.put(p[0], p[1], bright);
         img.put(p[0] - 1, p[1], dim);
@@ -46,78 +45,81 @@ void draw_stars(Image& img) {
     }
 }
 
-// A pale crescent moon, kept as dim as the text area needs.
+// A pale crescent moon by the corner of the house, beside the texts, with a soft rim.
 void draw_moon(Image& img) {
-    Image moon(21, 21);
-    moon.fill_ellipse(10, 10, 9, 9, colour("t_star1"));
+    Image moon(23, 23);
+    moon.fill_ellipse(11, 11, 9, 9, colour("t_moon1"));
+    moon.fill_ellipse(11, 11, 8, 8, colour("t_moon0"));
     moon.fill_ellipse(15, 7, 8, 8, 0);
     for (int y = 0; y < moon.h; ++y)
         for (int x = 0; x < moon.w; ++x)
-            if (moon.get(x, y)) img.put(136 + x, 14 + y, moon.get(x, y));
+            if (moon.get(x, y)) img.put(164 + x, 38 + y, moon.get(x, y));
 }
 
-// The hills, the far village with its few lit windows and the dark trees, on the horizon.
+// The far hills low on the horizon, the village on them with its few lit windows, and a
+// dark tree by the house; all of it below the texts, or right of them.
 void draw_village(Image& img) {
     uint8_t hill0 = colour("t_hill0"), hill1 = colour("t_hill1");
-    std::vector<int> far{0,   124, 30,  114, 62,  119, 96,  110, 132,
-                         117, 166, 111, 200, 118, 200, 200, 0,   200};
+    std::vector<int> far{0,   kSkyline + 2, 40,  kSkyline + 1, 80,  kSkyline + 2,
+                         120, kSkyline,     164, kSkyline,     175, kSkyline - 5,
+                         186, kSkyline - 9, 186, 200,          0,   200};
     img.fill_polygon(far, hill0);
-    // Little houses: body and roof, one or two tiny windows.
+    // Little houses: a roof and a body, a lit window in some.
     struct House {
-        int x, y, w, h;
+        int x, w;
         bool lit;
     };
-    const House houses[] = {{14, 122, 14, 9, true},   {34, 125, 10, 7, false},
-                            {70, 119, 16, 10, true},  {98, 121, 12, 8, true},
-                            {142, 120, 14, 9, false}, {160, 123, 10, 7, true}};
+    const House houses[] = {{10, 9, true},  {24, 6, false}, {58, 10, true},
+                            {74, 7, false}, {101, 8, true}, {139, 9, true}};
     for (auto& h : houses) {
-        img.fill_rect(h.x, h.y, h.w, h.h + 6, hill1);
-        img.fill_polygon({h.x - 2, h.y, h.x + h.w / 2, h.y - h.w / 2, h.x + h.w + 2, h.y}, hill1);
-        if (h.lit) img.fill_rect(h.x + h.w / 2 - 1, h.y + 3, 2, 2, colour("t_farwin"));
+        int top = kSkyline + 1;
+        img.fill_polygon({h.x - 1, top + 2, h.x + h.w / 2, top - 1, h.x + h.w + 1, top + 2}, hill1);
+        img.fill_rect(h.x, top + 2, h.w, 6, hill1);
+        if (h.lit) img.fill_rect(h.x + h.w / 2 - 1, top + 3, 2, 1, colour("t_farwin"));
     }
-    // A chimney with a thread of smoke.
-    img.fill_rect(75, 112, 2, 4, hill1);
-    // The nearer hill the fence stands on.
-    std::vector<int> near{0, 136, 40, 131, 90, 134, 140, 129, 186, 133, 186, 200, 0, 200};
-    img.fill_polygon(near, colour("t_grass0"));
-    // Dark round trees at the edges of the field.
+    // The tree by the corner of the house: a dark crown of a few round clumps on a trunk.
     uint8_t t0 = colour("t_tree0"), t1 = colour("t_tree1");
-    auto tree = [&](int cx, int base, int r) {
-        img.fill_rect(cx - 1, base - r, 3, r, t0);
-        img.fill_ellipse(cx, base - r - r / 2, r, r + r / 3, t0);
-        img.fill_ellipse(cx - r / 3, base - r - r / 2 - r / 3, r / 2, r / 2, t1);
-    };
-    tree(6, 136, 12);
-    tree(22, 134, 8);
-    tree(120, 130, 7);
-    tree(176, 133, 9);
+    img.fill_rect(175, 128, 3, 24, t0);
+    img.line(176, 136, 170, 128, t0);
+    img.line(177, 134, 182, 127, t0);
+    const int clumps[][3] = {{175, 113, 6}, {169, 121, 5}, {181, 120, 5},
+                             {175, 124, 6}, {168, 129, 3}, {183, 128, 3}};
+    for (auto& c : clumps) img.fill_ellipse(c[0], c[1], c[2], c[2], t0);
+    for (auto& c : clumps) img.fill_ellipse(c[0] - 1, c[1] - 2, c[2] / 2, c[2] / 2, t1);
+    // The nearer field the fence stands on.
+    std::vector<int> near{0, 157, 60, 156, 120, 157, 186, 155, 186, 200, 0, 200};
+    img.fill_polygon(near, colour("t_grass0"));
 }
 
 // A low picket fence across the field, in front of the far village.
 void draw_fence(Image& img) {
     uint8_t f0 = colour("t_fence0"), f1 = colour("t_fence1"), f2 = colour("t_fence2");
-    img.fill_rect(0, 141, kWallX, 2, f1);
-    img.fill_rect(0, 149, kWallX, 2, f1);
+    const int top = kSkyline + 3, foot = 171;
+    img.fill_rect(0, top + 4, kWallX, 2, f1);
+    img.fill_rect(0, top + 11, kWallX, 2, f1);
     for (int x = 2; x < kWallX - 4; x += 9) {
-        img.fill_rect(x, 136, 5, 22, f1);
-        img.put(x + 1, 135, f1);
-        img.put(x + 2, 134, f1);
-        img.put(x + 3, 135, f1);
-        img.vline(x, 136, 157, f2);
-        img.vline(x + 4, 136, 157, f0);
+        img.fill_rect(x, top, 5, foot - top, f1);
+        img.put(x + 1, top - 1, f1);
+        img.put(x + 2, top - 2, f1);
+        img.put(x + 3, top - 1, f1);
+        img.vline(x, top, foot, f2);
+        img.vline(x + 4, top, foot, f0);
     }
 }
 
-// The ground in front of the fence, under the panel: dark grass and a trodden path.
+// The ground in front of the fence, under the panel: dark grass, lighter toward the front.
 void draw_ground(Image& img) {
-    img.dither_v(0, kTextBottom + 1, kWallX, 200 - kTextBottom - 1, colour("t_grass1"),
+    img.dither_v(0, kSkyline + 8, kWallX, 200 - kSkyline - 8, colour("t_grass1"),
                  colour("t_grass2"));
-    // Grass tufts along the fence foot.
+    img.fill_rect(0, kSkyline + 7, kWallX, 1, colour("t_grass0"));
+}
+
+// Grass tufts along the fence foot, in front of the posts.
+void draw_tufts(Image& img) {
     for (int x = 3; x < kWallX; x += 7) {
-        img.vline(x, 153, 155, colour("t_grass1"));
-        img.vline(x + 2, 154, 155, colour("t_grass1"));
+        img.vline(x, 168, 171, colour("t_grass2"));
+        img.vline(x + 2, 169, 171, colour("t_grass1"));
     }
-    img.fill_rect(0, 156, kWallX, 1, colour("t_grass0"));
 }
 
 int bayer(int x, int y) {
@@ -246,8 +248,9 @@ ART_ITEM(titleScene) {
     draw_stars(img);
     draw_moon(img);
     draw_village(img);
-    draw_fence(img);
     draw_ground(img);
+    draw_fence(img);
+    draw_tufts(img);
     img.blit(art("titleBench"), 0, 154);
     draw_log_wall(img);
     draw_window(img);

@@ -128,9 +128,12 @@ void body(Image& img, const std::vector<std::string>& lines, int y0 = 24, int x0
 Image door_picture() {
     const int w = 132, h = 74;
     Image pic(w, h);
-    pic.dither_v(0, 0, w, h, colour("blue1"), colour("blue3"));
+    // The sky in plain bands, and the stars clear of the "тук-тук" written on it.
+    pic.fill_rect(0, 0, w, 20, colour("blue1"));
+    pic.fill_rect(0, 20, w, 24, colour("blue2"));
+    pic.fill_rect(0, 44, w, h - 44, colour("blue3"));
     for (auto [x, y] : std::vector<std::pair<int, int>>{
-             {12, 10}, {30, 20}, {44, 8}, {60, 16}, {22, 33}, {52, 28}, {8, 44}})
+             {12, 10}, {30, 19}, {44, 8}, {60, 16}, {22, 34}, {50, 37}, {8, 44}})
         pic.put(x, y, colour("sky6"));
     pic.put(36, 12, colour("white"));
     pic.put(35, 12, colour("sky3"));
@@ -202,7 +205,7 @@ Image door_picture() {
     hog.outline(colour("grey0"));
     pic.blit(hog, 0, 0);
     // "Knock knock!" in the air by the door.
-    pic.text(to_cp866("тук-тук"), 14, 22, colour("yellow7"));
+    pic.text(to_cp866("тук-тук"), 9, 22, colour("yellow7"));
     // The oval window the picture is seen through.
     Image framed(w + 4, h + 4);
     for (int y = 0; y < h + 4; ++y)

@@ -17,7 +17,6 @@ namespace {
 
 std::vector<uint8_t> paletteBytes(768, 0);
 std::map<std::string, int> colourIndex;
-std::map<std::string, Image> pixelMaps;
 
 std::map<std::string, ArtMaker>& makers() {
     static std::map<std::string, ArtMaker> m;
@@ -49,66 +48,6 @@ void load_palette(const std::filesystem::path& file) {
         paletteBytes[index * 3 + 1] = static_cast<uint8_t>(g);
         paletteBytes[index * 3 + 2] = static_cast<uint8_t>(b);
     }
-}
-
-void load_map(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::string text;
-    int lineNo = 0;
-    std::map<char, uint8_t> legend{{'.', 0}};
-    std::string name;
-    std::vector<std::string> rows;
-    int startLine = 0;
-    while (std::getline(in, text)) {
-        ++lineNo;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (name.empty()) {
-            if (text.empty() || text[0] == '#') continue;
-            std::istringstream ls(text);
-            std::string word;
-            ls >> word;
-            if (word == "legend") {
-                std::string ch, colourName;
-                if (!(ls >> ch >> colourName) || ch.size() != 1)
-                    art_fail(where(file, lineNo) + "expected: legend CHAR colour");
-                if (colourName == "transparent")
-                    legend[ch[0]] = 0;
-                else if (!colourIndex.count(colourName))
-                    art_fail(where(file, lineNo) + "unknown colour " + colourName);
-                else
-                    legend[ch[0]] = static_cast<uint8_t>(colourIndex[colourName]);
-            } else if (word == "sprite") {
-                if (!(ls >> name)) art_fail(where(file, lineNo) + "expected: sprite NAME");
-                if (pixelMaps.count(name)) art_fail(where(file, lineNo) + "defined twice: " + name);
-                rows.clear();
-                startLine = lineNo;
-            } else {
-                art_fail(where(file, lineNo) + "expected legend or sprite, got: " + text);
-            }
-            continue;
-        }
-        if (text == "end") {
-            if (rows.empty()) art_fail(where(file, startLine) + "sprite without rows: " + name);
-            Image img(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
-            for (size_t y = 0; y < rows.size(); ++y) {
-                if (rows[y].size() != rows[0].size())
-                    art_fail(where(file, startLine + 1 + static_cast<int>(y)) +
-                             "row length differs in " + name);
-                for (size_t x = 0; x < rows[y].size(); ++x) {
-                    auto it = legend.find(rows[y][x]);
-                    if (it == legend.end())
-                        art_fail(where(file, startLine + 1 + static_cast<int>(y)) +
-                                 "character not in the legend: '" + rows[y][x] + "'");
-                    img.px[y * img.w + x] = it->second;
-                }
-            }
-            pixelMaps[name] = img;
-            name.clear();
-        } else {
-            rows.push_back(text);
-        }
-    }
-    if (!name.empty()) art_fail(where(file, startLine) + "sprite without end: " + name);
 }
 
 int bayer4(int x, int y) {
@@ -233,7 +172,7 @@ void Image::blit(const Image& src, int x, int y, bool transparent) {
 int Image::text(const std::string& s, int x, int y, uint8_t c, int scale) {
     int pen = x;
     for (unsigned char ch : s) {
-        const uint8_t* glyph = builtinFont + 3 + ch * 8;
+        const uint8_t* glyph = builtin_glyph(ch);
         for (int r = 0; r < 8; ++r)
             for (int i = 0; i < 8; ++i)
                 if (glyph[r] & (0x80 >> i))
@@ -292,29 +231,21 @@ ArtRegistration::ArtRegistration(const char* name, ArtMaker maker) {
 
 void art_load(const std::string& source_dir) {
     namespace fs = std::filesystem;
-    std::vector<fs::path> palettes, maps;
-    for (auto& e : fs::recursive_directory_iterator(source_dir)) {
-        if (!e.is_regular_file()) continue;
-        if (e.path().filename() == "palette.txt")
+    std::vector<fs::path> palettes;
+    for (auto& e : fs::recursive_directory_iterator(source_dir))
+        if (e.is_regular_file() && e.path().filename() == "palette.txt")
             palettes.push_back(e.path());
-        else if (e.path().extension() == ".map")
-            maps.push_back(e.path());
-    }
     std::sort(palettes.begin(), palettes.end());
-    std::sort(maps.begin(), maps.end());
     for (auto& p : palettes) load_palette(p);
-    for (auto& m : maps) load_map(m);
 }
 
 bool art_exists(const std::string& name) {
-    return makers().count(name) || pixelMaps.count(name);
+    return makers().count(name) != 0;
 }
 
 Image art(const std::string& name) {
     auto m = makers().find(name);
     if (m != makers().end()) return m->second();
-    auto p = pixelMaps.find(name);
-    if (p != pixelMaps.end()) return p->second;
     art_fail("no art named " + name);
 }
 

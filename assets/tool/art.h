@@ -1,4 +1,4 @@
-// The art kit of the asset tool: the palette, indexed images, text pixel maps and the drawing
+// The art kit of the asset tool: the palette, indexed images and the drawing
 // helpers that the backdrops and the code-drawn sprites are made with.
 #pragma once
 
@@ -56,7 +56,7 @@ uint8_t colour(const std::string& name);
 // The 768 bytes of the palette, 6-bit components.
 const std::vector<uint8_t>& art_palette();
 
-// An item made by code rather than drawn as a pixel map.
+// An item, made by code.
 using ArtMaker = Image (*)();
 struct ArtRegistration {
     ArtRegistration(const char* name, ArtMaker maker);
@@ -66,10 +66,10 @@ struct ArtRegistration {
     static const ArtRegistration art_reg_##name(#name, art_make_##name);                           \
     static Image art_make_##name()
 
-// Loads the palette files and the pixel maps under the source folder; stops the build with a
+// Loads the palette files under the source folder; stops the build with a
 // message naming the file and line on any error.
 void art_load(const std::string& source_dir);
-// The item of this name: a registered maker's image, or the pixel map of that name.
+// The item of this name, made by its registered maker.
 Image art(const std::string& name);
 bool art_exists(const std::string& name);
 [[noreturn]] void art_fail(const std::string& message);

@@ -2,14 +2,20 @@
 //
 //   ktotam-assets SOURCE_DIR OUT_DIR              writes zarn1-h.pic and zarn1-1.pic
 //   ktotam-assets SOURCE_DIR --preview OUT.png [NAME...]   sheet of the named (or all) items
+//   ktotam-assets SOURCE_DIR --icons OUT_DIR SIZE...   the icon in each size for the icon
+//                                theme (OUT_DIR/hicolor/NxN/apps/ktotam.png) and the window
+//                                icon's source (OUT_DIR/window_icon.cpp)
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "assets/tool/art.h"
 #include "assets/tool/catalogue_order.h"
 #include "assets/tool/encode.h"
+#include "assets/tool/icon.h"
 #include "assets/tool/sheet.h"
 #include "platform/png/png_write.h"
 
@@ -17,14 +23,14 @@ namespace {
 
 std::vector<uint8_t> item_bytes(const AssetItem& item) {
     switch (item.kind) {
-    case ItemKind::Palette:
+    case ChunkKind::PALETTE:
         return art_palette();
-    case ItemKind::Picture: {
+    case ChunkKind::PICTURE: {
         Image img = art(item.name);
         if (img.w != 320 || img.h != 200) art_fail(item.name + " must be 320x200");
         return img.px;
     }
-    case ItemKind::Sprite:
+    case ChunkKind::SPRITE:
         break;
     }
     return sprite_bytes(art(item.name));
@@ -48,12 +54,29 @@ void write_file(const std::string& path, const std::vector<AssetItem>& items) {
                 100.0 * (1.0 - double(bytes.size()) / double(unpacked)));
 }
 
+void write_icons(const std::string& out, const std::vector<int>& sizes) {
+    for (int size : sizes) {
+        std::string n = std::to_string(size);
+        std::filesystem::path dir = std::filesystem::path(out) / "hicolor" / (n + "x" + n) / "apps";
+        std::filesystem::create_directories(dir);
+        std::vector<uint8_t> rgba = icon_rgba(size);
+        if (!png_write_rgba((dir / "ktotam.png").c_str(), rgba.data(), size, size))
+            art_fail("cannot write " + (dir / "ktotam.png").string());
+    }
+    std::string source = icon_source(icon_rgba(WINDOW_ICON_SIZE), WINDOW_ICON_SIZE);
+    std::string path = out + "/window_icon.cpp";
+    std::ofstream file(path);
+    file << source;
+    if (!file) art_fail("cannot write " + path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: ktotam-assets SOURCE_DIR OUT_DIR\n"
-                             "       ktotam-assets SOURCE_DIR --preview OUT.png [NAME...]\n");
+                             "       ktotam-assets SOURCE_DIR --preview OUT.png [NAME...]\n"
+                             "       ktotam-assets SOURCE_DIR --icons OUT_DIR SIZE...\n");
         return 2;
     }
     art_load(argv[1]);
@@ -69,18 +92,29 @@ int main(int argc, char** argv) {
             items.push_back({"titlePalette", palette_swatch(), true});
             for (auto list : {title_file_items(), game_file_items()})
                 for (auto& item : list) {
-                    if (item.kind == ItemKind::Palette) continue;
+                    if (item.kind == ChunkKind::PALETTE) continue;
                     if (!art_exists(item.name)) {
                         std::fprintf(stderr, "not drawn yet: %s\n", item.name.c_str());
                         continue;
                     }
-                    items.push_back({item.name, art(item.name), item.kind == ItemKind::Picture});
+                    items.push_back({item.name, art(item.name), item.kind == ChunkKind::PICTURE});
                 }
         }
         Image sheet = make_sheet(items, 2);
         return png_write_indexed(argv[3], sheet.px.data(), sheet.w, sheet.h, art_palette().data())
                    ? 0
                    : 1;
+    }
+    if (std::strcmp(argv[2], "--icons") == 0) {
+        if (argc < 5) art_fail("--icons needs an output folder and sizes");
+        std::vector<int> sizes;
+        for (int i = 4; i < argc; ++i) {
+            int size = std::atoi(argv[i]);
+            if (size < 1 || size > 1024) art_fail(std::string("not an icon size: ") + argv[i]);
+            sizes.push_back(size);
+        }
+        write_icons(argv[3], sizes);
+        return 0;
     }
     std::string out = argv[2];
     write_file(out + "/zarn1-h.pic", title_file_items());

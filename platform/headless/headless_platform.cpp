@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unistd.h>
 #include <utility>
 
 #include "platform/headless/headless.h"
@@ -124,6 +125,19 @@ int64_t platform_calendar_time() {
 }
 
 const char* platform_data_path(const char* name, char* buf, size_t size) {
+    std::snprintf(buf, size, "%s", name);
+    return buf;
+}
+
+// The virtual machine has one folder: the current directory, for the data files and the
+// record file alike (the replay tool's --dir).
+const char* platform_data_place(int index, char* buf, size_t size) {
+    if (index != 0) return nullptr;
+    if (!getcwd(buf, size)) std::snprintf(buf, size, ".");
+    return buf;
+}
+
+const char* platform_record_path(const char* name, char* buf, size_t size) {
     std::snprintf(buf, size, "%s", name);
     return buf;
 }

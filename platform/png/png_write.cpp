@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <vector>
 
-bool png_write_rgb(const char* path, const uint8_t* rgb, int w, int h) {
+namespace {
+
+bool write_rows(const char* path, const uint8_t* pixels, int w, int h, int colourType,
+                int bytesPerPixel) {
     std::FILE* f = std::fopen(path, "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -17,11 +20,11 @@ bool png_write_rgb(const char* path, const uint8_t* rgb, int w, int h) {
     if (info && !setjmp(png_jmpbuf(png))) {
         png_init_io(png, f);
         png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int y = 0; y < h; ++y)
-            png_write_row(png, const_cast<png_bytep>(rgb + static_cast<size_t>(y) * w * 3));
+            png_write_row(png, const_cast<png_bytep>(pixels + static_cast<size_t>(y * w) * bytesPerPixel));
         png_write_end(png, nullptr);
         ok = true;
     }
@@ -29,15 +32,25 @@ bool png_write_rgb(const char* path, const uint8_t* rgb, int w, int h) {
     return std::fclose(f) == 0 && ok;
 }
 
+} // namespace
+
+bool png_write_rgb(const char* path, const uint8_t* rgb, int w, int h) {
+    return write_rows(path, rgb, w, h, PNG_COLOR_TYPE_RGB, 3);
+}
+
+bool png_write_rgba(const char* path, const uint8_t* rgba, int w, int h) {
+    return write_rows(path, rgba, w, h, PNG_COLOR_TYPE_RGBA, 4);
+}
+
 bool png_write_indexed(const char* path, const uint8_t* pixels, int w, int h, const uint8_t* dac768,
                        int scale) {
     if (scale < 1) scale = 1;
     int sw = w * scale, sh = h * scale;
-    std::vector<uint8_t> rgb(static_cast<size_t>(sw) * sh * 3);
+    std::vector<uint8_t> rgb(static_cast<size_t>(sw * sh) * 3);
     for (int y = 0; y < sh; ++y)
         for (int x = 0; x < sw; ++x) {
             const uint8_t* c = dac768 + 3 * pixels[(y / scale) * w + x / scale];
-            uint8_t* o = &rgb[(static_cast<size_t>(y) * sw + x) * 3];
+            uint8_t* o = &rgb[static_cast<size_t>(y * sw + x) * 3];
             for (int k = 0; k < 3; ++k) o[k] = platform_dac_to_8bit(c[k]);
         }
     return png_write_rgb(path, rgb.data(), sw, sh);

@@ -85,6 +85,8 @@ void open_window();
 void shut_window();
 void update_title();
 void toggle_fullscreen();
+// Gives the window the game's own icon.
+void set_window_icon();
 // Redraws the window when the picture, the palette or the border changed (or the window was
 // exposed); rateLimited: at most once a refresh period. Returns when a change held back by
 // the rate limit may be shown, or NO_REFRESH_DUE when the window shows everything.

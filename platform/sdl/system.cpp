@@ -1,18 +1,13 @@
-// The window backend's system side: start-up and signals, where the data files are, console
-// lines, and the end of the program.
+// The window backend's system side: start-up, the locale and signals, console lines, and the
+// end of the program. Where the files are: files.cpp.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "backend.h"
-
-#ifndef KTOTAM_INSTALL_DATA_DIR
-#define KTOTAM_INSTALL_DATA_DIR "/usr/local/share/ktotam"
-#endif
 
 volatile std::sig_atomic_t terminateRequested = 0;
 
@@ -31,29 +26,6 @@ void set_locale() {
         std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// The directory of the running program, or "" when it cannot be told.
-std::string executable_dir() {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : backend.argv0;
-    size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) return "";
-    return slash == 0 ? "/" : exe.substr(0, slash);
-}
-
-bool is_file(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-const char* copy_path(const std::string& path, char* buf, size_t size) {
-    if (size == 0) return buf;
-    size_t n = std::min(path.size(), size - 1);
-    std::memcpy(buf, path.data(), n);
-    buf[n] = 0;
-    return buf;
-}
-
 } // namespace
 
 // SIGTERM and SIGHUP (the session or the terminal ending) end the program as closing the
@@ -62,7 +34,7 @@ void check_terminate() {
     if (terminateRequested) platform_exit(0, true);
 }
 
-// --- The platform contract: start, files, console, exit -----------------------------------
+// --- The platform contract: start, console, exit -----------------------------------
 
 void platform_start(int argc, char** argv) {
     backend.start = std::chrono::steady_clock::now();
@@ -75,21 +47,6 @@ void platform_start(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
-}
-
-const char* platform_data_path(const char* name, char* buf, size_t size) {
-    std::string dir = executable_dir();
-    std::string candidates[] = {
-        name,
-        dir.empty() ? "" : dir + "/" + name,
-        dir.empty() ? "" : dir + "/data/" + name,
-        // An installed tree moved elsewhere as a whole: bin/ktotam beside share/ktotam/.
-        dir.empty() ? "" : dir + "/../share/ktotam/" + name,
-        std::string(KTOTAM_INSTALL_DATA_DIR) + "/" + name,
-    };
-    for (const std::string& path : candidates)
-        if (!path.empty() && path.size() < size && is_file(path)) return copy_path(path, buf, size);
-    return copy_path(name, buf, size);
 }
 
 void platform_console_line(const char* utf8, bool to_stderr) {

@@ -304,14 +304,15 @@ void present_with_surface(bool all, const bool* rowChanged) {
             draw_row(target, y);
         }
         if (all) continue;
+        // A row close to the last rectangle joins it, and so does every row once there are
+        // as many rectangles as are sent.
         SDL_Rect* last = count > 0 ? &rects[count - 1] : nullptr;
-        if (last && p.y + y - (last->y + last->h) < ROW_GAP_TO_MERGE) {
+        bool joins =
+            last && (p.y + y - (last->y + last->h) < ROW_GAP_TO_MERGE || count == MAX_UPDATE_RECTS);
+        if (joins)
             last->h = p.y + y + 1 - last->y;
-        } else if (count < MAX_UPDATE_RECTS) {
+        else
             rects[count++] = SDL_Rect{p.x, p.y + y, p.w, 1};
-        } else {
-            last->h = p.y + y + 1 - last->y; // too many pieces: one more row on the last
-        }
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (all) {
@@ -366,7 +367,7 @@ void open_window() {
         backend.presentLog = std::fopen(log, "w");
     backend.window = create_window();
     choose_present_path();
-    // The window's icon is set here, before the window is first shown.
+    set_window_icon(); // on the window as it will be shown (the choice may have made it anew)
     watch_window_system();
     if (backend.startFullscreen) toggle_fullscreen();
     SDL_ShowWindow(backend.window);

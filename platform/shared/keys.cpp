@@ -126,32 +126,31 @@ const PhysicalKey* find(int usage) {
     return nullptr;
 }
 
+struct PlainKey {
+    int usage;
+    uint16_t word;
+};
+
+// Keys without a character, by usage id.
+constexpr PlainKey PLAIN_KEYS[] = {
+    {40, KEYWORD_ENTER}, {88, KEYWORD_ENTER}, // the keypad's Enter too
+    {41, KEYWORD_ESC},   {42, KEYWORD_BACKSPACE}, {43, KEYWORD_TAB},   {82, KEYWORD_UP},
+    {81, KEYWORD_DOWN},  {80, KEYWORD_LEFT},      {79, KEYWORD_RIGHT}, {74, KEYWORD_HOME},
+    {77, KEYWORD_END},   {75, KEYWORD_PGUP},      {78, KEYWORD_PGDN},  {73, KEYWORD_INS},
+    {76, KEYWORD_DEL},
+};
+
 // The keypad's digits and point move the cursor while Num Lock is off, as on the PC.
-int keypad_cursor_word(int usage) {
-    switch (usage) {
-    case 96: // 8
-        return KEYWORD_UP;
-    case 90: // 2
-        return KEYWORD_DOWN;
-    case 92: // 4
-        return KEYWORD_LEFT;
-    case 94: // 6
-        return KEYWORD_RIGHT;
-    case 95: // 7
-        return KEYWORD_HOME;
-    case 89: // 1
-        return KEYWORD_END;
-    case 97: // 9
-        return KEYWORD_PGUP;
-    case 91: // 3
-        return KEYWORD_PGDN;
-    case 98: // 0
-        return KEYWORD_INS;
-    case 99: // .
-        return KEYWORD_DEL;
-    default:
-        return -1;
-    }
+constexpr PlainKey KEYPAD_CURSOR_KEYS[] = {
+    {96, KEYWORD_UP},   {90, KEYWORD_DOWN}, {92, KEYWORD_LEFT}, {94, KEYWORD_RIGHT},
+    {95, KEYWORD_HOME}, {89, KEYWORD_END},  {97, KEYWORD_PGUP}, {91, KEYWORD_PGDN},
+    {98, KEYWORD_INS},  {99, KEYWORD_DEL},
+};
+
+template <size_t N> int lookup(const PlainKey (&keys)[N], int usage) {
+    for (const PlainKey& key : keys)
+        if (key.usage == usage) return key.word;
+    return -1;
 }
 
 } // namespace
@@ -175,46 +174,12 @@ int key_russian_char(int usage, KeyMods mods) {
 }
 
 int key_plain_word(int usage, KeyMods mods) {
-    if (!mods.num) {
-        int word = keypad_cursor_word(usage);
-        if (word >= 0) return word;
-    }
-    switch (usage) {
-    case 40: // Enter
-    case 88: // the keypad's Enter
-        return KEYWORD_ENTER;
-    case 41:
-        return KEYWORD_ESC;
-    case 42:
-        return KEYWORD_BACKSPACE;
-    case 43:
-        return mods.shift ? KEYWORD_SHIFT_TAB : KEYWORD_TAB;
-    case 82:
-        return KEYWORD_UP;
-    case 81:
-        return KEYWORD_DOWN;
-    case 80:
-        return KEYWORD_LEFT;
-    case 79:
-        return KEYWORD_RIGHT;
-    case 74:
-        return KEYWORD_HOME;
-    case 77:
-        return KEYWORD_END;
-    case 75:
-        return KEYWORD_PGUP;
-    case 78:
-        return KEYWORD_PGDN;
-    case 73:
-        return KEYWORD_INS;
-    case 76:
-        return KEYWORD_DEL;
-    default:
-        break;
-    }
+    if (!mods.num && lookup(KEYPAD_CURSOR_KEYS, usage) >= 0)
+        return lookup(KEYPAD_CURSOR_KEYS, usage);
+    if (usage == 43 && mods.shift) return KEYWORD_SHIFT_TAB;
     if (usage >= KEY_USAGE_F1 && usage <= KEY_USAGE_F1 + 11)
         return platform_function_key(usage - KEY_USAGE_F1 + 1);
-    return -1;
+    return lookup(PLAIN_KEYS, usage);
 }
 
 KeyPress key_down(KeyboardState& state, int usage, int layoutLetter, KeyMods mods, bool repeat) {
@@ -258,4 +223,29 @@ bool key_up(KeyboardState& state, int usage) {
     if (switched) state.russian = !state.russian;
     state.rightCtrlAlone = false;
     return switched;
+}
+
+BrowserKeyPress key_browser_down(KeyboardState& state, std::string_view code, std::string_view key,
+                                 KeyMods mods, bool meta, bool repeat) {
+    BrowserKeyPress out;
+    if (meta) return out;
+    // A one-character value is the text the key types; longer values name keys.
+    uint32_t codepoint = 0;
+    bool typesText = !key.empty() &&
+                     utf8_decode(key.data(), key.size(), &codepoint) == key.size() &&
+                     codepoint >= 0x20 && codepoint != 0x7F;
+    int layoutLetter = 0;
+    if (typesText && codepoint < 0x80 && ((codepoint | 0x20) >= 'a' && (codepoint | 0x20) <= 'z'))
+        layoutLetter = static_cast<int>(codepoint | 0x20);
+    mods.num = typesText;
+    KeyPress press = key_down(state, key_usage_from_code(code), layoutLetter, mods, repeat);
+    out.toggleFullscreen = press.toggleFullscreen;
+    out.word = press.word;
+    if (out.word < 0 && typesText && !(mods.ctrl && !mods.alt))
+        key_text(state, key, [&out](uint16_t word) { out.word = word; });
+    state.suppressText = false;
+    bool functionKey = code.size() >= 2 && code[0] == 'F' && code[1] >= '1' && code[1] <= '9';
+    out.keep = out.toggleFullscreen || out.word == KEYWORD_CTRL_BREAK ||
+               (!mods.ctrl && !mods.alt && !functionKey);
+    return out;
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -50,22 +52,13 @@ std::string read_text(const fs::path& path) {
     return std::string(b.begin(), b.end());
 }
 
-// Code page 866 for the characters the tests' names use: ASCII, the Russian letters and Ё.
+// The code page 866 bytes of a UTF-8 text.
 std::string cp866(const std::string& utf8) {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
-        auto c = static_cast<uint8_t>(utf8[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        uint32_t cp = (c & 0x1F) << 6 | (static_cast<uint8_t>(utf8[i + 1]) & 0x3F);
-        i += 2;
-        int code = cp >= 0x410 && cp <= 0x43F   ? 0x80 + static_cast<int>(cp - 0x410)
-                   : cp >= 0x440 && cp <= 0x44F ? 0xE0 + static_cast<int>(cp - 0x440)
-                   : cp == 0x401                ? 0xF0
-                                                : -1;
+        uint32_t cp = 0;
+        i += utf8_decode(utf8.data() + i, utf8.size() - i, &cp);
+        int code = cp866_from_unicode(cp);
         EXPECT_NE(code, -1) << "no code page 866 byte for U+" << std::hex << cp;
         out += static_cast<char>(code);
     }
@@ -465,6 +458,7 @@ TEST_P(BadAsset, AbortsWithStatusThree) {
     Outcome r = run("title_then_menus.replay", {"--limit", "60000"});
     EXPECT_EQ(r.status, 3) << r.out << r.err;
     EXPECT_NE(r.err.find("Abnormal program termination"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("art file ") + GetParam().file), std::string::npos) << r.err;
     if (std::string(GetParam().file) == "zarn1-h.pic") {
         // Before the display is touched: no virtual time has passed, nothing was drawn.
         EXPECT_EQ(r.ms, 0) << r.last_line;

@@ -139,7 +139,14 @@ TEST_P(DamagedFileTest, EndsWithTheAbortOrLoads) {
     int status = status_of(title ? load_title_assets : load_game_assets);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, c.status);
-    EXPECT_EQ(err, c.status == 3 ? "Abnormal program termination\n" : "");
+    // The file is named, with the places searched (the headless backend has one), before the
+    // abort's own message.
+    std::string named = c.change == Change::Remove
+                            ? std::string("ktotam: cannot open the art file ") + c.name +
+                                  "; looked in: " + dir + "\n"
+                            : std::string("ktotam: the art file ") + c.name +
+                                  " is damaged; art files are looked for in: " + dir + "\n";
+    EXPECT_EQ(err, c.status == 3 ? named + "Abnormal program termination\n" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest,

@@ -3,6 +3,7 @@
 // apart never share a glyph.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -16,7 +17,8 @@ using Glyph = std::array<uint8_t, 8>;
 
 Glyph glyph(int code) {
     Glyph rows{};
-    for (int row = 0; row < 8; ++row) rows[row] = builtinFont[3 + code * 8 + row];
+    const uint8_t* g = builtin_glyph(static_cast<uint8_t>(code));
+    for (int row = 0; row < 8; ++row) rows[row] = g[row];
     return rows;
 }
 
@@ -79,10 +81,23 @@ const std::vector<int> kDescenders = {0x67, 0x6A, 0x70, 0x71, 0x79, 0xA4, 0xE0,
 const std::vector<int> kTallSmallLetters = {0x62, 0x64, 0x66, 0x68, 0x69, 0x6A,
                                             0x6B, 0x6C, 0x74, 0xA1, 0xA9};
 
-TEST(BuiltinFont, RecordHeaderDescribesEightByEightGlyphsFromCodeZero) {
-    EXPECT_EQ(builtinFont[0], 8);
-    EXPECT_EQ(builtinFont[1], 8);
-    EXPECT_EQ(builtinFont[2], 0);
+// The record's header is what the text routines go by: with it set as the font, every code
+// draws its own glyph in an 8x8 cell, code 0 and code 255 included.
+TEST(BuiltinFont, RecordDrawsEachCodeAsItsOwnGlyph) {
+    std::vector<uint8_t> surface(SCREEN_BYTES);
+    gfx_set_font(builtinFont, 0);
+    for (int code : {0x00, 0x01, 0x41, 0x80, 0xA0, 0xFE, 0xFF}) {
+        std::fill(surface.begin(), surface.end(), uint8_t{0});
+        gfx_put_char_to(static_cast<int16_t>(code), 8, 8, surface.data(), 15);
+        const uint8_t* g = builtin_glyph(static_cast<uint8_t>(code));
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) {
+                bool inCell = x < 8 && y < 8;
+                bool ink = inCell && (g[y] & (0x80 >> x));
+                EXPECT_EQ(surface[(8 + y) * SCREEN_WIDTH + 8 + x], ink ? 15 : 0)
+                    << "code " << code << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(BuiltinFont, SampleGlyphsAreExact) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
+#include "gfx/cp866.h"
 #include "platform/headless/headless.h"
 #include "sys/keyboard.h"
 #include "tests/unit/test_support.h"
@@ -84,12 +86,14 @@ TEST_F(Keyboard, TypeAheadBufferHoldsFifteenKeys) {
 }
 
 TEST_F(Keyboard, YesAndNoKeys) {
+    // The keys marked Д and Н, in either case, as the Russian and the Latin mode of a Russian
+    // keyboard type them; no other code is an answer.
+    const std::string yes = std::string(cp866("Дд")) + "Ll";
+    const std::string no = std::string(cp866("Нн")) + "Yy";
     for (int code = 0; code < 256; ++code) {
         auto c = static_cast<uint8_t>(code);
-        bool yes = c == 0x84 || c == 0xA4 || c == 'L' || c == 'l';
-        bool no = c == 0x8D || c == 0xAD || c == 'Y' || c == 'y';
-        EXPECT_EQ(kbd_is_yes(c), yes) << "code " << code;
-        EXPECT_EQ(kbd_is_no(c), no) << "code " << code;
+        EXPECT_EQ(kbd_is_yes(c), yes.find(static_cast<char>(c)) != std::string::npos) << code;
+        EXPECT_EQ(kbd_is_no(c), no.find(static_cast<char>(c)) != std::string::npos) << code;
     }
     // The letters an English speaker would try mean nothing here.
     for (uint8_t c : {uint8_t{'N'}, uint8_t{'n'}, uint8_t{'D'}, uint8_t{'d'}}) {

@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "sys/keyboard.h"
+#include "sys/services.h"
 #include "tests/unit/screen_testing.h"
 #include "tests/unit/test_support.h"
 
@@ -95,7 +96,7 @@ std::vector<uint8_t> expected_box() {
     frame(105, 63, 234, 96);
     auto text = [&](const char* t, int x, int y) {
         for (size_t n = 0; t[n]; ++n) {
-            const uint8_t* g = glyph(static_cast<uint8_t>(t[n]));
+            const uint8_t* g = builtin_glyph(static_cast<uint8_t>(t[n]));
             for (int r = 0; r < 8; ++r)
                 for (int c = 0; c < 8; ++c)
                     if (g[r] & (0x80 >> c)) put(x + static_cast<int>(n) * 8 + c, y + r, 12);
@@ -204,3 +205,38 @@ TEST_F(QuitTest, KeyWaitingWhenItOpensIsTheAnswerAndLaterKeysStay) {
 }
 
 } // namespace
+
+// Without memory for the area under the box the out-of-memory handler has its say: the default
+// one ends the program with status 3 before anything of the dialog is drawn.
+TEST_F(QuitTest, NoMemoryForTheSavedAreaEndsTheProgram) {
+    headless_push_key('y');
+    sys_fail_allocations_after(0);
+    testing::internal::CaptureStdout();
+    int status = -1;
+    try {
+        confirm_quit();
+    } catch (const HeadlessExit& e) {
+        status = e.status;
+    }
+    sys_fail_allocations_after(-1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ошибка выделения памяти.\n");
+    EXPECT_EQ(status, 3);
+}
+
+// A handler that returns gets no dialog at all, since what it would cover could not be put
+// back: the screen and the key waiting stay as they were.
+TEST_F(QuitTest, NoMemoryForTheSavedAreaWithAHandlerThatReturnsShowsNothing) {
+    static int handlerCalls;
+    handlerCalls = 0;
+    void (*defaultHandler)() = outOfMemoryHandler;
+    outOfMemoryHandler = [] { ++handlerCalls; };
+    headless_push_key('y');
+    sys_fail_allocations_after(0);
+    confirm_quit();
+    sys_fail_allocations_after(-1);
+    outOfMemoryHandler = defaultHandler;
+    EXPECT_EQ(handlerCalls, 1);
+    EXPECT_TRUE(screen_as_before());
+    uint16_t word = 0;
+    EXPECT_TRUE(platform_key_peek(&word) && word == 'y') << "the key is left for the caller";
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -43,6 +44,13 @@ std::string name_of(const RecordEntry& e) {
     return {e.name, strnlen(e.name, sizeof e.name)};
 }
 
+// The test name of the player at a position: "P1", "P2", ...
+std::string player(int position) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%d", position);
+    return name;
+}
+
 bool same_entry(const RecordEntry& a, const RecordEntry& b) {
     return std::memcmp(a.name, b.name, sizeof a.name) == 0 && a.score == b.score;
 }
@@ -57,7 +65,7 @@ Bytes table_bytes() {
 Bytes thirteen_records() {
     Bytes b(RECORDS * RECORD_BYTES, 0);
     for (int k = 0; k < RECORDS; ++k) {
-        std::string name = "P" + std::to_string(k + 1);
+        std::string name = player(k + 1);
         std::memcpy(&b[k * RECORD_BYTES], name.data(), name.size());
         auto score = static_cast<uint16_t>(1000 - 50 * k);
         b[k * RECORD_BYTES + 14] = static_cast<uint8_t>(score & 0xFF);
@@ -132,7 +140,7 @@ TEST_F(RecordTableTest, ZeroNeverQualifiesAndAnyPositiveScoreTopsTheDefaults) {
 
 TEST_F(RecordTableTest, ScoreEqualToTheLastEntersAndPushesItOut) {
     for (int k = 1; k <= RECORDS; ++k)
-        set_entry(k, ("P" + std::to_string(k)).c_str(), static_cast<int16_t>(140 - 10 * k));
+        set_entry(k, player(k).c_str(), static_cast<int16_t>(140 - 10 * k));
     std::vector<RecordEntry> old(recordTable, recordTable + RECORDS);
     EXPECT_FALSE(score_qualifies(9));
     EXPECT_TRUE(score_qualifies(10));
@@ -144,7 +152,7 @@ TEST_F(RecordTableTest, ScoreEqualToTheLastEntersAndPushesItOut) {
 }
 
 TEST_F(RecordTableTest, LastDropsOutAlsoAmongEqualScores) {
-    for (int k = 1; k <= RECORDS; ++k) set_entry(k, ("P" + std::to_string(k)).c_str(), 50);
+    for (int k = 1; k <= RECORDS; ++k) set_entry(k, player(k).c_str(), 50);
     std::vector<RecordEntry> old(recordTable, recordTable + RECORDS);
     ASSERT_TRUE(score_qualifies(50));
     insert_record(50, "new");

@@ -19,7 +19,6 @@ namespace screens_testing {
 void start_typing(std::vector<uint16_t> keys, std::function<void(size_t)> atWait = {},
                   std::function<void()> onCall = {});
 size_t keys_typed();
-const uint8_t* glyph(uint8_t code);
 // True when every ink pixel of the text (code page 866, one line), drawn at (x, y), has that
 // colour on screen.
 inline bool ink_is(const char* text, int x, int y, uint8_t colour) {

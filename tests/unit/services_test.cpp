@@ -52,17 +52,24 @@ TEST_F(Services, TickClockCountsEighteenPointTwoPerSecond) {
     }
 }
 
-TEST_F(Services, TickClockNeverDecreasesAcrossMidnight) {
-    fresh_machine(86400 * 20000 - 3); // three seconds before a midnight
-    int32_t last = sys_ticks();
-    for (int i = 0; i < 500; ++i) {
-        platform_sleep(static_cast<uint16_t>(1 + i % 37));
-        int32_t now = sys_ticks();
-        EXPECT_GE(now, last);
-        last = now;
-    }
-    EXPECT_GT(sys_time(), 86400 * 20000);
-    EXPECT_GT(last, 0);
+// The BIOS counted ticks since midnight and started again from 0 there; the frame pacing
+// would stall at that moment. Here the count goes by the time since start-up alone: runs that
+// start at noon and three seconds before midnight count alike, past the midnight too.
+TEST_F(Services, TickClockGoesByTheTimeSinceStartNotTheTimeOfDay) {
+    auto ticks_after_sleeps = [](int64_t startTime) {
+        fresh_machine(startTime);
+        std::vector<int32_t> ticks;
+        for (int i = 0; i < 200; ++i) {
+            platform_sleep(static_cast<uint16_t>(1 + i % 37));
+            ticks.push_back(sys_ticks());
+        }
+        return ticks;
+    };
+    const int64_t day = 86400;
+    std::vector<int32_t> beforeMidnight = ticks_after_sleeps(20000 * day - 3);
+    EXPECT_EQ(beforeMidnight, ticks_after_sleeps(20000 * day + day / 2));
+    EXPECT_TRUE(std::is_sorted(beforeMidnight.begin(), beforeMidnight.end()));
+    EXPECT_GT(sys_time(), 20000 * day + 3) << "the runs went past a midnight";
 }
 
 // A program left running for weeks: the millisecond count of 32 bits wraps after 49.7 days,

@@ -109,13 +109,9 @@ size_t keys_typed() {
     return typing.next;
 }
 
-const uint8_t* glyph(uint8_t code) {
-    return builtinFont + 3 + (code - builtinFont[2]) * builtinFont[1];
-}
-
 bool cells_show(const char* text, int x, int y, uint8_t ink, uint8_t paper) {
     for (size_t n = 0; text[n]; ++n) {
-        const uint8_t* g = glyph(static_cast<uint8_t>(text[n]));
+        const uint8_t* g = builtin_glyph(static_cast<uint8_t>(text[n]));
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 8; ++c) {
                 uint8_t want = (g[r] & (0x80 >> c)) ? ink : paper;

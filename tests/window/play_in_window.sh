@@ -61,9 +61,11 @@ DISPLAY=":$(head -n1 "$SCRATCH/display")"
 export DISPLAY
 setxkbmap -layout us || fail "setxkbmap does not work on $DISPLAY"
 
-# The record file is written in the current directory: run in the scratch directory.
+# Run in the scratch directory, the player's data folder (where the record file goes when the
+# art files are not in the current directory) inside it too.
 mkdir "$SCRATCH/play"
 cd "$SCRATCH/play" || fail "no scratch directory"
+export XDG_DATA_HOME="$SCRATCH/data"
 "$KTOTAM" >"$SCRATCH/game.log" 2>&1 &
 GAME_PID=$!
 
@@ -185,8 +187,10 @@ fi
 
 # No score was made, so the record table needs no saving; a table that was saved is 13 records
 # of 16 bytes.
-if [ -e ZARN1-R.REC ]; then
-    size=$(stat -c %s ZARN1-R.REC)
+RECORD=$XDG_DATA_HOME/ktotam/ZARN1-R.REC
+[ -e ZARN1-R.REC ] && RECORD=ZARN1-R.REC
+if [ -e "$RECORD" ]; then
+    size=$(stat -c %s "$RECORD")
     [ "$size" -eq 208 ] || fail "the record file has $size bytes, not 208"
 fi
 echo "PASS: played through the window on $DISPLAY"

@@ -39,6 +39,6 @@ void victory_parade();
 // A phase runs 0, 1, 2, 3, 0, ...: returns the value to draw with and moves it on.
 inline int16_t advance_phase(int16_t& phase) {
     int16_t used = phase;
-    phase = used == 3 ? 0 : static_cast<int16_t>(used + 1);
+    phase = used == 3 ? int16_t{0} : static_cast<int16_t>(used + 1);
     return used;
 }

@@ -10,7 +10,7 @@ struct RecordEntry {
 };
 constexpr int RECORDS = 13;
 constexpr size_t RECORD_BYTES = 16;
-constexpr const char* RECORD_FILE = "ZARN1-R.REC";
+constexpr const char* RECORD_FILE = "ZARN1-R.REC"; // its folder: sys_record_path
 
 // The thirteen best scores, best first; starts with the default holders.
 extern RecordEntry recordTable[RECORDS];

@@ -14,6 +14,10 @@
 constexpr size_t BUILTIN_FONT_BYTES = 3 + 256 * 8;
 extern const std::array<uint8_t, BUILTIN_FONT_BYTES> builtinFontRecord;
 inline const uint8_t* const builtinFont = builtinFontRecord.data();
+// The eight rows of the built-in font's glyph for a code page 866 code, bit 7 leftmost.
+inline const uint8_t* builtin_glyph(uint8_t code) {
+    return builtinFont + 3 + code * 8;
+}
 
 void gfx_set_font(const uint8_t* font, int16_t lineGap);
 
@@ -36,3 +40,9 @@ template <class... C> void gfx_print(const char* text, int16_t x, int16_t y, C..
 }
 void gfx_put_char_to(int16_t code, int16_t x, int16_t y, Surface surface, uint16_t colour);
 void gfx_put_char(int16_t code, int16_t x, int16_t y, uint16_t colour);
+
+// Told of every glyph cell just before it is drawn: the surface, the cell's top-left corner,
+// the code and the colour word; so a test can see what lies under each text. Null, as the
+// program leaves it, costs one test per glyph.
+using TextCellObserver = void (*)(Surface surface, int x, int y, uint8_t code, uint16_t colour);
+extern TextCellObserver textCellObserver;

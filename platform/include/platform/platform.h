@@ -1,7 +1,7 @@
 // The stand-in for the PC the game was written for: VGA display and DAC, BIOS keyboard, clocks.
 //
 // Plain functions and plain data. One backend is linked into each program: platform/sdl for the
-// real window, platform/headless for tests and the replay tool. Every loop of the game that
+// real window, platform/headless for tests and the replay tool, platform/web for a web page. Every loop of the game that
 // waits goes through these calls (a key poll, a clock read, a delay, a retrace wait), so the SDL
 // backend can pump its events and sleep, and the headless backend can move its virtual clock.
 #pragma once
@@ -130,6 +130,14 @@ int64_t platform_calendar_time();
 // Where to open an asset file of this name: the current directory first, then wherever the
 // backend keeps its data files. Writes a path into buf (size bytes) and returns buf.
 const char* platform_data_path(const char* name, char* buf, size_t size);
+// The folders platform_data_path looks in, in its order, for messages: index 0 is the first,
+// null past the last; the current directory is given as its full path. Writes into buf.
+const char* platform_data_place(int index, char* buf, size_t size);
+// Where the record file of this name is kept: in the current directory when the program runs
+// from a folder of its own (a data file was found there, or a file of this name is there),
+// otherwise wherever the backend keeps a player's files. The folder may not exist yet. Writes
+// a path into buf (size bytes) and returns buf.
+const char* platform_record_path(const char* name, char* buf, size_t size);
 // One line of text (UTF-8) and a line break, on standard output or standard error.
 void platform_console_line(const char* utf8, bool to_stderr);
 

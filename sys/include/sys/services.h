@@ -27,6 +27,17 @@ struct Stream {
 // Where to open the asset file of this name: the current directory first, then wherever the
 // program keeps its data files. Writes a path into buf (size bytes) and returns buf.
 const char* sys_data_path(const char* name, char* buf, size_t size);
+// The folders sys_data_path looks in, in its order: index 0 is the first, null past the last.
+const char* sys_data_place(int index, char* buf, size_t size);
+// Says on standard error that the asset file name cannot be used, and where it was looked
+// for: path is the file that was opened and found damaged, or null when none could be opened.
+void sys_report_asset(const char* name, const char* path);
+// Where the record file of this name is kept: the current directory or the player's data
+// folder, as the platform keeps it. Writes a path into buf (size bytes) and returns buf.
+const char* sys_record_path(const char* name, char* buf, size_t size);
+// Makes the folder the file path lies in, with the folders above it, where they are missing;
+// false when one cannot be made.
+bool sys_make_folders_for(const char* path);
 // Opens name (relative to the current directory) with mode "rb" or "wb"; null on failure.
 Stream* sys_fopen(const char* name, const char* mode);
 void sys_fclose(Stream* s);

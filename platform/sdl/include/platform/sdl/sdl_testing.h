@@ -40,3 +40,5 @@ void sdl_test_window_size(int* w, int* h);
 const char* sdl_test_present_path();
 // The title of the window, or "" while there is none.
 const char* sdl_test_window_title();
+// Forgets that a data file was found in the current directory, as at the start of a run.
+void sdl_test_forget_data_found();

@@ -68,6 +68,21 @@ bool key_up(KeyboardState& state, int usage);
 // the code page has no code for, and control characters, are passed over.
 template <class Push> void key_text(KeyboardState& state, std::string_view utf8, Push push);
 
+// A key press as a browser reports it: KeyboardEvent.code names the physical key, .key what
+// the system's layout made of it (one character, or a name such as "Enter", "Dead" or
+// "Unidentified"). The same key words come out as from the window.
+struct BrowserKeyPress {
+    int word = -1;                 // the key word to queue, or -1 for none
+    bool toggleFullscreen = false; // Alt+Enter
+    bool keep = false; // the page keeps the key from the browser (it would scroll, leave the
+                       // page, open the quick find); shortcuts with Ctrl, Alt or Meta and the
+                       // function keys stay the browser's
+};
+// mods.num is not read: the key's value tells whether the keypad typed a digit or moved the
+// cursor. With meta (the Command or Windows key) held the key is the system's alone.
+BrowserKeyPress key_browser_down(KeyboardState& state, std::string_view code, std::string_view key,
+                                 KeyMods mods, bool meta, bool repeat);
+
 // The code page 866 character the built-in layout gives for the key, or -1.
 int key_russian_char(int usage, KeyMods mods);
 // The key word of a key that types no text (Enter, arrows, function keys, the keypad with

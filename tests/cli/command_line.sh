@@ -1,0 +1,87 @@
+#!/bin/bash
+# The program's command line, run as a player or a packager would: --help, --version, a bad
+# option or argument (one line on standard error, status 2, before any window), and no option
+# or --fullscreen starting the game as before. Runs under SDL's dummy video driver, so no
+# display is needed; a game that starts waits for keys until SIGTERM ends it with status 0.
+#
+#   command_line.sh KTOTAM
+set -u
+KTOTAM=$(realpath "${1:?usage: command_line.sh KTOTAM}")
+SCRATCH=$(mktemp -d)
+trap 'rm -rf "$SCRATCH"' EXIT
+export SDL_VIDEODRIVER=dummy
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME
+export HOME="$SCRATCH/home"
+mkdir -p "$HOME" "$SCRATCH/cwd"
+cd "$SCRATCH/cwd" || exit 1
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Runs the program with the arguments, 20 s at most; sets status, out and err.
+run() {
+    timeout 20 "$KTOTAM" "$@" >"$SCRATCH/out" 2>"$SCRATCH/err"
+    status=$?
+    out=$(cat "$SCRATCH/out")
+    err=$(cat "$SCRATCH/err")
+}
+
+run --help
+[ "$status" -eq 0 ] || fail "--help ended with status $status"
+[ -z "$err" ] || fail "--help wrote to standard error: $err"
+for want in "Usage: ktotam" "--fullscreen" "--version" "Backspace" "Alt+Enter" \
+    "zarn1-h.pic" "$SCRATCH/cwd" "$(dirname "$KTOTAM")" \
+    "$HOME/.local/share/ktotam/ZARN1-R.REC" "Exit status"; do
+    grep -qF -- "$want" <<<"$out" || fail "--help does not say \"$want\""
+done
+run -h
+[ "$status" -eq 0 ] && [ -n "$out" ] || fail "-h: status $status"
+
+# A folder of its own (a record file there): --help names the record file there.
+touch ZARN1-R.REC
+run --help
+grep -qxF "    $SCRATCH/cwd/ZARN1-R.REC" <<<"$out" || fail "--help: record file not in the current directory: $out"
+rm ZARN1-R.REC
+XDG_DATA_HOME="$SCRATCH/data" run --help
+grep -qxF "    $SCRATCH/data/ktotam/ZARN1-R.REC" <<<"$out" || fail "--help ignores XDG_DATA_HOME: $out"
+
+run --version
+[ "$status" -eq 0 ] || fail "--version ended with status $status"
+grep -qxE "ktotam [0-9]+\.[0-9]+(\.[0-9]+)?" <<<"$out" || fail "--version printed: $out"
+[ -z "$err" ] || fail "--version wrote to standard error: $err"
+
+# Anything else: one line on standard error and status 2, at once, with nothing else done.
+for args in "--bogus" "-x" "--help=yes" "--fullscreen extra" "play" "--version --nope"; do
+    # shellcheck disable=SC2086
+    run $args
+    [ "$status" -eq 2 ] || fail "'$args' ended with status $status, not 2"
+    [ -z "$out" ] || fail "'$args' wrote to standard output: $out"
+    [ "$(wc -l <"$SCRATCH/err")" -eq 1 ] || fail "'$args' did not say one line: $err"
+    grep -q "^ktotam: .*--help" <<<"$err" || fail "'$args' said: $err"
+done
+[ -z "$(find "$SCRATCH/cwd" "$HOME" -mindepth 1)" ] || fail "a command line left files behind"
+
+# No option, and --fullscreen: the game starts and waits, as it always did.
+for args in "" "--fullscreen"; do
+    # shellcheck disable=SC2086
+    "$KTOTAM" $args >"$SCRATCH/out" 2>"$SCRATCH/err" &
+    pid=$!
+    sleep 3
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -TERM "$pid"
+        wait "$pid"
+        status=$?
+        [ "$status" -eq 0 ] || fail "'$args': SIGTERM ended the game with status $status"
+    else
+        wait "$pid"
+        fail "'$args': the game ended by itself with status $? ($(cat "$SCRATCH/err"))"
+    fi
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "PASS: the command line"

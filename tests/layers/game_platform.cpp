@@ -1,0 +1,6 @@
+// A game file reaching past the kit to the platform: must not compile.
+#include "platform/platform.h"
+
+int probe() {
+    return PLATFORM_WIDTH;
+}

@@ -1,0 +1,6 @@
+// The kit reaching up into the game: must not compile.
+#include "game/state.h"
+
+int probe() {
+    return gameMode;
+}

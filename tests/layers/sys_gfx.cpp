@@ -1,0 +1,6 @@
+// The run-time services reaching up into the kit: must not compile.
+#include "gfx/display.h"
+
+int probe() {
+    return SCREEN_WIDTH;
+}

@@ -1,0 +1,63 @@
+// Code page 866 and UTF-8: the one table both ways, decoding of bad UTF-8, and conversions
+// into buffers that are too small.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace {
+
+TEST(Codepage, EveryByteGoesToUnicodeAndBack) {
+    for (int code = 0; code < 256; ++code) {
+        uint32_t u = cp866_to_unicode(static_cast<uint8_t>(code));
+        EXPECT_EQ(cp866_from_unicode(u), code) << code;
+    }
+    EXPECT_EQ(cp866_to_unicode(0x80), 0x0410u); // А
+    EXPECT_EQ(cp866_to_unicode(0xEF), 0x044Fu); // я
+    EXPECT_EQ(cp866_to_unicode(0xF0), 0x0401u); // Ё
+    EXPECT_EQ(cp866_from_unicode(0x20AC), -1);  // € has no code
+}
+
+TEST(Codepage, Utf8DecodingPassesOverBadBytes) {
+    struct Case {
+        std::string bytes;
+        size_t length;
+        uint32_t codepoint;
+    } cases[] = {
+        {"a", 1, 'a'},
+        {"\xD0\x94", 2, 0x0414},          // Д
+        {"\xE2\x84\x96", 3, 0x2116},      // №
+        {"\xF0\x9F\x98\x80", 4, 0x1F600}, // beyond the code page, decoded all the same
+        {"\xD0", 1, 0xFFFD},              // cut short
+        {"\xD0"
+         "a",
+         1, 0xFFFD},         // a continuation byte missing: "a" is read next
+        {"\x80", 1, 0xFFFD}, // a continuation byte alone
+        {"\xFF", 1, 0xFFFD},
+    };
+    for (const Case& c : cases) {
+        uint32_t cp = 0;
+        EXPECT_EQ(utf8_decode(c.bytes.data(), c.bytes.size(), &cp), c.length) << c.bytes;
+        EXPECT_EQ(cp, c.codepoint) << c.bytes;
+    }
+    uint32_t cp = 7;
+    EXPECT_EQ(utf8_decode("", 0, &cp), 0u);
+}
+
+TEST(Codepage, Utf8OutputNeverSplitsACharacter) {
+    const char text[] = {'\x8A', '\xE2', '\xAE', ' ', '\xE2', '\xA0', '\xAC', '?', 0}; // Кто там?
+    char out[64];
+    cp866_to_utf8(text, out, sizeof out);
+    EXPECT_STREQ(out, "Кто там?");
+    for (size_t size = 1; size < 16; ++size) {
+        std::memset(out, 'x', sizeof out);
+        cp866_to_utf8(text, out, size);
+        size_t n = std::strlen(out);
+        EXPECT_LT(n, size);
+        EXPECT_EQ(std::string("Кто там?").compare(0, n, out), 0) << "a whole prefix, size " << size;
+    }
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// Every text the program draws, read as it is drawn: the whole program is played on the
+// headless backend through every screen (the title, both menus, the quit dialog, a won game
+// with wrong keys, a capture and the parade, the name entry, the record table, the play-again
+// question, a second game ended early, the results without a record), and for each glyph cell
+// the text routines report, the contrast between its ink and every pixel under the cell must
+// be at least 4.5:1 (WCAG 2). The lowest ratio of each screen is printed with its text.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/catalogue.h"
+#include "game/game.h"
+#include "game/state.h"
+#include "gfx/display.h"
+#include "gfx/text.h"
+#include "platform/codepage.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "tests/unit/test_support.h"
+#include "tools/screen_reading.h"
+
+namespace {
+
+constexpr double WCAG_MINIMUM = 4.5;
+
+// The relative luminance of a palette entry, its 6-bit components widened to 8 bits as the
+// display shows them.
+double luminance(const uint8_t* palette, uint8_t index) {
+    const double weight[3] = {0.2126, 0.7152, 0.0722};
+    double l = 0;
+    for (int c = 0; c < 3; ++c) {
+        int v8 = ((palette[index * 3 + c] & 63) * 255 + 31) / 63;
+        double s = v8 / 255.0;
+        l += weight[c] * (s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4));
+    }
+    return l;
+}
+
+double contrast(const uint8_t* palette, uint8_t a, uint8_t b) {
+    double la = luminance(palette, a), lb = luminance(palette, b);
+    if (la < lb) std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+// One cell as the text routines reported it, with the worst pixel found under it.
+struct Cell {
+    Surface surface;
+    int x, y;
+    uint8_t code;
+    uint16_t colour;
+    bool inDialog;
+    double ratio;
+    uint8_t under; // the backdrop colour of the worst pixel
+    int busyRow;   // the first row of the cell whose backdrop is not one colour, or -1
+};
+
+// The lowest contrast seen on one screen, and where.
+struct Lowest {
+    int cells = 0;
+    double ratio = 1e9;
+    std::string text;
+    int x = 0, y = 0;
+    uint8_t ink = 0, under = 0;
+    int busyCells = 0;
+    std::vector<std::string> failures;
+};
+
+class ContrastWalk {
+  public:
+    std::vector<std::string> order;
+    std::map<std::string, Lowest> screens;
+    std::set<int> inkZeroRows; // the rows the game's characters were drawn at
+
+    static ContrastWalk* active;
+
+    static void observe(Surface surface, int x, int y, uint8_t code, uint16_t colour) {
+        active->cell(surface, x, y, code, colour);
+    }
+
+    // Ends the text that is being gathered.
+    void close_run() {
+        if (run.empty()) return;
+        std::string text;
+        for (const Cell& c : run) text.push_back(static_cast<char>(c.code));
+        std::string name = screen_of(run.front(), text);
+        if (screens.find(name) == screens.end()) order.push_back(name);
+        Lowest& low = screens[name];
+        for (const Cell& c : run) {
+            ++low.cells;
+            if (c.busyRow >= 0 && low.failures.size() < 10) {
+                char line[160];
+                std::snprintf(line, sizeof line,
+                              "cell %d of \"%s\" at (%d, %d): its row %d is not one colour",
+                              static_cast<int>(&c - run.data()), utf8(text).c_str(), c.x, c.y,
+                              c.busyRow);
+                low.failures.push_back(line);
+            }
+            low.busyCells += c.busyRow >= 0;
+            if (c.ratio < WCAG_MINIMUM && low.failures.size() < 10) {
+                char line[160];
+                std::snprintf(line, sizeof line,
+                              "cell %d of \"%s\" at (%d, %d): ink %u on %u, %.2f",
+                              static_cast<int>(&c - run.data()), utf8(text).c_str(), c.x, c.y,
+                              c.colour & 0xFF, c.under, c.ratio);
+                low.failures.push_back(line);
+            }
+            if (c.ratio < low.ratio) {
+                low.ratio = c.ratio;
+                low.text = text;
+                low.x = run.front().x;
+                low.y = run.front().y;
+                low.ink = static_cast<uint8_t>(c.colour & 0xFF);
+                low.under = c.under;
+            }
+        }
+        run.clear();
+    }
+
+    static std::string utf8(const std::string& cp) {
+        char out[256];
+        cp866_to_utf8(cp.c_str(), out, sizeof out);
+        return out;
+    }
+
+  private:
+    std::vector<Cell> run;
+    std::string current = "title";
+    // The ink last written by a text at each pixel of each surface, or -1: a pixel that
+    // still holds it is part of an earlier text (a highlight drawn over its own line, a field
+    // redrawn), not of the picture under the text.
+    std::map<Surface, std::vector<int16_t>> textInk;
+
+    void cell(Surface surface, int x, int y, uint8_t code, uint16_t colour) {
+        if (!run.empty()) {
+            const Cell& last = run.back();
+            if (last.surface != surface || last.y != y || last.x + 8 != x) close_run();
+        }
+        const uint8_t* palette = titlePalette;
+        auto& inks = textInk[surface];
+        if (inks.empty()) inks.assign(SCREEN_BYTES, -1);
+        auto ink = static_cast<uint8_t>(colour & 0xFF),
+             background = static_cast<uint8_t>(colour >> 8);
+        Cell c{surface, x, y, code, colour, dialog_open(surface, x, y), 1e9, 0, -1};
+        if (ink == 0) inkZeroRows.insert(y);
+        const uint8_t* glyph = builtin_glyph(code);
+        for (int r = 0; r < 8; ++r) {
+            int rowColour = -1;
+            for (int i = 0; i < 8; ++i) {
+                int px = x + i, py = y + r;
+                if (px < 0 || py < 0 || px >= SCREEN_WIDTH || py >= SCREEN_HEIGHT) continue;
+                int at = py * SCREEN_WIDTH + px;
+                uint8_t under = background ? background : surface[at];
+                if (background || inks[at] != under) {
+                    double ratio = contrast(palette, ink, under);
+                    if (ratio < c.ratio) c.ratio = ratio, c.under = under;
+                    if (rowColour >= 0 && rowColour != under && c.busyRow < 0) c.busyRow = r;
+                    rowColour = under;
+                }
+                if (glyph[r] & (0x80 >> i))
+                    inks[at] = ink;
+                else if (background)
+                    inks[at] = -1;
+            }
+        }
+        run.push_back(c);
+    }
+
+    // The quit dialog's box stands on the screen around the cell.
+    static bool dialog_open(Surface surface, int x, int y) {
+        auto at = [surface](int px, int py) { return surface[py * SCREEN_WIDTH + px]; };
+        return surface == screen && x >= 100 && x + 8 <= 240 && y >= 60 && y + 8 <= 100 &&
+               at(100, 60) == 12 && at(105, 63) == 12 && at(101, 61) == 25;
+    }
+
+    // Which screen a text belongs to: the characters of the game are drawn in ink 0, the
+    // dialog inside its box; the menu-like screens are named by their first lines.
+    std::string screen_of(const Cell& first, const std::string& text) {
+        if ((first.colour & 0xFF) == 0) return first.y < 100 ? "game: balloons" : "game: signs";
+        if (first.inDialog) return "quit dialog";
+        static const std::map<std::string, std::string> FIRST_LINES = {
+            {cp866("С какими символами вы").c_str(), "first menu"},
+            {cp866(" Какой уровень слож-").c_str(), "second menu"},
+            {cp866("Поздравляю!").c_str(), "results"},
+            {cp866("Очень жаль!").c_str(), "results"},
+            {cp866("А еще Вы попали").c_str(), "name entry"},
+            {cp866("Сыграем  еще  раз ?").c_str(), "play-again question"},
+        };
+        auto it = FIRST_LINES.find(text);
+        if (it != FIRST_LINES.end()) current = it->second;
+        if (first.x == 2 && first.y == 10 && text.rfind(" 1 ", 0) == 0) current = "record table";
+        return current;
+    }
+};
+
+ContrastWalk* ContrastWalk::active = nullptr;
+
+uint16_t key(const char* cp) {
+    return static_cast<uint8_t>(cp[0]);
+}
+
+// Plays the program through every screen, typing as a player would once each screen waits.
+class Player {
+  public:
+    int games = 0;
+
+    void watch() {
+        const GameState& g = game;
+        uint64_t now = headless_now_us();
+        if (!firstMenu && text_on_screen(cp866("(нажмите 1, 2 или 3)"), 5, 80, 12)) {
+            firstMenu = true;
+            ++games;
+            if (games == 1) {
+                // The dialog over the menu, declined, then Latin letters.
+                headless_push_key(KEYWORD_ESC);
+                headless_at(now + 300000, [] { headless_push_key(key(cp866("н"))); });
+                headless_at(now + 800000, [] { headless_push_key('2'); });
+            } else {
+                headless_push_key('3');
+            }
+            visitors = 0;
+            typedFor = -1;
+        }
+        if (!secondMenu && text_on_screen(cp866("(нажмите 1 или 2)"), 5, 80, 12)) {
+            secondMenu = true;
+            headless_push_key('1');
+        }
+        if (!named && text_on_screen(cp866("и нажмите Enter:"), 12, 70, 12)) {
+            named = true;
+            for (uint8_t c : std::string(cp866("Ежик"))) headless_push_key(c);
+            headless_push_key(KEYWORD_ENTER);
+            headless_at(now + 3000000, [] { headless_push_key(KEYWORD_ENTER); });
+        }
+        if (!asked && text_on_screen(cp866(" (нажмите Д или Н)"), 8, 50, 12)) {
+            asked = true;
+            headless_push_key(key(games == 1 ? cp866("Д") : cp866("н")));
+            firstMenu = secondMenu = false;
+            headless_at(now + 2000000, [this] { asked = false; });
+        }
+        if (gameMode == 0 || !catalogue[gameBackdrop.slot] || !firstMenu) return;
+        if (g.visitorX == 340 && lastX != 340) ++visitors;
+        lastX = g.visitorX;
+        if (games == 2) {
+            // The second game is left at once: the results without a record.
+            if (g.visitorX < 300 && !left) {
+                left = true;
+                headless_push_key(KEYWORD_BACKSPACE);
+            }
+            return;
+        }
+        if (g.visitorX != 94 || !g.visitorActive || typedFor == visitors) return;
+        if (visitors == 2 && !wrongShown) {
+            // A wrong key first, shown in the answer balloon.
+            if (g.lastKey == 0)
+                headless_push_key('!');
+            else if (sprite_on_screen(answerBalloon, 95, 93))
+                wrongShown = true;
+            return;
+        }
+        if (visitors == 4) return; // left to the runner: a capture
+        if (visitors == 5 && !escaped) {
+            escaped = true;
+            headless_push_key(KEYWORD_ESC);
+            headless_at(now + 300000, [] { headless_push_key(key(cp866("н"))); });
+            return;
+        }
+        if (g.lastKey == 27) return; // the dialog is still open
+        typedFor = visitors;
+        headless_push_key(g.target);
+    }
+
+  private:
+    bool firstMenu = false, secondMenu = false, named = false, asked = false;
+    bool wrongShown = false, escaped = false, left = false;
+    int visitors = 0, typedFor = -1;
+    int16_t lastX = 0;
+};
+
+TEST(Contrast, EveryTextOnEveryScreenReadsAtLeastFourAndAHalfToOne) {
+    fresh_machine(20261222);
+    headless_set_limit(1800ull * 1000000);
+    std::string dir = scratch_dir();
+    for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"})
+        std::filesystem::copy_file(data_dir() + "/" + name, dir + "/" + name);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    release_catalogue();
+
+    ContrastWalk walk;
+    ContrastWalk::active = &walk;
+    textCellObserver = &ContrastWalk::observe;
+    Player player;
+    headless_set_observer([&player] { player.watch(); });
+    // The title: Enter at each page, the dialog opened and declined on the second.
+    headless_at(5100000, [] { headless_push_key(KEYWORD_ENTER); });
+    headless_at(6000000, [] { headless_push_key(KEYWORD_ESC); });
+    headless_at(6500000, [] { headless_push_key(key(cp866("н"))); });
+    for (uint64_t at : {8000000, 11000000})
+        headless_at(at, [] { headless_push_key(KEYWORD_ENTER); });
+    int status = -1;
+    try {
+        ktotam_main();
+    } catch (const HeadlessExit& e) {
+        status = e.status;
+    }
+    textCellObserver = nullptr;
+    headless_set_observer(nullptr);
+    walk.close_run();
+    release_catalogue();
+    EXPECT_EQ(status, -1) << "the program ends with the second no, not by its status";
+    EXPECT_EQ(player.games, 2);
+
+    std::printf("%-20s %6s %5s %7s  %s\n", "screen", "cells", "busy", "lowest",
+                "text (ink on backdrop)");
+    for (const std::string& name : walk.order) {
+        const Lowest& low = walk.screens[name];
+        std::printf("%-20s %6d %5d %7.2f  \"%s\" at (%d, %d) (%u on %u)\n", name.c_str(), low.cells,
+                    low.busyCells, low.ratio, ContrastWalk::utf8(low.text).c_str(), low.x, low.y,
+                    low.ink, low.under);
+        EXPECT_GE(low.ratio, WCAG_MINIMUM) << name;
+        EXPECT_EQ(low.busyCells, 0) << name << ": cells over a busy backdrop";
+        for (const std::string& f : low.failures) ADD_FAILURE() << name << ": " << f;
+    }
+    for (const char* name :
+         {"first menu", "second menu", "quit dialog", "game: signs", "game: balloons", "results",
+          "name entry", "record table", "play-again question"})
+        EXPECT_TRUE(walk.screens.count(name)) << "no text seen on the " << name;
+    // The question balloon, the answer balloon, and the sign of a visitor walking, waiting at
+    // the door and lifted in the capture.
+    for (int row : {54, 63, 142, 144, 127})
+        EXPECT_TRUE(walk.inkZeroRows.count(row)) << "no character of the game seen at row " << row;
+}
+
+} // namespace

@@ -1,0 +1,570 @@
+// Plays the web version in headless Chromium, as a player would, and reads everything it
+// checks from the canvas:
+//
+//   - the first title page, pixel for pixel as the headless backend draws it, and the first
+//     page that waits for Enter; full screen and back; the page's processor time while it
+//     waits (reported, not checked);
+//   - Tab and the quote key on the title page, Backspace in the game: the page keeps them;
+//   - the pages turned with Enter, Russian lower-case letters chosen in the menus;
+//   - the character on each waiting visitor's sign read from the canvas and typed, the first
+//     visitors from a Russian system layout (key "а" on code "KeyF"), the next through the
+//     game's own layout (right Ctrl, then code "KeyF" with key "f"), the row of icons growing
+//     by one each time, the layout shown under the canvas;
+//   - Backspace, a name typed into the record table, the table written to IndexedDB;
+//   - after a reload, another game whose table still holds that name; «Нет» to another game,
+//     the note at the end, and a new game started from it with the network cut off.
+//
+//   play_in_browser.mjs --web DIR --host DIR --source DIR --chromium PATH [--screenshot PNG]
+//
+// DIR of --web is the page's folder; --host the host build with tools/ktotam-replay,
+// tools/glyph-table and data/; --source the source tree. With --screenshot, a picture of the
+// page during the game is saved there.
+import puppeteer from 'puppeteer-core';
+
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const args = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] =
+    process.argv[i + 1];
+for (const name of ['web', 'host', 'source', 'chromium']) {
+  if (!args[name]) {
+    console.error(`usage: play_in_browser.mjs --web DIR --host DIR --source DIR --chromium PATH`);
+    process.exit(2);
+  }
+}
+
+const W = 320, H = 200;
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-web-'));
+let browser = null, server = null, page = null;
+
+function log(...what) {
+  console.log(...what);
+}
+
+async function fail(why) {
+  console.error('FAIL: ' + why);
+  try {
+    if (page) await page.screenshot({path: path.join(scratch, 'failure.png')});
+    console.error('the page at the failure: ' + path.join(scratch, 'failure.png'));
+  } catch (e) {
+  }
+  await finish(1);
+}
+
+async function finish(status) {
+  if (browser) await browser.close().catch(() => {});
+  if (server) server.close();
+  if (status === 0) fs.rmSync(scratch, {recursive: true, force: true});
+  process.exit(status);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// --- What the headless backend shows, and the game's font ------------------------------------
+
+// An 8-bit RGB or RGBA PNG without interlacing (what the snapshots are), as RGB bytes.
+function readPng(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const data = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || (data[9] !== 2 && data[9] !== 6) || data[12] !== 0)
+        throw new Error(`${file}: not an 8-bit RGB picture`);
+      channels = data[9] === 2 ? 3 : 4;
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 3);
+  let previous = Buffer.alloc(stride), row = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? row[i - channels] : 0, b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      let v = line[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      row[i] = v & 255;
+    }
+    for (let x = 0; x < width; ++x) row.copy(out, (y * width + x) * 3, x * channels, x * channels + 3);
+    [previous, row] = [row, previous];
+  }
+  if (width !== W || height !== H) throw new Error(`${file}: ${width}x${height}, not ${W}x${H}`);
+  return out;
+}
+
+function run(program, programArgs) {
+  const result = spawnSync(program, programArgs, {encoding: 'utf8', maxBuffer: 1 << 24});
+  if (result.error) throw result.error;
+  return result;
+}
+
+const tools = path.join(args.host, 'tools');
+run(path.join(tools, 'ktotam-replay'),
+    ['--dir', path.join(args.host, 'data'), '--snap-dir', scratch, '--limit', '6000',
+     path.join(args.source, 'tests/web/title.replay')]);
+const expected = {};
+for (const name of ['title-page', 'first-waiting-page']) {
+  const file = path.join(scratch, name + '.png');
+  if (!fs.existsSync(file)) await fail(`ktotam-replay made no ${name}.png`);
+  expected[name] = readPng(file);
+}
+const font = JSON.parse(run(path.join(tools, 'glyph-table'), []).stdout);
+
+// --- The page, served as a static folder -------------------------------------------------
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+};
+const webRoot = path.resolve(args.web);
+server = http.createServer((request, response) => {
+  let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+  if (name.endsWith('/')) name += 'index.html';
+  const file = path.join(webRoot, path.normalize(name));
+  if (!file.startsWith(webRoot + path.sep)) {
+    response.writeHead(403).end();
+    return;
+  }
+  fs.readFile(file, (error, data) => {
+    if (error) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                             'Cache-Control': 'no-store'});
+    response.end(data);
+  });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+               '--disable-background-networking', '--disable-component-update', '--disable-sync',
+               '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+               `--user-data-dir=${path.join(scratch, 'profile')}`];
+if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+browser = await puppeteer.launch({executablePath: args.chromium, headless: true, args: flags,
+                                  defaultViewport: {width: 1100, height: 900}});
+page = await browser.newPage();
+const pageErrors = [];
+page.on('pageerror', (error) => pageErrors.push(error.message));
+page.on('console', (message) => {
+  // (Chromium advises the test's own canvas reads to ask for willReadFrequently.)
+  if ((message.type() === 'error' || message.type() === 'warn') &&
+      !message.text().includes('willReadFrequently'))
+    log('page: ' + message.text());
+});
+// Every key event's fate once it has been handled: whether the page kept it from the browser.
+await page.evaluateOnNewDocument(() => {
+  window.keyLog = [];
+  window.addEventListener('keydown', (event) => {
+    setTimeout(() => window.keyLog.push([event.code, event.defaultPrevented]), 0);
+  });
+});
+const cdp = await page.createCDPSession();
+
+// --- Reading the canvas --------------------------------------------------------------------
+
+async function grab() {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const data = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+    let s = '';
+    for (let i = 0; i < data.length; i += 0x8000)
+      s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(s);
+  });
+  return Buffer.from(base64, 'base64');
+}
+
+const pixel = (rgba, x, y) => {
+  const i = (y * W + x) * 4;
+  return (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2];
+};
+
+function differences(rgba, rgb) {
+  let n = 0;
+  for (let i = 0; i < W * H; ++i)
+    if (rgba[4 * i] !== rgb[3 * i] || rgba[4 * i + 1] !== rgb[3 * i + 1] ||
+        rgba[4 * i + 2] !== rgb[3 * i + 2])
+      ++n;
+  return n;
+}
+
+// True when the text stands at (x, y) in the game's font: every ink pixel of every glyph in
+// one colour, and each glyph's cell not all of that colour.
+function textAt(rgba, text, x, y) {
+  let ink = -1;
+  [...text].forEach((ch, i) => {
+    if (ink === -2) return;
+    const glyph = font.glyphs[ch];
+    if (!glyph) throw new Error(`no glyph for ${ch}`);
+    let other = false, any = false;
+    for (let r = 0; r < 8; ++r)
+      for (let b = 0; b < 8; ++b) {
+        const px = x + 8 * i + b, py = y + r;
+        if (px >= W || py >= H) {
+          ink = -2;
+          return;
+        }
+        const p = pixel(rgba, px, py);
+        if (glyph[r] & (0x80 >> b)) {
+          any = true;
+          if (ink === -1) ink = p;
+          else if (p !== ink) {
+            ink = -2;
+            return;
+          }
+        } else if (p !== ink) {
+          other = true;
+        }
+      }
+    if (any && !other) ink = -2;
+  });
+  return ink >= 0;
+}
+
+// The character on the sign of the visitor waiting at the door, or null: an 8x8 cell in one
+// ink inside a one-pixel frame of one other colour, matched with the glyphs of the Russian
+// lower-case letters.
+const SIGN_X = 91, SIGN_Y = 144;
+function readSign(rgba) {
+  const sign = pixel(rgba, SIGN_X - 1, SIGN_Y - 1);
+  for (let i = -1; i <= 8; ++i)
+    for (const j of [-1, 8])
+      if (pixel(rgba, SIGN_X + i, SIGN_Y + j) !== sign || pixel(rgba, SIGN_X + j, SIGN_Y + i) !== sign)
+        return null;
+  let ink = -1;
+  const rows = [];
+  for (let r = 0; r < 8; ++r) {
+    let bits = 0;
+    for (let b = 0; b < 8; ++b) {
+      const p = pixel(rgba, SIGN_X + b, SIGN_Y + r);
+      if (p === sign) continue;
+      if (ink === -1) ink = p;
+      else if (p !== ink) return null;
+      bits |= 0x80 >> b;
+    }
+    rows.push(bits);
+  }
+  const found = font.visitors.find((v) => font.glyphs[v.char].every((g, r) => g === rows[r]));
+  return found || null;
+}
+
+// The icons in the row at the top of the game: 8-pixel cells from x = 4, each holding
+// something other than the sky.
+function iconCount(rgba) {
+  const sky = pixel(rgba, 160, 1);
+  let n = 0;
+  for (; n < 39; ++n) {
+    let filled = false;
+    for (let y = 3; y < 13 && !filled; ++y)
+      for (let x = 4 + 8 * n; x < 12 + 8 * n && !filled; ++x) filled = pixel(rgba, x, y) !== sky;
+    if (!filled) break;
+  }
+  return n;
+}
+
+async function waitFor(what, timeoutMs, test) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < deadline) {
+    last = await test();
+    if (last) return last;
+    await sleep(60);
+  }
+  await fail(`${typeof what === 'function' ? what() : what}: not within ${timeoutMs / 1000} s`);
+}
+
+// Waits until the canvas has stood still for stillMs with a picture other than before.
+async function settle(before, what, timeoutMs = 15000, stillMs = 900) {
+  const deadline = Date.now() + timeoutMs;
+  let shown = await grab(), since = Date.now();
+  while (Date.now() < deadline) {
+    await sleep(100);
+    const now = await grab();
+    if (!now.equals(shown)) {
+      shown = now;
+      since = Date.now();
+    } else if (Date.now() - since >= stillMs && (!before || !now.equals(before))) {
+      return now;
+    }
+  }
+  await fail(`${what}: the canvas did not settle on a new picture within ${timeoutMs / 1000} s`);
+}
+
+// --- Keys, as a keyboard sends them ------------------------------------------------------
+
+const VK = {
+  Enter: 13, Backspace: 8, Tab: 9, ShiftLeft: 16, ControlRight: 17, AltLeft: 18, Semicolon: 186, Equal: 187,
+  Comma: 188, Minus: 189, Period: 190, Slash: 191, Backquote: 192, BracketLeft: 219,
+  Backslash: 220, BracketRight: 221, Quote: 222,
+};
+const US = {
+  Semicolon: ';', Comma: ',', Period: '.', Slash: '/', Backquote: '`', BracketLeft: '[',
+  BracketRight: ']', Quote: '\'', Backslash: '\\', Minus: '-', Equal: '=',
+};
+const vkOf = (code) => VK[code] || (code.startsWith('Key') ? code.charCodeAt(3) :
+                                    code.startsWith('Digit') ? code.charCodeAt(5) : 0);
+const usKeyOf = (code) => US[code] || (code.startsWith('Key') ? code[3].toLowerCase() :
+                                       code.startsWith('Digit') ? code[5] : '');
+
+async function keyEvent(type, key, code, {text, modifiers = 0, location = 0} = {}) {
+  const event = {type, key, code, windowsVirtualKeyCode: vkOf(code),
+                 nativeVirtualKeyCode: vkOf(code), modifiers, location};
+  if (text !== undefined) {
+    event.text = text;
+    event.unmodifiedText = text;
+  }
+  await cdp.send('Input.dispatchKeyEvent', event);
+}
+
+// A key pressed and released: key is what the system's layout makes of it, text what it types.
+async function press(key, code, text, shift = false) {
+  if (shift) await keyEvent('rawKeyDown', 'Shift', 'ShiftLeft', {modifiers: 8, location: 1});
+  const modifiers = shift ? 8 : 0;
+  if (text) await keyEvent('keyDown', key, code, {text, modifiers});
+  else await keyEvent('rawKeyDown', key, code, {modifiers});
+  await keyEvent('keyUp', key, code, {modifiers});
+  if (shift) await keyEvent('keyUp', 'Shift', 'ShiftLeft', {location: 1});
+}
+
+const pressEnter = () => press('Enter', 'Enter', '\r');
+// A character from a Russian system layout: the key's value is the character itself.
+const pressRussian = (ch, code, shift = false) => press(ch, code, ch, shift);
+// A key through the game's own layout, the system's layout being Latin.
+const pressLatin = (code) => press(usKeyOf(code), code, usKeyOf(code));
+
+async function rightCtrl() {
+  await keyEvent('rawKeyDown', 'Control', 'ControlRight', {modifiers: 2, location: 2});
+  await keyEvent('keyUp', 'Control', 'ControlRight', {location: 2});
+}
+
+const shownLayout = () => page.$eval('#layout', (e) => e.textContent.trim());
+
+// Enter, and the next picture once it stands still; a key the page did not take yet (the
+// title pages listen only once the host's gesture is over) is sent again.
+async function turnPage(what) {
+  const before = await grab();
+  await pressEnter();
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    const deadline = Date.now() + 6000;
+    while (Date.now() < deadline) {
+      await sleep(100);
+      if (!(await grab()).equals(before)) return settle(before, what);
+    }
+    await pressEnter();
+  }
+  await fail(`${what}: Enter changed nothing`);
+}
+
+// --- The game ------------------------------------------------------------------------------
+
+async function waitForPicture(name, timeoutMs) {
+  let best = W * H;
+  await waitFor(() => `the ${name} as the headless backend draws it (closest: ${best} pixels apart)`,
+                timeoutMs, async () => {
+                  const d = differences(await grab(), expected[name]);
+                  best = Math.min(best, d);
+                  return d === 0;
+                });
+}
+
+async function titleToMenus() {
+  await turnPage('the second waiting title page');
+  await turnPage('the third waiting title page');
+  await pressEnter();
+  await waitFor('the first menu', 20000, async () => textAt(await grab(), '1. Русские буквы', 8, 45));
+  await sleep(300);
+  await press('1', 'Digit1', '1');
+  await waitFor('the second menu', 20000,
+                async () => textAt(await grab(), '1. Только строчные', 8, 35));
+  await sleep(300);
+  await press('1', 'Digit1', '1');
+}
+
+// Lets visitors in: reads each waiting visitor's sign, types its character the way given for
+// it, and sees one more icon in the row. Returns the icons in the row; beforeLast is called
+// while the last visitor waits.
+async function letVisitorsIn(ways, icons = 0, beforeLast = null) {
+  for (const [k, way] of ways.entries()) {
+    const visitor = await waitFor('a visitor at the door', 60000, async () => readSign(await grab()));
+    if (beforeLast && k === ways.length - 1) await beforeLast();
+    if (way === 'system') await pressRussian(visitor.char, visitor.code);
+    else await pressLatin(visitor.code);
+    await waitFor(`the icon for «${visitor.char}» (${way} layout)`, 15000,
+                  async () => iconCount(await grab()) === icons + 1);
+    ++icons;
+    log(`let in «${visitor.char}» typed ${way === 'system' ?
+        `from a Russian system layout (key «${visitor.char}», code ${visitor.code})` :
+        `through the game's layout (code ${visitor.code}, key «${usKeyOf(visitor.code)}»)`}: ` +
+        `${icons} icon(s)`);
+    // The next visitor may carry the same character: wait until this one has gone in.
+    await waitFor('the visitor to go in', 20000, async () => readSign(await grab()) === null);
+  }
+  return icons;
+}
+
+// Backspace ends the game; while a visitor goes in the game takes no keys, so a Backspace it
+// passed over is pressed again.
+async function endGame() {
+  for (let attempt = 0; attempt < 5; ++attempt) {
+    await press('Backspace', 'Backspace');
+    const deadline = Date.now() + 4000;
+    while (Date.now() < deadline) {
+      if (textAt(await grab(), 'Набрано очков:', 12, 30)) return;
+      await sleep(100);
+    }
+  }
+  await fail('Backspace did not end the game');
+}
+
+async function typeName(name) {
+  await waitFor('the name entry', 30000, async () => textAt(await grab(), 'Напишите свое имя', 6, 60));
+  const RUSSIAN = {'Ё': ['Backquote', true], 'ж': ['Semicolon'], 'и': ['KeyB'], 'к': ['KeyR']};
+  for (const ch of name) await pressRussian(ch, RUSSIAN[ch][0], !!RUSSIAN[ch][1]);
+  await sleep(200);
+  await pressEnter();
+}
+
+// Row k (1..13) of the record table: the name as the game writes it, padded with points.
+const recordRow = (rgba, k, name) => textAt(rgba, name, 26, 10 + 11 * (k - 1));
+
+const state = () => page.evaluate(() => document.documentElement.dataset.state);
+
+await page.goto(url);
+await waitFor('the page to start the game', 20000, async () => (await state()) === 'running');
+await waitForPicture('title-page', 20000);
+log('the title page is the headless backend\'s, pixel for pixel');
+await waitForPicture('first-waiting-page', 20000);
+log('so is the first page that waits for Enter');
+if ((await shownLayout()) !== 'LAT') await fail(`the layout shown is ${await shownLayout()}, not LAT`);
+
+// Full screen from the button, and back with Alt+Enter, which the game never sees (Enter would
+// turn the page).
+const fullscreen = () => page.evaluate(() => document.fullscreenElement ? document.fullscreenElement.id : '');
+await page.click('#fullscreen');
+await waitFor('full screen from the button', 5000, async () => (await fullscreen()) === 'stage');
+if (!(await page.evaluate(() => document.activeElement.id === 'canvas')))
+  await fail('the button kept the focus');
+await keyEvent('rawKeyDown', 'Alt', 'AltLeft', {modifiers: 1, location: 1});
+await keyEvent('keyDown', 'Enter', 'Enter', {text: '\r', modifiers: 1});
+await keyEvent('keyUp', 'Enter', 'Enter', {modifiers: 1});
+await keyEvent('keyUp', 'Alt', 'AltLeft', {location: 1});
+await waitFor('out of full screen with Alt+Enter', 5000, async () => (await fullscreen()) === '');
+await sleep(1000);
+if (differences(await grab(), expected['first-waiting-page']) !== 0)
+  await fail('Alt+Enter reached the game');
+log('full screen from the button and back with Alt+Enter');
+
+// The page waiting for a key: its processor time over 10 s.
+{
+  const before = await page.metrics();
+  await sleep(10000);
+  const after = await page.metrics();
+  const share = (key) => ((after[key] - before[key]) / (after.Timestamp - before.Timestamp) * 100);
+  log(`processor time of the page waiting on a title page: ${share('TaskDuration').toFixed(2)}% ` +
+      `of a core (scripts ${share('ScriptDuration').toFixed(2)}%)`);
+}
+
+// Keys that would take the page elsewhere stay in it.
+await press('Tab', 'Tab');
+await press('\'', 'Quote', '\'');
+await sleep(300);
+if (!(await page.evaluate(() => document.activeElement.id === 'canvas')))
+  await fail('the canvas lost the focus to Tab');
+
+await titleToMenus();
+await waitFor('the game', 20000, async () => {
+  const shot = await grab();
+  return pixel(shot, 160, 1) === pixel(shot, 300, 1) && iconCount(shot) === 0 &&
+         pixel(shot, 160, 1) !== 0;
+});
+log('a game of Russian lower-case letters');
+
+let icons = await letVisitorsIn(['system', 'system']);
+await rightCtrl();
+await waitFor('РУС under the canvas after right Ctrl', 5000, async () => (await shownLayout()) === 'РУС');
+const screenshot = args.screenshot ? () => page.screenshot({path: args.screenshot}) : null;
+icons = await letVisitorsIn(['built-in', 'built-in'], icons, screenshot);
+await rightCtrl();
+await waitFor('LAT under the canvas after right Ctrl again', 5000,
+              async () => (await shownLayout()) === 'LAT');
+
+await endGame();
+await typeName('Ёжик');
+await waitFor('the name in the record table', 20000,
+              async () => recordRow(await grab(), 1, 'Ёжик.........'));
+log('the record table holds «Ёжик» in the first row');
+await waitFor('the table written to IndexedDB', 10000,
+              async () => Number(await page.evaluate(() => document.documentElement.dataset.recordsSaved)) > 0);
+{
+  const keys = await page.evaluate(() => window.keyLog);
+  for (const code of ['Tab', 'Quote', 'Backspace']) {
+    const seen = keys.filter((k) => k[0] === code);
+    if (!seen.length || seen.some((k) => !k[1])) await fail(`${code} reached the browser`);
+  }
+  if (page.url() !== url) await fail(`the page went to ${page.url()}`);
+  log('Tab, the quote key and Backspace stayed in the page');
+}
+
+// A new visit: the record is still there.
+await page.reload();
+await waitFor('the page to start the game again', 20000, async () => (await state()) === 'running');
+await waitForPicture('first-waiting-page', 30000);
+await titleToMenus();
+await waitFor('the second game', 20000, async () => {
+  const shot = await grab();
+  return pixel(shot, 160, 1) === pixel(shot, 300, 1) && pixel(shot, 160, 1) !== 0 &&
+         iconCount(shot) === 0;
+});
+await letVisitorsIn(['system']);
+await endGame();
+await typeName('Ёж');
+await waitFor('both names in the record table after the reload', 20000, async () => {
+  const shot = await grab();
+  return recordRow(shot, 1, 'Ёжик.........') && recordRow(shot, 2, 'Ёж...........');
+});
+log('after a reload, the table still holds «Ёжик», and «Ёж» below it');
+
+// «Нет» to another game ends it; the note's button starts a new one without the network.
+await pressEnter();
+await waitFor('the question whether to play again', 20000,
+              async () => textAt(await grab(), 'Сыграем  еще  раз ?', 8, 40));
+await sleep(300);
+await pressRussian('н', 'KeyY');
+await waitFor('the note at the end of the game', 20000, async () => (await state()) === 'ended');
+const note = await page.$eval('#note', (e) => (e.hidden ? '' : e.textContent.replace(/\s+/g, ' ').trim()));
+if (!note.includes('Игра окончена')) await fail(`the note at the end says «${note}»`);
+log(`the note at the end: «${note}»`);
+await page.setOfflineMode(true);
+await page.click('#again');
+await waitFor('a new game from the note', 10000, async () => (await state()) === 'running');
+await waitForPicture('title-page', 20000);
+log('the note\'s button started a new game, with the network cut off');
+
+if (pageErrors.length) await fail('errors on the page: ' + pageErrors.join('; '));
+log('PASS: played in headless Chromium');
+await finish(0);

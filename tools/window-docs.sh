@@ -1,0 +1,135 @@
+#!/bin/bash
+# Plays the real program in a real X window for the screenshots of docs/ that the window test
+# does not take: a visitor let in (window-caught.png), the name entry (window-name.png) and the
+# record table (window-table.png). Latin letters; the sign of each visitor at the door is read
+# off the window (window-sign) and its key typed, three visitors are let in, Backspace ends
+# the game with a record, a name is typed in the Russian layout, and "y" answers no.
+#
+#   window-docs.sh BUILD OUT_DIR
+#
+# Needs Xvfb, xdotool, setxkbmap and ImageMagick (scripts/install-deps installs them).
+set -u
+
+BUILD=$(realpath "${1:?usage: window-docs.sh BUILD OUT_DIR}")
+OUT=$(realpath "${2:?usage: window-docs.sh BUILD OUT_DIR}")
+KTOTAM=$BUILD/ktotam
+SIGN=$BUILD/tools/window-sign
+for tool in Xvfb xdotool setxkbmap import; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "window-docs: $tool is not installed"; exit 1; }
+done
+
+SCRATCH=$(mktemp -d)
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$SCRATCH"
+}
+trap cleanup EXIT
+fail() {
+    echo "window-docs: $*"
+    exit 1
+}
+
+exec 3>"$SCRATCH/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
+XVFB_PID=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$SCRATCH/display" ] && break
+    sleep 0.1
+done
+[ -s "$SCRATCH/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(head -n1 "$SCRATCH/display")"
+setxkbmap -layout us || fail "setxkbmap does not work"
+
+mkdir "$SCRATCH/play"
+cd "$SCRATCH/play" || fail "no scratch directory"
+cp "$BUILD/data/zarn1-h.pic" "$BUILD/data/zarn1-1.pic" .
+"$KTOTAM" >"$SCRATCH/game.log" 2>&1 &
+GAME_PID=$!
+WINDOW=""
+for _ in $(seq 300); do
+    WINDOW=$(xdotool search --pid "$GAME_PID" 2>/dev/null | head -n1)
+    [ -n "$WINDOW" ] && break
+    sleep 0.1
+done
+[ -n "$WINDOW" ] || fail "no window within 30 s"
+xdotool windowfocus --sync "$WINDOW" || fail "cannot focus the window"
+read -r W H < <(xdotool getwindowgeometry --shell "$WINDOW" | sed -n 's/^WIDTH=//p;s/^HEIGHT=//p' | paste -sd' ')
+
+picture() { import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | md5sum | cut -c1-32; }
+# Waits until the window stands still with a picture other than $1.
+settle() {
+    local before=$1 a b deadline=$((SECONDS + 30))
+    while [ $SECONDS -lt $deadline ]; do
+        a=$(picture)
+        sleep 1
+        b=$(picture)
+        [ "$a" = "$b" ] && [ "$a" != "$before" ] && return 0
+    done
+    return 1
+}
+press() {
+    local before
+    before=$(picture)
+    xdotool key "$@"
+    settle "$before" || { xdotool key "$@"; settle "$before"; } || fail "no answer to $*"
+}
+# The character in the cell at ($1, $2) of the picture in file $3 (raw RGB), if any.
+read_cell() { "$SIGN" "$W" "$H" "$1" "$2" 2 <"$3"; }
+
+settle "" || fail "the title did not settle"
+press Return
+press Return
+press Return
+press 2
+xdotool key 1 # the game moves all the time: nothing to wait for
+sleep 2
+
+caught=0
+kept=""
+deadline=$((SECONDS + 120))
+while [ $caught -lt 3 ]; do
+    [ $SECONDS -lt $deadline ] || fail "three visitors were not let in within 2 minutes"
+    import -window "$WINDOW" -depth 8 rgb:- >"$SCRATCH/now.rgb" 2>/dev/null
+    c=$(read_cell 91 144 "$SCRATCH/now.rgb") || { sleep 0.1; continue; }
+    xdotool key "$c"
+    # The door opens for a moment: shots in a burst, the first that shows the typed letter
+    # in the answer balloon is kept.
+    for i in $(seq -w 12); do import -window "$WINDOW" "$SCRATCH/burst$i.png" 2>/dev/null; done
+    caught=$((caught + 1))
+    if [ $caught -eq 2 ]; then
+        for shot in "$SCRATCH"/burst*.png; do
+            convert "$shot" -depth 8 rgb:- >"$SCRATCH/shot.rgb"
+            if [ "$(read_cell 92 63 "$SCRATCH/shot.rgb")" = "$c" ]; then
+                kept=$shot
+                cp "$shot" "$OUT/window-caught.png"
+                break
+            fi
+        done
+        [ -n "$kept" ] || fail "no shot caught the door open"
+    fi
+    sleep 1.5 # the next visitor walks up from the right
+done
+press BackSpace
+# A name in the Russian layout (keycodes of the keys that carry е, ж, и, к), shown before Enter.
+setxkbmap -layout ru
+before=$(picture)
+xdotool key 28 47 56 27
+setxkbmap -layout us
+settle "$before" || fail "the name did not show"
+import -window "$WINDOW" "$OUT/window-name.png"
+press Return
+import -window "$WINDOW" "$OUT/window-table.png"
+press Return
+xdotool key y
+for _ in $(seq 300); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$GAME_PID" 2>/dev/null && fail "the program did not end"
+GAME_PID=""
+echo "window-docs: $OUT/window-caught.png, window-name.png, window-table.png"

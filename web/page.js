@@ -1,0 +1,145 @@
+// The page around the game: loads the module once, starts a game in it (again after the game
+// has ended), scales the picture, shows the layout and the end of the game, and goes full
+// screen. The game itself talks to the page through the hooks in `page` (platform/web/library.js).
+'use strict';
+
+(function () {
+  const root = document.documentElement;
+  const stage = document.getElementById('stage');
+  const screen = document.getElementById('screen');
+  const canvas = document.getElementById('canvas');
+  const title = stage.querySelector('h1');
+  const bar = document.getElementById('bar');
+  const layout = document.getElementById('layout');
+  const note = document.getElementById('note');
+  const noteText = document.getElementById('note-text');
+  const noteDetails = document.getElementById('note-details');
+  const again = document.getElementById('again');
+  const loading = document.getElementById('loading');
+  const fullscreenButton = document.getElementById('fullscreen');
+
+  // The picture is 320x200 shown with the shape of 320x240, as a VGA monitor showed it,
+  // inside a border of this many of its pixels.
+  const WIDTH = 320;
+  const HEIGHT = 240;
+  const BORDER = 4;
+
+  // The largest whole number of device pixels per picture pixel that fits; a screen too small
+  // for even one gets the largest 4:3 picture that fits.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const style = getComputedStyle(stage);
+    const gap = parseFloat(style.rowGap) || 0;
+    let width = stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    let height = stage.clientHeight - parseFloat(style.paddingTop) -
+                 parseFloat(style.paddingBottom) - bar.offsetHeight - gap;
+    if (getComputedStyle(title).display !== 'none') height -= title.offsetHeight + gap;
+    const across = WIDTH + 2 * BORDER, down = HEIGHT + 2 * BORDER;
+    let scale = Math.floor(Math.min(width * ratio / across, height * ratio / down)) / ratio;
+    if (scale * ratio < 1) scale = Math.max(0.25, Math.min(width / across, height / down));
+    canvas.style.width = WIDTH * scale + 'px';
+    canvas.style.height = HEIGHT * scale + 'px';
+    screen.style.padding = BORDER * scale + 'px';
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(() => {});
+    }
+  }
+
+  // Typing goes to the game: the picture takes the focus on the first click or key, and
+  // buttons give it back once pressed.
+  function focusGame() {
+    if (note.hidden) canvas.focus({preventScroll: true});
+  }
+
+  const lines = [];
+  const page = {
+    canvas: canvas,
+    layout(russian) {
+      const name = russian ? 'РУС' : 'LAT';
+      layout.textContent = name;
+      root.dataset.layout = name;
+    },
+    border(colour) {
+      screen.style.backgroundColor = colour;
+    },
+    console(line) {
+      lines.push(line);
+    },
+    recordsSaved() {
+      root.dataset.recordsSaved = String(Number(root.dataset.recordsSaved) + 1);
+    },
+    toggleFullscreen: toggleFullscreen,
+    ended(status) {
+      ended(status === 0 ? '' : lines.join('\n'));
+    },
+  };
+
+  function ended(details) {
+    root.dataset.state = 'ended';
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    noteText.textContent = details ? 'Игра остановилась.' : 'Игра окончена. Спасибо за игру!';
+    noteDetails.textContent = details;
+    noteDetails.hidden = !details;
+    note.hidden = false;
+    again.focus({preventScroll: true});
+  }
+
+  // The module's files are fetched once: every game after the first starts from them without
+  // the network.
+  const files = Promise.all(['ktotam.wasm', 'ktotam.data'].map((name) =>
+    fetch(name).then((response) => {
+      if (!response.ok) throw new Error(name + ': ' + response.status);
+      return response.arrayBuffer();
+    })));
+
+  async function start() {
+    let wasm, data;
+    try {
+      [wasm, data] = await files;
+    } catch (error) {
+      loading.textContent = 'Не удалось загрузить игру. Откройте страницу через веб-сервер ' +
+                            '(например, python3 -m http.server).';
+      console.error(error);
+      return;
+    }
+    lines.length = 0;
+    note.hidden = true;
+    loading.hidden = true;
+    root.dataset.state = 'running';
+    page.layout(false);
+    focusGame();
+    createKtotam({
+      page: page,
+      wasmBinary: wasm,
+      getPreloadedPackage: () => data.slice(0),
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+      onAbort: (what) => ended(String(what || 'abort')),
+    });
+  }
+
+  again.addEventListener('click', () => {
+    start();
+  });
+  fullscreenButton.addEventListener('click', () => {
+    toggleFullscreen();
+    focusGame();
+  });
+  window.addEventListener('pointerdown', (event) => {
+    if (event.target.closest('button')) return;
+    focusGame();
+  });
+  window.addEventListener('keydown', () => {
+    if (document.activeElement !== canvas && document.activeElement.tagName !== 'BUTTON')
+      focusGame();
+  }, true);
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  fit();
+  start();
+})();
