@@ -24,7 +24,8 @@ bool write_rows(const char* path, const uint8_t* pixels, int w, int h, int colou
                      PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int y = 0; y < h; ++y)
-            png_write_row(png, const_cast<png_bytep>(pixels + static_cast<size_t>(y * w) * bytesPerPixel));
+            png_write_row(
+                png, const_cast<png_bytep>(pixels + static_cast<size_t>(y * w * bytesPerPixel)));
         png_write_end(png, nullptr);
         ok = true;
     }
