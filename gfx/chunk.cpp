@@ -151,9 +151,15 @@ void gfx_set_hotspot(Sprite* sprite, int16_t hotX, int16_t hotY) {
 
 Sprite* gfx_grab(int16_t x, int16_t y, int16_t width, int16_t height, Sprite* sprite,
                  const uint8_t* source) {
+    // The area must lie inside the surface and fit the sprite passed in: anything else would
+    // read or write beyond them, so it is refused and nothing is touched.
+    if (width < 1 || height < 1 || x < 0 || y < 0 || x + width > SCREEN_WIDTH ||
+        y + height > SCREEN_HEIGHT)
+        return nullptr;
+    size_t bytes = size_t{8} + size_t(width) * size_t(height);
+    if (sprite && sys_block_size(sprite) < bytes) return nullptr;
     if (!sprite) {
-        auto size = static_cast<uint16_t>(width * height + 8);
-        sprite = static_cast<Sprite*>(sys_alloc(size));
+        sprite = static_cast<Sprite*>(sys_alloc(static_cast<uint16_t>(bytes)));
         if (!sprite) {
             outOfMemoryHandler();
             return nullptr;

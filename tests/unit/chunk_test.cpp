@@ -375,6 +375,38 @@ TEST_F(Chunk, GrabIntoAPassedSpriteAllocatesNothing) {
     sys_free(sprite);
 }
 
+// An area that does not lie inside the surface, or a sprite without the room for it, would
+// be read or written beyond its end: the grab refuses it and touches nothing.
+TEST_F(Chunk, GrabRefusesWhatWouldGoBeyondTheSurfaceOrTheSprite) {
+    handlerCalls = 0;
+    outOfMemoryHandler = [] { ++handlerCalls; };
+    auto surface = numbered_surface();
+    const struct {
+        int16_t x, y, w, h;
+    } areas[] = {{-1, 0, 10, 10},      {0, -1, 10, 10},  {311, 0, 10, 1},     {0, 191, 1, 10},
+                 {0, 0, 0, 5},         {0, 0, 5, 0},     {0, 0, -3, 5},       {0, 0, 321, 1},
+                 {32767, 32767, 2, 2}, {0, 0, 320, 201}, {30000, 0, 30000, 1}};
+    sys_fail_allocations_after(0); // an allocation would call the handler
+    for (const auto& a : areas)
+        EXPECT_EQ(gfx_grab(a.x, a.y, a.w, a.h, nullptr, surface.data()), nullptr)
+            << a.x << "," << a.y << " " << a.w << "x" << a.h;
+    EXPECT_EQ(handlerCalls, 0);
+    sys_fail_allocations_after(-1);
+
+    auto* small = static_cast<Sprite*>(sys_alloc(8 + 5));
+    *small = Sprite{7, 7, 7, 7};
+    EXPECT_EQ(gfx_grab(0, 0, 3, 2, small, surface.data()), nullptr);
+    EXPECT_EQ(small->width, 7);
+    EXPECT_EQ(small->hotX, 7);
+    sys_free(small);
+
+    // The whole surface is one area that lies inside it.
+    Sprite* whole = gfx_grab(0, 0, 320, 200, nullptr, surface.data());
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(sprite_pixels(whole)[63999], surface[63999]);
+    sys_free(whole);
+}
+
 TEST_F(Chunk, GrabOutOfMemory) {
     handlerCalls = 0;
     outOfMemoryHandler = [] { ++handlerCalls; };
