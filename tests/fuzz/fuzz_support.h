@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -68,11 +69,16 @@ template <class F> bool runs_through(F f) {
     return true;
 }
 
+// Where a failed check is reported: standard error as it was when the program started, which
+// stays open when libFuzzer closes the target's own (-close_fd_mask=2, for a target whose
+// program prints much).
+inline const int reportFd = dup(2);
+
 // A property of the code that failed: reported as a crash with the input that shows it.
 #define FUZZ_REQUIRE(condition)                                                                    \
     do {                                                                                           \
         if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "fuzz check failed: %s\n", #condition);                           \
+            dprintf(fuzzing::reportFd, "fuzz check failed: %s\n", #condition);                     \
             std::abort();                                                                          \
         }                                                                                          \
     } while (0)
