@@ -91,7 +91,8 @@ Stream* new_stream(int fd, bool writing, size_t capacity) {
 // Brings more of the file into the buffer: false at the end of the file (the end-of-file
 // indicator set) or when the system refuses the read (the error indicator set).
 bool refill(Stream* s) {
-    if (s->error || s->eof || s->writing) return false;
+    if (s->writing) s->error = true; // a stream for writing has nothing to read
+    if (s->error || s->eof) return false;
     s->pos = s->end = 0;
     while (s->fd >= 0 && s->end < s->capacity) {
         ssize_t n = ::read(s->fd, s->buffer + s->end, s->capacity - s->end);
@@ -380,9 +381,10 @@ bool sys_replace_file(const char* name, const void* bytes, size_t size) {
         [[maybe_unused]] bool given = ::fchown(fd, old.st_uid, old.st_gid) == 0;
         ::fchmod(fd, old.st_mode & 0777);
     }
-    bool ok = write_all(fd, bytes, size) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::renameat(dirfd, temp.c_str(), dirfd, base.c_str()) == 0;
+    // Renamed while still open, so the lock covers the rename too.
+    bool ok = write_all(fd, bytes, size) && ::fsync(fd) == 0 &&
+              ::renameat(dirfd, temp.c_str(), dirfd, base.c_str()) == 0;
+    ::close(fd);
     if (!ok) {
         ::unlinkat(dirfd, temp.c_str(), 0);
     } else {
