@@ -314,10 +314,11 @@ TEST_F(RecordTableTest, AnUnreadableRecordFileIsNotReplaced) {
         });
         if (skipped(outcome)) GTEST_SKIP() << outcome;
         EXPECT_EQ(outcome, "");
-        EXPECT_EQ(read_bytes(file()), old);
         struct stat st;
         ASSERT_EQ(stat(file().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, mode);
+        chmod(file().c_str(), 0600); // so that a test run by the player can look inside
+        EXPECT_EQ(read_bytes(file()), old);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                                 std::filesystem::directory_iterator()),
                   1);

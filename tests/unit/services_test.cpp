@@ -575,9 +575,10 @@ TEST_F(Services, ReplaceFileLeavesAFileItCannotReadOrWrite) {
     EXPECT_EQ(outcome, "");
     for (const auto& f : files) {
         std::string path = dir + "/" + f.name;
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms(f.mode)) << f.name;
+        chmod(path.c_str(), 0600); // so that a test run by the player can look inside
         EXPECT_EQ(read_bytes(path), f.replaced ? std::vector<uint8_t>(fresh, fresh + 3) : old)
             << f.name;
-        EXPECT_EQ(fs::status(path).permissions(), fs::perms(f.mode)) << f.name;
     }
     EXPECT_EQ(others_in(dir, {"unreadable", "read-only", "write-only", "ordinary"}),
               std::set<std::string>{});
