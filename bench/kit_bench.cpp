@@ -1,5 +1,6 @@
 // How the kit's hot paths compare with plain memory moves of the same size, measured in one
-// run: a game frame's composition, the chunk reader, and the memory the catalogue holds.
+// run: a game frame's composition, the chunk reader, loading both asset files, and the memory
+// the catalogue holds.
 //
 //   build/bench/kit_bench            (run from anywhere; reads the built asset files)
 #include <benchmark/benchmark.h>
@@ -88,6 +89,31 @@ void BM_ChunkReader(benchmark::State& state) {
     state.counters["decode_per_raw_read"] = read / base;
 }
 BENCHMARK(BM_ChunkReader)->Unit(benchmark::kMillisecond);
+
+// Both asset files through the loaders, against reading their bytes in one go with the C
+// library: what the start of the program and its first game spend on loading.
+void BM_LoadArtFiles(benchmark::State& state) {
+    load_once();
+    double load = 0, base = 0;
+    std::vector<uint8_t> bytes(1 << 20);
+    for (auto _ : state) {
+        load += seconds(20, [] {
+            release_catalogue();
+            load_title_assets();
+            load_game_assets();
+        });
+        base += seconds(20, [&] {
+            for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"}) {
+                std::FILE* f = std::fopen(name, "rb");
+                size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+                benchmark::DoNotOptimize(n);
+                std::fclose(f);
+            }
+        });
+    }
+    state.counters["load_per_raw_read"] = load / base;
+}
+BENCHMARK(BM_LoadArtFiles)->Unit(benchmark::kMillisecond);
 
 void BM_CatalogueMemory(benchmark::State& state) {
     load_once();

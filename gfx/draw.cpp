@@ -173,11 +173,16 @@ void gfx_fill_rect(int16_t x, int16_t y, int16_t w, int16_t h, int16_t colour, S
 
 void gfx_frame_rect(int16_t x, int16_t y, int16_t w, int16_t h, int16_t colour, Surface target) {
     auto c = static_cast<uint8_t>(colour & 0xFF);
-    auto at = [&](int px, int py) -> uint8_t& { return target[py * SCREEN_WIDTH + px]; };
+    // Pixels outside the surface are passed over: the callers keep the outline inside, and
+    // one that does not must not write beyond the surface.
+    auto at = [&](int px, int py) {
+        if (px >= 0 && px < SCREEN_WIDTH && py >= 0 && py < SCREEN_HEIGHT)
+            target[py * SCREEN_WIDTH + px] = c;
+    };
     if (w <= 0) return;
-    for (int i = x; i <= x + w - 1; ++i) at(i, y) = c;
+    for (int i = x; i <= x + w - 1; ++i) at(i, y);
     if (h <= 1) return;
-    for (int j = y + 1; j <= y + h - 1; ++j) at(x + w - 1, j) = c;
-    for (int i = x + w - 1; i >= x; --i) at(i, y + h - 1) = c;
-    for (int j = y + h - 2; j >= y; --j) at(x, j) = c;
+    for (int j = y + 1; j <= y + h - 1; ++j) at(x + w - 1, j);
+    for (int i = x + w - 1; i >= x; --i) at(i, y + h - 1);
+    for (int j = y + h - 2; j >= y; --j) at(x, j);
 }

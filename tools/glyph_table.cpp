@@ -45,7 +45,7 @@ int main() {
     bool first = true;
     for (int code = 0x20; code < 256; ++code) {
         if (code == 0x7F) continue;
-        const uint8_t* rows = builtinFont + 3 + code * 8;
+        const uint8_t* rows = builtin_glyph(static_cast<uint8_t>(code));
         std::printf("%s\n  %s: [", first ? "" : ",",
                     json_string(utf8_of(static_cast<uint8_t>(code))).c_str());
         for (int r = 0; r < 8; ++r) std::printf("%s%d", r ? ", " : "", rows[r]);

@@ -499,7 +499,34 @@ TEST_P(BadScriptLine, EndsWithStatusTwoNamingTheLine) {
 INSTANTIATE_TEST_SUITE_P(Scenario, BadScriptLine,
                          ::testing::Values("wait soon", "wait -5", "key Hyper", "key ab", "type",
                                            "type 5 €", "snap", "bot on later", "bot on 70000",
-                                           "bot maybe", "jump 5"));
+                                           "bot maybe", "jump 5",
+                                           // beyond what the virtual clock holds: the
+                                           // microseconds would wrap round to 0.384 ms
+                                           "wait 18446744073709552", "wait 144115188075856",
+                                           "wait 99999999999999999999999",
+                                           "bot on 99999999999999999999"));
+
+TEST_F(Scenario, WaitsThatAddUpBeyondTheClockAreABadLine) {
+    fs::path s = dir / "long.replay";
+    std::string text = "wait 100000000000000\nkey Enter\nwait 44115188075855\nwait 1\n";
+    write_file(s, Bytes(text.begin(), text.end()));
+    Outcome r = replay({"--dir", dir.string(), s.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("long.replay:4:"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Scenario, NumbersUpToTheEndOfTheClockAreTaken) {
+    copy_assets();
+    fs::path s = dir / "longest.replay";
+    std::string text = "wait 144115188075855\nkey Enter\n";
+    write_file(s, Bytes(text.begin(), text.end()));
+    // Leading zeros make no number too long.
+    Outcome r = replay({"--dir", dir.string(), "--limit", "00000000000000000000005000", "--time",
+                        "9223371892739587732", s.string()});
+    EXPECT_EQ(r.status, 124) << r.err;
+    EXPECT_EQ(r.last_line, "status 124 after 5000 ms");
+}
 
 struct CommandLineCase {
     const char* name;
@@ -521,14 +548,17 @@ TEST_P(BadCommandLine, EndsWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenario, BadCommandLine,
-    ::testing::Values(CommandLineCase{"NoScript", {}},
-                      CommandLineCase{"UnknownOption", {"--bogus", "SCRIPT"}},
-                      CommandLineCase{"OptionWithoutValue", {"SCRIPT", "--limit"}},
-                      CommandLineCase{"LimitNotANumber", {"--limit", "soon", "SCRIPT"}},
-                      CommandLineCase{"NegativeTime", {"--time", "-1", "SCRIPT"}},
-                      CommandLineCase{"TwoScripts", {"SCRIPT", "SCRIPT"}},
-                      CommandLineCase{"ScriptMissing", {"/no/such/dir/x.replay"}},
-                      CommandLineCase{"DirectoryMissing", {"--dir", "/no/such/dir", "SCRIPT"}}),
+    ::testing::Values(
+        CommandLineCase{"NoScript", {}}, CommandLineCase{"UnknownOption", {"--bogus", "SCRIPT"}},
+        CommandLineCase{"OptionWithoutValue", {"SCRIPT", "--limit"}},
+        CommandLineCase{"LimitNotANumber", {"--limit", "soon", "SCRIPT"}},
+        CommandLineCase{"NegativeTime", {"--time", "-1", "SCRIPT"}},
+        CommandLineCase{"LimitBeyondTheClock", {"--limit", "18446744073709552", "SCRIPT"}},
+        CommandLineCase{"LimitBeyond64Bits", {"--limit", "99999999999999999999", "SCRIPT"}},
+        CommandLineCase{"TimeBeyondTheCalendar", {"--time", "9223372036854775807", "SCRIPT"}},
+        CommandLineCase{"TwoScripts", {"SCRIPT", "SCRIPT"}},
+        CommandLineCase{"ScriptMissing", {"/no/such/dir/x.replay"}},
+        CommandLineCase{"DirectoryMissing", {"--dir", "/no/such/dir", "SCRIPT"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Scenario, TimeLimitEndsTheRunWithStatus124) {

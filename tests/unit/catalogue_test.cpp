@@ -1,6 +1,7 @@
 // Loading the asset files into the catalogue: the slots each file fills, the shared slots,
 // and the files that end the program instead of being used.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -156,6 +157,49 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest,
                                            FileCase{"zarn1-1.pic", Change::CutOneByte, 3},
                                            FileCase{"zarn1-1.pic", Change::AddOneByte, -1},
                                            FileCase{"zarn1-1.pic", Change::Remove, 3}));
+
+// An art file that is no regular file is one that cannot be opened: named so, and the abort, at
+// once (a FIFO opened the plain way would wait for a writer forever, hence the time bound).
+TEST_F(CatalogueTest, AFifoOrADirectoryInPlaceOfAnArtFileEndsWithTheAbort) {
+    copy_built("zarn1-h.pic");
+    copy_built("zarn1-1.pic");
+    for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"}) {
+        for (bool fifo : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (fifo ? " as a FIFO" : " as a directory"));
+            std::string path = dir + "/" + name;
+            Bytes kept = read_bytes(path);
+            unlink(path.c_str());
+            if (fifo)
+                ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            else
+                ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+            bool title = std::string(name) == "zarn1-h.pic";
+            std::string outcome = in_child(
+                [&]() -> std::string {
+                    testing::internal::CaptureStderr();
+                    int status = status_of(title ? load_title_assets : load_game_assets);
+                    std::string err = testing::internal::GetCapturedStderr();
+                    if (status != 3) return "status " + std::to_string(status);
+                    // Named as a file that cannot be opened, then the abort's own message.
+                    std::string want = std::string("ktotam: cannot open the art file ") + name +
+                                       "; looked in: " + dir + "\nAbnormal program termination\n";
+                    return err == want ? "" : "said: " + err;
+                },
+                10);
+            EXPECT_EQ(outcome, "");
+            remove(path.c_str());
+            write_bytes(path, kept);
+        }
+    }
+}
+
+TEST_F(CatalogueTest, LinkedArtFilesLoad) {
+    ASSERT_EQ(symlink((data_dir() + "/zarn1-h.pic").c_str(), (dir + "/zarn1-h.pic").c_str()), 0);
+    ASSERT_EQ(symlink((data_dir() + "/zarn1-1.pic").c_str(), (dir + "/zarn1-1.pic").c_str()), 0);
+    EXPECT_EQ(status_of(load_title_assets), -1);
+    EXPECT_EQ(status_of(load_game_assets), -1);
+    EXPECT_NE(gameBackdrop, nullptr);
+}
 
 // A title file made of small chunks, with one chunk replaced.
 Bytes title_file_with(int damaged, const Bytes& replacement) {

@@ -2,6 +2,7 @@
 // file and malformed data; the sprite hotspot rule; cutting sprites out of a surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -166,6 +167,82 @@ TEST_F(Chunk, MalformedCodedDataStaysInsideTheBlockAndTheStoredCount) {
     }
 }
 
+// What coded data means, one code at a time, as the format has it: the bytes it sets in a
+// block of the given size (bytes past the end of the file read as 255).
+Bytes decoded_by_the_rules(const Bytes& stored, size_t size) {
+    Bytes out;
+    for (size_t i = 0; i < stored.size();) {
+        uint8_t c = stored[i++];
+        if (c < 192) {
+            if (out.size() < size) out.push_back(c);
+            continue;
+        }
+        if (i == stored.size()) break;
+        uint8_t v = stored[i++];
+        for (int k = (c & 63) + 1; k > 0 && out.size() < size; --k) out.push_back(v);
+    }
+    return out;
+}
+
+// Long coded chunks of every mixture (plain bytes, runs, runs of high bytes back to back, value
+// bytes that look like run codes) decode as code by code, whether the block is just right,
+// too small or too large, and whether the file ends inside the data.
+TEST_F(Chunk, LongCodedDataDecodesAsTheRulesSay) {
+    uint32_t x = 12345;
+    auto next = [&x] { return (x = x * 1103515245u + 12345u) >> 8; };
+    for (int round = 0; round < 3000; ++round) {
+        size_t count = 1 + next() % 3000;
+        int mixture = round % 5;
+        Bytes stored(count);
+        for (uint8_t& b : stored) {
+            uint32_t r = next();
+            switch (mixture) {
+            case 0:
+                b = static_cast<uint8_t>(r);
+                break; // anything
+            case 1:
+                b = static_cast<uint8_t>(r % 3 ? 192 + r % 64 : r >> 8);
+                break; // mostly runs
+            case 2:
+                b = static_cast<uint8_t>(r % 8 ? r % 192 : 255);
+                break; // mostly plain
+            case 3:
+                b = static_cast<uint8_t>(r % 2 ? 0xC0 : 0xFF);
+                break; // all high
+            default:
+                b = static_cast<uint8_t>(r % 16 == 0 ? 0xFF : r % 7); // long runs
+            }
+        }
+        size_t whole = decoded_by_the_rules(stored, SIZE_MAX).size();
+        size_t size = std::min<size_t>(65535, round % 3 == 0   ? whole
+                                              : round % 3 == 1 ? whole - whole * (next() % 50) / 100
+                                                               : whole + next() % 300);
+        if (size == count) ++size; // equal counts would make it a raw chunk
+        bool cut = round % 7 == 0;
+        size_t kept = cut ? next() % count : count;
+        Bytes file = header(static_cast<uint16_t>(size), static_cast<uint16_t>(count)) +
+                     Bytes(stored.begin(), stored.begin() + static_cast<ptrdiff_t>(kept));
+        if (!cut) file.push_back(MARK);
+        Bytes seen = stored;
+        std::fill(seen.begin() + static_cast<ptrdiff_t>(kept), seen.end(), 0xFF);
+        Bytes want = decoded_by_the_rules(seen, size);
+
+        Stream* s = sys_open_bytes(file.data(), file.size());
+        uint8_t* block = gfx_read_chunk(s);
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(sys_block_size(block), size);
+        ASSERT_EQ(contents(block, want.size()), want) << "round " << round;
+        if (cut) {
+            EXPECT_TRUE(sys_feof(s)) << "round " << round;
+        } else {
+            EXPECT_EQ(sys_getc(s), MARK) << "round " << round;
+            EXPECT_FALSE(sys_feof(s)) << "round " << round;
+        }
+        sys_free(block);
+        sys_fclose(s);
+    }
+}
+
 TEST_F(Chunk, StoredCountLargerThanTheFile) {
     Stream* s = open(header(16, 16) + Bytes{1, 2, 3, 4});
     uint8_t* block = gfx_read_chunk(s);
@@ -296,6 +373,38 @@ TEST_F(Chunk, GrabIntoAPassedSpriteAllocatesNothing) {
     for (int k = 0; k < 2; ++k)
         for (int i = 0; i < 3; ++i) EXPECT_EQ(px[k * 3 + i], surface[(198 + k) * 320 + 317 + i]);
     sys_free(sprite);
+}
+
+// An area that does not lie inside the surface, or a sprite without the room for it, would
+// be read or written beyond its end: the grab refuses it and touches nothing.
+TEST_F(Chunk, GrabRefusesWhatWouldGoBeyondTheSurfaceOrTheSprite) {
+    handlerCalls = 0;
+    outOfMemoryHandler = [] { ++handlerCalls; };
+    auto surface = numbered_surface();
+    const struct {
+        int16_t x, y, w, h;
+    } areas[] = {{-1, 0, 10, 10},      {0, -1, 10, 10},  {311, 0, 10, 1},     {0, 191, 1, 10},
+                 {0, 0, 0, 5},         {0, 0, 5, 0},     {0, 0, -3, 5},       {0, 0, 321, 1},
+                 {32767, 32767, 2, 2}, {0, 0, 320, 201}, {30000, 0, 30000, 1}};
+    sys_fail_allocations_after(0); // an allocation would call the handler
+    for (const auto& a : areas)
+        EXPECT_EQ(gfx_grab(a.x, a.y, a.w, a.h, nullptr, surface.data()), nullptr)
+            << a.x << "," << a.y << " " << a.w << "x" << a.h;
+    EXPECT_EQ(handlerCalls, 0);
+    sys_fail_allocations_after(-1);
+
+    auto* small = static_cast<Sprite*>(sys_alloc(8 + 5));
+    *small = Sprite{7, 7, 7, 7};
+    EXPECT_EQ(gfx_grab(0, 0, 3, 2, small, surface.data()), nullptr);
+    EXPECT_EQ(small->width, 7);
+    EXPECT_EQ(small->hotX, 7);
+    sys_free(small);
+
+    // The whole surface is one area that lies inside it.
+    Sprite* whole = gfx_grab(0, 0, 320, 200, nullptr, surface.data());
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(sprite_pixels(whole)[63999], surface[63999]);
+    sys_free(whole);
 }
 
 TEST_F(Chunk, GrabOutOfMemory) {

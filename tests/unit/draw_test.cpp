@@ -346,4 +346,21 @@ TEST(Rectangles, FrameRectDrawsTheOutline) {
               "");
 }
 
+// An outline beyond the edges draws what lies inside them and writes nothing outside.
+TEST(Rectangles, FrameRectBeyondTheEdgesDrawsWhatLiesInside) {
+    Target corner;
+    gfx_frame_rect(-5, -5, 20, 10, 7, corner.data());
+    EXPECT_EQ(
+        expect_pixels(corner, 7,
+                      [](int x, int y) { return (x == 14 && y <= 4) || (y == 4 && x <= 14); }),
+        "");
+    Target far;
+    gfx_frame_rect(30000, -30000, 32767, 32767, 7, far.data());
+    gfx_frame_rect(-32768, -32768, 32767, 32767, 7, far.data());
+    EXPECT_EQ(expect_pixels(far, 7, [](int, int) { return false; }), "");
+    Target around; // one pixel beyond every edge: nothing of it is inside
+    gfx_frame_rect(-1, -1, 322, 202, 7, around.data());
+    EXPECT_EQ(expect_pixels(around, 7, [](int, int) { return false; }), "");
+}
+
 } // namespace

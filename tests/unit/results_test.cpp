@@ -2,6 +2,7 @@
 // and the play-again question, the screen driven in virtual time.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -257,6 +258,12 @@ TEST_F(RecordTableTest, SaveThatCannotBeMadeLeavesEverythingAndSaysNothing) {
          }},
         {"a full disk", [&] { write_bytes(file(), old); }, save_with_a_small_file_limit,
          [&] { EXPECT_EQ(read_bytes(file()), old); }},
+        {"a FIFO in place of the file", [&] { ASSERT_EQ(mkfifo(file().c_str(), 0644), 0); },
+         [] {
+             // Opened the plain way, a FIFO would wait for its other end forever.
+             EXPECT_EQ(in_child([] { return save_record_file(), std::string(); }, 10), "");
+         },
+         [&] { EXPECT_TRUE(fs::is_fifo(file())); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
@@ -272,6 +279,90 @@ TEST_F(RecordTableTest, SaveThatCannotBeMadeLeavesEverythingAndSaysNothing) {
         // Nothing half-written is left beside it.
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     }
+}
+
+// A FIFO or a directory in place of the record file is passed over like a missing file, at
+// once (the time bound: a FIFO opened the plain way would wait forever).
+TEST_F(RecordTableTest, ReadingAFifoOrADirectoryLeavesTheTable) {
+    set_entry(2, "kept", 222);
+    Bytes before = table_bytes();
+    ASSERT_EQ(mkfifo(file().c_str(), 0644), 0);
+    std::string outcome = in_child(
+        [&]() -> std::string {
+            read_record_file();
+            return table_bytes() == before ? "" : "the table changed";
+        },
+        10);
+    EXPECT_EQ(outcome, "");
+    std::filesystem::remove(file());
+    std::filesystem::create_directory(file());
+    read_record_file();
+    EXPECT_EQ(table_bytes(), before);
+}
+
+// A record file the player cannot read shows the defaults; saving over it would lose all its
+// records, so it is left as it is (run as an unprivileged user: the superuser reads anything).
+TEST_F(RecordTableTest, AnUnreadableRecordFileIsNotReplaced) {
+    unsigned uid, gid;
+    unprivileged_ids(&uid, &gid);
+    ASSERT_EQ(chown(dir.c_str(), uid, gid), 0); // the player's own folder: writable
+    const Bytes old = thirteen_records();
+    write_bytes(file(), old);
+    ASSERT_EQ(chown(file().c_str(), uid, gid), 0);
+    for (mode_t mode : {0000, 0444}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(chmod(file().c_str(), mode), 0);
+        Bytes fresh;
+        std::string outcome = in_child([&]() -> std::string {
+            if (!become_unprivileged()) return "skip: the user cannot be changed";
+            read_record_file();
+            if (score_qualifies(1)) insert_record(1, "new..........");
+            save_record_file();
+            return "";
+        });
+        if (skipped(outcome)) GTEST_SKIP() << outcome;
+        EXPECT_EQ(outcome, "");
+        struct stat st;
+        ASSERT_EQ(stat(file().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+        chmod(file().c_str(), 0600); // so that a test run by the player can look inside
+        EXPECT_EQ(read_bytes(file()), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
+// A record file that is a link: the file it leads to is read and saved, the link stays.
+TEST_F(RecordTableTest, ALinkedRecordFileIsReadAndItsTargetSaved) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir + "/elsewhere");
+    write_bytes(dir + "/elsewhere/records", thirteen_records());
+    ASSERT_EQ(symlink("elsewhere/records", file().c_str()), 0);
+    read_record_file();
+    EXPECT_EQ(table_bytes(), thirteen_records());
+    insert_record(2000, "top..........");
+    save_record_file();
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(read_bytes(dir + "/elsewhere/records"), table_bytes());
+    EXPECT_EQ(std::memcmp(read_bytes(file()).data(), "top..........", 13), 0);
+}
+
+// A link planted at a name a save might use (the fixed temporary name of earlier versions)
+// leads nowhere the save goes: its target stays, the record file is saved all the same.
+TEST_F(RecordTableTest, APlantedLinkBesideTheRecordFileIsNotFollowed) {
+    namespace fs = std::filesystem;
+    std::string victim = dir + "/precious";
+    write_bytes(victim, {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(symlink(victim.c_str(), (file() + ".new").c_str()), 0);
+    write_bytes(file(), thirteen_records());
+    read_record_file();
+    insert_record(2000, "top..........");
+    save_record_file();
+    EXPECT_EQ(read_bytes(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(fs::is_symlink(file() + ".new"));
+    EXPECT_FALSE(fs::is_symlink(file()));
+    EXPECT_EQ(read_bytes(file()), table_bytes());
 }
 
 struct LineCase {

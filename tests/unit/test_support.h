@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,15 @@ std::vector<uint8_t> read_bytes(const std::string& path);
 void open_like_the_title();
 // Releases what open_like_the_title took.
 void close_program();
+
+// Runs check in a child process and returns what it returned: empty when all held, else what
+// went wrong, or a text starting with "skip: " when the check cannot be made here. For checks
+// that change the whole process (its user, its mounts) or that would hang: the child is killed
+// after the given seconds. The child reports through the text alone (no test assertions).
+std::string in_child(const std::function<std::string()>& check, int seconds = 20);
+bool skipped(const std::string& outcome);
+// In a child process: the superuser becomes the unprivileged user "nobody", anyone else stays
+// who they are. False when the user cannot be changed.
+bool become_unprivileged();
+// The user and group that become_unprivileged would run as.
+void unprivileged_ids(unsigned* uid, unsigned* gid);

@@ -30,6 +30,8 @@ uint8_t* gfx_read_chunk(Stream* file);
 Sprite* gfx_read_sprite(Stream* file, int16_t hotX, int16_t hotY);
 // Requests: r >= 0 as it stands; -1 the centre (size / 2); -2 or less the last column or row.
 void gfx_set_hotspot(Sprite* sprite, int16_t hotX, int16_t hotY);
-// Copies the width x height pixels at (x, y) of source into sprite (or a new one).
+// Copies the width x height pixels at (x, y) of source into sprite (or a new one). Null, with
+// nothing touched, when the area does not lie inside the surface or the sprite passed in has
+// not the room for it.
 Sprite* gfx_grab(int16_t x, int16_t y, int16_t width, int16_t height, Sprite* sprite,
                  const uint8_t* source);

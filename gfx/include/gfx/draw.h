@@ -16,5 +16,6 @@ bool gfx_clip(int16_t& x, int16_t& y, int16_t& w, int16_t& h);
 void gfx_copy_rect(int16_t x, int16_t y, int16_t w, int16_t h, const uint8_t* source,
                    Surface target);
 void gfx_fill_rect(int16_t x, int16_t y, int16_t w, int16_t h, int16_t colour, Surface target);
-// One-pixel outline; the caller keeps it inside the visible area.
+// One-pixel outline; the caller keeps it inside the visible area (pixels outside it are not
+// drawn).
 void gfx_frame_rect(int16_t x, int16_t y, int16_t w, int16_t h, int16_t colour, Surface target);

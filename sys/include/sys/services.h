@@ -20,10 +20,9 @@ void sys_srand(uint16_t seed);
 // Seconds since 1 January 1970.
 int64_t sys_time();
 
-// A buffered file stream with its error and end-of-file indicators.
-struct Stream {
-    std::FILE* file;
-};
+// A buffered file stream with its error and end-of-file indicators. A stream for reading
+// takes its file in one read as far as it can and serves every later read from memory.
+struct Stream;
 // Where to open the asset file of this name: the current directory first, then wherever the
 // program keeps its data files. Writes a path into buf (size bytes) and returns buf.
 const char* sys_data_path(const char* name, char* buf, size_t size);
@@ -39,19 +38,31 @@ const char* sys_record_path(const char* name, char* buf, size_t size);
 // false when one cannot be made.
 bool sys_make_folders_for(const char* path);
 // Opens name (relative to the current directory) with mode "rb" or "wb"; null on failure.
+// Only a regular file opens: a FIFO, a device or a directory is a file that cannot be opened,
+// and opening never waits for one.
 Stream* sys_fopen(const char* name, const char* mode);
+// A stream that reads a copy of size bytes as if they were a file's.
+Stream* sys_open_bytes(const void* bytes, size_t size);
 void sys_fclose(Stream* s);
-// The next byte 0..255, or -1 at the end of the file (which sets the end-of-file indicator).
+// The next byte 0..255, or -1 at the end of the file (which sets the end-of-file indicator) or
+// when the system refuses the read (which sets the error indicator).
 int sys_getc(Stream* s);
 // Two bytes, low first; 0xFFFF when either is beyond the end of the file.
 uint16_t sys_getw(Stream* s);
-// Reads up to count items of size bytes; returns the number of whole items read.
+// Reads up to count items of size bytes; returns the number of whole items read. A read cut
+// short by the end of the file sets the end-of-file indicator.
 size_t sys_fread(void* dst, size_t size, size_t count, Stream* s);
 size_t sys_fwrite(const void* src, size_t size, size_t count, Stream* s);
 bool sys_ferror(Stream* s);
 bool sys_feof(Stream* s);
-// Replaces the file name with the bytes as a whole: they go to a temporary file in the same
-// directory, which is then renamed over name. On any failure the old file stays as it was.
+// Replaces the file name with the bytes as a whole, so that a crash at any moment leaves the
+// old contents or the new ones. Where name is a symbolic link, the file it leads to is the one
+// replaced. The bytes go to a new temporary file beside it (a name nobody can plant), created
+// with the old file's permission bits, flushed to the disk and renamed over it; the folder is
+// then flushed too. Temporary files left by an earlier save that was killed are removed first.
+// Nothing is done, and false returned, where the old file exists but is no regular file or
+// cannot be both read and written: the save must never take the place of what it could not
+// read. On any failure the old file stays as it was and no temporary file is left.
 bool sys_replace_file(const char* name, const void* bytes, size_t size);
 
 // Heap blocks of up to 65535 bytes; null when there is not enough memory. Each block knows
