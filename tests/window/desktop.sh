@@ -13,16 +13,11 @@
 set -u
 
 KTOTAM=${1:?usage: desktop.sh KTOTAM}
-for tool in Xvfb openbox xdotool xprop xwininfo; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-KTOTAM=$(realpath "$KTOTAM")
-
 # shellcheck source=tests/window/x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+x_need Xvfb openbox xdotool xprop xwininfo
+KTOTAM=$(realpath "$KTOTAM")
+
 fail() {
     echo "FAIL: $*"
     [ -s "$SCRATCH/game.log" ] && cat "$SCRATCH/game.log"

@@ -17,17 +17,12 @@ set -u
 
 KTOTAM=${1:?usage: play_in_window.sh KTOTAM [SHOT_DIR]}
 SHOTS=${2:-}
-for tool in Xvfb xdotool setxkbmap import md5sum; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=tests/window/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+x_need Xvfb xdotool setxkbmap import md5sum
 KTOTAM=$(realpath "$KTOTAM")
 [ -x "$KTOTAM" ] || { echo "FAIL: $KTOTAM is not an executable"; exit 1; }
 
-# shellcheck source=tests/window/x_session.sh
-source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 x_start
 setxkbmap -layout us || fail "setxkbmap does not work on $DISPLAY"
 

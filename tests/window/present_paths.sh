@@ -17,16 +17,11 @@ set -u
 
 WINDOW_TEST=${1:?usage: present_paths.sh WINDOW_TEST [SHOT_DIR]}
 SHOTS=${2:-}
-for tool in Xvfb xdotool xwininfo import convert md5sum; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-WINDOW_TEST=$(realpath "$WINDOW_TEST")
-
 # shellcheck source=tests/window/x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+x_need Xvfb xdotool xwininfo import convert md5sum
+WINDOW_TEST=$(realpath "$WINDOW_TEST")
+
 x_start
 
 # Starts window-test with the options, as $PID, its window as $WINDOW.

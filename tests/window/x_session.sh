@@ -6,6 +6,8 @@
 # window manager and Xvfb are ended and $SCRATCH is removed (a script with more to undo sets
 # its own EXIT trap that calls x_cleanup). It offers:
 #
+#   x_need TOOL...          skips the script ("SKIP: TOOL is not installed", status 77) where
+#                           a tool is missing
 #   x_start [--wm]          Xvfb on a free display (exported as DISPLAY), 1280x1024, 24 bits;
 #                           with --wm, openbox as its window manager
 #   x_wait_window SECONDS WHAT [LOG]
@@ -56,6 +58,13 @@ x_fail() {
     exit 1
 }
 declare -F fail >/dev/null || fail() { x_fail "$@"; }
+
+x_need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+}
 
 # shellcheck disable=SC2120 # --wm is optional
 x_start() {
