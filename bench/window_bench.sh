@@ -34,25 +34,13 @@ for f in "$KTOTAM" "$PROBE"; do
     [ -x "$f" ] || { echo "window_bench: SKIP: $f is not built"; exit 77; }
 done
 
-SCRATCH=$(mktemp -d)
-XVFB_PID=""
-cleanup() {
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$SCRATCH"
+# shellcheck source=tests/window/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/window/x_session.sh"
+fail() {
+    echo "window_bench: SKIP: $*"
+    exit 77
 }
-trap cleanup EXIT
-
-exec 3>"$SCRATCH/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$SCRATCH/display" ] && break
-    sleep 0.1
-done
-[ -s "$SCRATCH/display" ] || { echo "window_bench: SKIP: Xvfb did not start"; exit 77; }
-export DISPLAY=":$(head -n1 "$SCRATCH/display")"
+x_start
 
 RESULTS=$SCRATCH/results # lines: PROGRAM FIGURE VALUE
 : >"$RESULTS"

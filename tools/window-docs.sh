@@ -18,70 +18,32 @@ for tool in Xvfb xdotool setxkbmap import; do
     command -v "$tool" >/dev/null 2>&1 || { echo "window-docs: $tool is not installed"; exit 1; }
 done
 
-SCRATCH=$(mktemp -d)
-XVFB_PID=""
-GAME_PID=""
-cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$SCRATCH"
-}
-trap cleanup EXIT
+# shellcheck source=tests/window/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/window/x_session.sh"
 fail() {
     echo "window-docs: $*"
     exit 1
 }
-
-exec 3>"$SCRATCH/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$SCRATCH/display" ] && break
-    sleep 0.1
-done
-[ -s "$SCRATCH/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$SCRATCH/display")"
+x_start
 setxkbmap -layout us || fail "setxkbmap does not work"
 
 mkdir "$SCRATCH/play"
 cd "$SCRATCH/play" || fail "no scratch directory"
 cp "$BUILD/data/zarn1-h.pic" "$BUILD/data/zarn1-1.pic" .
 "$KTOTAM" >"$SCRATCH/game.log" 2>&1 &
-GAME_PID=$!
-WINDOW=""
-for _ in $(seq 300); do
-    WINDOW=$(xdotool search --pid "$GAME_PID" 2>/dev/null | head -n1)
-    [ -n "$WINDOW" ] && break
-    sleep 0.1
-done
-[ -n "$WINDOW" ] || fail "no window within 30 s"
-xdotool windowfocus --sync "$WINDOW" || fail "cannot focus the window"
+PID=$!
+x_wait_window 30 "the program" "$SCRATCH/game.log"
+x_focus
 read -r W H < <(xdotool getwindowgeometry --shell "$WINDOW" | sed -n 's/^WIDTH=//p;s/^HEIGHT=//p' | paste -sd' ')
 
-picture() { import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | md5sum | cut -c1-32; }
-# Waits until the window stands still with a picture other than $1.
-settle() {
-    local before=$1 a b deadline=$((SECONDS + 30))
-    while [ $SECONDS -lt $deadline ]; do
-        a=$(picture)
-        sleep 1
-        b=$(picture)
-        [ "$a" = "$b" ] && [ "$a" != "$before" ] && return 0
-    done
-    return 1
-}
-press() {
-    local before
-    before=$(picture)
-    xdotool key "$@"
-    settle "$before" || { xdotool key "$@"; settle "$before"; } || fail "no answer to $*"
-}
+# The docs' screens take their time to stand still: up to 30 s, and 30 more once the key is
+# sent again.
+X_WAIT=30 X_RETRY_WAIT=30
+press() { x_press retry "$@" || fail "no answer to $*"; }
 # The character in the cell at ($1, $2) of the picture in file $3 (raw RGB), if any.
 read_cell() { "$SIGN" "$W" "$H" "$1" "$2" 2 <"$3"; }
 
-settle "" || fail "the title did not settle"
+x_settle "" 30 || fail "the title did not settle"
 press Return
 press Return
 press Return
@@ -117,19 +79,14 @@ done
 press BackSpace
 # A name in the Russian layout (keycodes of the keys that carry е, ж, и, к), shown before Enter.
 setxkbmap -layout ru
-before=$(picture)
+before=$(x_picture)
 xdotool key 28 47 56 27
 setxkbmap -layout us
-settle "$before" || fail "the name did not show"
+x_settle "$before" 30 || fail "the name did not show"
 import -window "$WINDOW" "$OUT/window-name.png"
 press Return
 import -window "$WINDOW" "$OUT/window-table.png"
 press Return
 xdotool key y
-for _ in $(seq 300); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the program did not end"
-GAME_PID=""
+x_wait_exit 30 || fail "the program did not end"
 echo "window-docs: $OUT/window-caught.png, window-name.png, window-table.png"

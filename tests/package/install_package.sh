@@ -28,26 +28,16 @@ if dpkg-query -W -f='${Status}' ktotam 2>/dev/null | grep -q "install ok install
     skip "ktotam is installed on this machine already; the test installs and removes it"
 fi
 
-SCRATCH=$(mktemp -d)
+# shellcheck source=tests/window/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../window/x_session.sh"
 chmod 755 "$SCRATCH"
-XVFB_PID="" WM_PID="" GAME_PID="" INSTALLED=""
+INSTALLED=""
 cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    wait 2>/dev/null
+    x_cleanup
     # A failed run must not leave the package on the machine.
     [ -n "$INSTALLED" ] && apt-get -o DPkg::Lock::Timeout=600 purge -y ktotam >/dev/null 2>&1
-    rm -rf "$SCRATCH"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    if [ -n "${WINDOW:-}" ] && [ -n "$SHOTS" ]; then
-        import -window "$WINDOW" "$SHOTS/failure.png" 2>/dev/null
-    fi
-    exit 1
-}
 step() { echo "--- $*"; }
 
 step "cpack -G DEB"
@@ -85,29 +75,13 @@ if command -v appstreamcli >/dev/null 2>&1; then
 fi
 
 step "a display with a window manager"
-exec 3>"$SCRATCH/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$SCRATCH/display" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$SCRATCH/xvfb.log"; fail "Xvfb did not start"; }
-    sleep 0.1
-done
-[ -s "$SCRATCH/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$SCRATCH/display")"
-setxkbmap -layout us || fail "setxkbmap does not work on $DISPLAY"
 if command -v openbox >/dev/null 2>&1; then
-    openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
-    WM_PID=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.1
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+    x_start --wm
 else
+    x_start
     echo "openbox is not installed: no window manager"
 fi
+setxkbmap -layout us || fail "setxkbmap does not work on $DISPLAY"
 
 step "the installed game, started from a home folder"
 export HOME="$SCRATCH/home"
@@ -115,52 +89,21 @@ unset XDG_DATA_HOME
 mkdir -p "$HOME"
 cd "$HOME" || fail "no home folder"
 LANG=C.UTF-8 /usr/games/ktotam >"$SCRATCH/game.log" 2>&1 &
-GAME_PID=$!
-WINDOW=""
-for _ in $(seq 300); do
-    WINDOW=$(xdotool search --pid "$GAME_PID" 2>/dev/null | head -n1)
-    [ -n "$WINDOW" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || { cat "$SCRATCH/game.log"; fail "the game ended early"; }
-    sleep 0.1
-done
-[ -n "$WINDOW" ] || fail "no window within 30 s"
+PID=$!
+x_wait_window 30 "the game" "$SCRATCH/game.log"
 # The keys go through XTEST, as from a keyboard, to the window that has the focus.
-if [ -n "$WM_PID" ]; then
-    xdotool windowactivate --sync "$WINDOW" || fail "openbox did not activate the window"
-else
-    xdotool windowfocus --sync "$WINDOW" || fail "cannot focus the window"
-fi
+x_focus
 
-picture() { import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | md5sum | cut -c1-32; }
-shot() { [ -n "$SHOTS" ] && import -window "$WINDOW" "$SHOTS/$1.png"; return 0; }
-# Waits until the window stands still on a picture other than $1; gives up after $2 seconds.
-settle() {
-    local before=$1 deadline=$((SECONDS + $2)) a b
-    while [ $SECONDS -lt $deadline ]; do
-        kill -0 "$GAME_PID" 2>/dev/null || return 1
-        a=$(picture)
-        sleep 1
-        b=$(picture)
-        [ "$a" = "$b" ] && [ "$a" != "$before" ] && return 0
-    done
-    return 1
-}
 # A key (xdotool's names), then the new picture; "retry" sends it again when not taken.
 press() {
-    local what=$1 retry=$2 before
+    local what=$1 retry=$2
     shift 2
-    before=$(picture)
-    xdotool key "$@"
-    settle "$before" 10 && { shot "$what"; return 0; }
-    if [ "$retry" = retry ]; then
-        xdotool key "$@"
-        settle "$before" 20 && { shot "$what"; return 0; }
-    fi
-    fail "no answer to $what ($*)"
+    x_press "$retry" "$@" || fail "no answer to $what ($*)"
+    x_shot "$what"
 }
 
-settle "" 60 || { cat "$SCRATCH/game.log"; fail "the title did not settle: the art was not found?"; }
-shot title
+x_settle "" 60 || { cat "$SCRATCH/game.log"; fail "the title did not settle: the art was not found?"; }
+x_shot title
 # The window as the desktop shows it, in its window manager's frame with title and icon.
 [ -n "$SHOTS" ] && import -frame -window "$WINDOW" "$SHOTS/desktop.png"
 step "the title and the icon, read with xprop"
@@ -187,7 +130,7 @@ xdotool key 1
 caught=0 typed="" deadline=$((SECONDS + 90))
 size=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 while [ "$caught" -lt 2 ] && [ $SECONDS -lt $deadline ]; do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while playing"
+    kill -0 "$PID" 2>/dev/null || fail "the game ended while playing"
     # shellcheck disable=SC2086
     if char=$(import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | "$READ_SIGN" $size 91 144 2); then
         [ -n "$typed" ] && continue
@@ -195,7 +138,7 @@ while [ "$caught" -lt 2 ] && [ $SECONDS -lt $deadline ]; do
         typed=yes
         caught=$((caught + 1))
         echo "typed \"$char\" for the visitor at the door"
-        [ "$caught" -eq 1 ] && { sleep 0.5; shot caught; }
+        [ "$caught" -eq 1 ] && { sleep 0.5; x_shot caught; }
     else
         typed=""
         sleep 0.05
@@ -206,26 +149,16 @@ done
 # reaction plays is flushed with the next frame, so it is sent again until the results stand.
 for _ in $(seq 10); do
     xdotool key BackSpace
-    settle "" 4 && break
+    x_settle "" 4 && break
 done
-kill -0 "$GAME_PID" 2>/dev/null && settle "" 1 || fail "Backspace did not end the game"
-shot results
+kill -0 "$PID" 2>/dev/null && x_settle "" 1 || fail "Backspace did not end the game"
+x_shot results
 xdotool type --delay 150 "Tester"
 press record-table no Return
 press play-again no Return
 xdotool key y
-status=""
-for _ in $(seq 300); do
-    if ! kill -0 "$GAME_PID" 2>/dev/null; then
-        wait "$GAME_PID"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
-GAME_PID="" WINDOW=""
-[ -n "$status" ] || fail "the game did not end within 30 s of the last answer"
-[ "$status" -eq 0 ] || { cat "$SCRATCH/game.log"; fail "the game ended with status $status"; }
+x_wait_exit 30 || fail "the game did not end within 30 s of the last answer"
+[ "$X_STATUS" -eq 0 ] || { cat "$SCRATCH/game.log"; fail "the game ended with status $X_STATUS"; }
 
 step "the record in the player's data folder"
 RECORD="$HOME/.local/share/ktotam/ZARN1-R.REC"

@@ -13,81 +13,32 @@
 set -u
 
 KTOTAM=${1:?usage: desktop.sh KTOTAM}
-for tool in Xvfb openbox xdotool xprop xwininfo; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=tests/window/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+x_need Xvfb openbox xdotool xprop xwininfo
 KTOTAM=$(realpath "$KTOTAM")
 
-SCRATCH=$(mktemp -d)
-XVFB_PID=""
-WM_PID=""
-PID=""
-cleanup() {
-    [ -n "$PID" ] && kill "$PID" 2>/dev/null
-    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$SCRATCH"
-}
-trap cleanup EXIT
 fail() {
     echo "FAIL: $*"
     [ -s "$SCRATCH/game.log" ] && cat "$SCRATCH/game.log"
     exit 1
 }
-
-exec 3>"$SCRATCH/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$SCRATCH/display" ] && break
-    sleep 0.1
-done
-[ -s "$SCRATCH/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$SCRATCH/display")"
-openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
-WM_PID=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+x_start --wm
 
 mkdir "$SCRATCH/play"
 cd "$SCRATCH/play" || fail "no scratch directory"
-WINDOW=""
 # Starts the program (the arguments go first to env: settings, then the program's options).
 start() {
     env "$@" >"$SCRATCH/game.log" 2>&1 &
     PID=$!
-    WINDOW=""
-    for _ in $(seq 100); do
-        WINDOW=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | head -n1)
-        [ -n "$WINDOW" ] && break
-        kill -0 "$PID" 2>/dev/null || fail "the program ended at its start"
-        sleep 0.1
-    done
-    [ -n "$WINDOW" ] || fail "no window within 10 s"
+    x_wait_window 10 "the program"
     sleep 0.5
 }
 # Waits for the program to end; fails unless its status is $1.
 ends_with() {
-    local want=$1 what=$2 status=""
-    for _ in $(seq 100); do
-        if ! kill -0 "$PID" 2>/dev/null; then
-            wait "$PID"
-            status=$?
-            break
-        fi
-        sleep 0.1
-    done
-    [ -n "$status" ] || fail "$what did not end the program within 10 s"
-    PID=""
-    [ "$status" = "$want" ] || fail "$what ended the program with status $status"
+    local want=$1 what=$2
+    x_wait_exit 10 || fail "$what did not end the program within 10 s"
+    [ "$X_STATUS" = "$want" ] || fail "$what ended the program with status $X_STATUS"
 }
 title_is() {
     local got

@@ -17,48 +17,13 @@ set -u
 
 KTOTAM=${1:?usage: play_in_window.sh KTOTAM [SHOT_DIR]}
 SHOTS=${2:-}
-for tool in Xvfb xdotool setxkbmap import md5sum; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=tests/window/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+x_need Xvfb xdotool setxkbmap import md5sum
 KTOTAM=$(realpath "$KTOTAM")
 [ -x "$KTOTAM" ] || { echo "FAIL: $KTOTAM is not an executable"; exit 1; }
 
-SCRATCH=$(mktemp -d)
-XVFB_PID=""
-GAME_PID=""
-cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$SCRATCH"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    if [ -n "${WINDOW:-}" ]; then
-        import -window "$WINDOW" "$SCRATCH/failure.png" 2>/dev/null &&
-            [ -n "$SHOTS" ] && cp "$SCRATCH/failure.png" "$SHOTS/"
-    fi
-    exit 1
-}
-
-# A display of our own: Xvfb picks a free number and writes it to the descriptor it is given.
-exec 3>"$SCRATCH/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$SCRATCH/display" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$SCRATCH/xvfb.log"; fail "Xvfb did not start"; }
-    sleep 0.1
-done
-[ -s "$SCRATCH/display" ] || fail "Xvfb gave no display number"
-DISPLAY=":$(head -n1 "$SCRATCH/display")"
-export DISPLAY
+x_start
 setxkbmap -layout us || fail "setxkbmap does not work on $DISPLAY"
 
 # Run in the scratch directory, the player's data folder (where the record file goes when the
@@ -67,61 +32,28 @@ mkdir "$SCRATCH/play"
 cd "$SCRATCH/play" || fail "no scratch directory"
 export XDG_DATA_HOME="$SCRATCH/data"
 "$KTOTAM" >"$SCRATCH/game.log" 2>&1 &
-GAME_PID=$!
-
-WINDOW=""
-for _ in $(seq 300); do
-    WINDOW=$(xdotool search --pid "$GAME_PID" 2>/dev/null | head -n1)
-    [ -n "$WINDOW" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || { cat "$SCRATCH/game.log"; fail "the program ended early"; }
-    sleep 0.1
-done
-[ -n "$WINDOW" ] || fail "no window within 30 s"
+PID=$!
+x_wait_window 30 "the program" "$SCRATCH/game.log"
 # No window manager runs: give the window the keyboard ourselves.
-xdotool windowfocus --sync "$WINDOW" || fail "cannot focus the window"
+x_focus
 
-picture() { import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | md5sum | cut -c1-32; }
 title_has() { xdotool getwindowname "$WINDOW" | grep -q "$1"; }
 step=0
 shot() {
     step=$((step + 1))
-    [ -n "$SHOTS" ] && import -window "$WINDOW" "$SHOTS/$(printf %02d $step)-$1.png"
-    return 0
+    x_shot "$(printf %02d $step)-$1"
 }
-
-# Waits until the window stands still (the same picture twice, a second apart) with a picture
-# other than $1; gives up after $2 seconds.
-settle() {
-    local before=$1 limit=$2 a b
-    local deadline=$((SECONDS + limit))
-    while [ $SECONDS -lt $deadline ]; do
-        kill -0 "$GAME_PID" 2>/dev/null || return 1
-        a=$(picture)
-        sleep 1
-        b=$(picture)
-        [ "$a" = "$b" ] && [ "$a" != "$before" ] && return 0
-    done
-    return 1
-}
-
 # Sends a key (xdotool's arguments) and waits for the window to settle on a new picture.
 # With "retry", a key the program did not take within 10 s is sent again: the first title page
 # stands still for a moment before it listens.
 press() {
     local what=$1 retry=$2
     shift 2
-    local before
-    before=$(picture)
-    xdotool key "$@"
-    settle "$before" 10 && { shot "$what"; return 0; }
-    if [ "$retry" = retry ]; then
-        xdotool key "$@"
-        settle "$before" 20 && { shot "$what"; return 0; }
-    fi
-    fail "no answer to $what ($*)"
+    x_press "$retry" "$@" || fail "no answer to $what ($*)"
+    shot "$what"
 }
 
-settle "" 60 || fail "the title screen did not settle"
+x_settle "" 60 || fail "the title screen did not settle"
 title_has LAT || fail "the window title does not show the Latin layout: $(xdotool getwindowname "$WINDOW")"
 shot title
 press title-page-2 retry Return
@@ -154,7 +86,7 @@ sleep 0.5
 setxkbmap -layout us
 sleep 1
 shot game-resumed
-kill -0 "$GAME_PID" 2>/dev/null || fail "declining the quit question ended the program"
+kill -0 "$PID" 2>/dev/null || fail "declining the quit question ended the program"
 press results no BackSpace
 
 # "Д" from the system's Russian layout (keycode 46, the L key): one more game.
@@ -168,21 +100,10 @@ press results-again no BackSpace
 
 # The Latin "y" (where the Russian layout has "Н") answers no: the program ends.
 xdotool key y
-status=""
-for _ in $(seq 300); do
-    if ! kill -0 "$GAME_PID" 2>/dev/null; then
-        wait "$GAME_PID"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$status" ] || fail "the program did not end within 30 s of the last answer"
-GAME_PID=""
-WINDOW=""
-if [ "$status" -ne 0 ]; then
+x_wait_exit 30 || fail "the program did not end within 30 s of the last answer"
+if [ "$X_STATUS" -ne 0 ]; then
     cat "$SCRATCH/game.log"
-    fail "the program ended with status $status"
+    fail "the program ended with status $X_STATUS"
 fi
 
 # No score was made, so the record table needs no saving; a table that was saved is 13 records

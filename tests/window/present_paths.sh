@@ -17,60 +17,20 @@ set -u
 
 WINDOW_TEST=${1:?usage: present_paths.sh WINDOW_TEST [SHOT_DIR]}
 SHOTS=${2:-}
-for tool in Xvfb xdotool xwininfo import convert md5sum; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=tests/window/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+x_need Xvfb xdotool xwininfo import convert md5sum
 WINDOW_TEST=$(realpath "$WINDOW_TEST")
 
-SCRATCH=$(mktemp -d)
-XVFB_PID=""
-PID=""
-cleanup() {
-    [ -n "$PID" ] && kill "$PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$SCRATCH"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+x_start
 
-exec 3>"$SCRATCH/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$SCRATCH/display" ] && break
-    sleep 0.1
-done
-[ -s "$SCRATCH/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$SCRATCH/display")"
-
-WINDOW=""
 # Starts window-test with the options, as $PID, its window as $WINDOW.
 start() {
     "$WINDOW_TEST" "$@" >"$SCRATCH/test.log" 2>&1 &
     PID=$!
-    WINDOW=""
-    for _ in $(seq 100); do
-        WINDOW=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | head -n1)
-        [ -n "$WINDOW" ] && break
-        kill -0 "$PID" 2>/dev/null || { cat "$SCRATCH/test.log"; fail "window-test $* ended"; }
-        sleep 0.1
-    done
-    [ -n "$WINDOW" ] || fail "window-test $* showed no window"
-    xdotool windowfocus --sync "$WINDOW" || fail "cannot focus the window"
+    x_wait_window 10 "window-test $*" "$SCRATCH/test.log"
+    x_focus
     sleep 0.5
-}
-stop() {
-    kill "$PID" 2>/dev/null
-    wait "$PID" 2>/dev/null
-    PID=""
 }
 # Screenshot of the window ($1 names it); prints the checksum of its pixels.
 shot() {
@@ -93,7 +53,7 @@ for path in renderer surface; do
     sleep 0.5
     moved[${#moved[@]}]=$(shot "$path-marker-moved")
     [ "$(grep -c -x -E '007[89A]' "$SCRATCH/test.log")" = 3 ] || fail "$path: the three keys did not arrive"
-    stop
+    x_stop
 done
 [ "${first[0]}" = "${first[1]}" ] || fail "the paths differ at the first size"
 [ "${resized[0]}" = "${resized[1]}" ] || fail "the paths differ after a resize"
@@ -106,7 +66,7 @@ start
 if grep -q -E "swrast|llvmpipe|libGLX_mesa|dri\.so" "/proc/$PID/maps"; then
     fail "OpenGL was loaded where it can only be software"
 fi
-stop
+x_stop
 
 # Full screen with palette entry 0 dark blue (10, 20, 40 of 63: 28 51 A2 in 8 bits).
 BORDER=2851A2
@@ -134,5 +94,5 @@ done
 xdotool key alt+Return
 sleep 0.7
 [ "$(shot fullscreen-again)" = "$full" ] || fail "full screen again shows another picture"
-stop
+x_stop
 echo "PASS: both present paths alike; full screen with the border in entry 0's colour"

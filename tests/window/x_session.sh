@@ -1,0 +1,166 @@
+# shellcheck shell=bash
+# An X session of its own for the scripts that drive the real window (the window tests, the
+# package test, the docs' window screenshots, the window benchmark): sourced, never run.
+#
+# Sourcing it makes the scratch folder $SCRATCH; at exit, the program under test ($PID), the
+# window manager and Xvfb are ended and $SCRATCH is removed (a script with more to undo sets
+# its own EXIT trap that calls x_cleanup). It offers:
+#
+#   x_need TOOL...          skips the script ("SKIP: TOOL is not installed", status 77) where
+#                           a tool is missing
+#   x_start [--wm]          Xvfb on a free display (exported as DISPLAY), 1280x1024, 24 bits;
+#                           with --wm, openbox as its window manager
+#   x_wait_window SECONDS WHAT [LOG]
+#                           waits for the visible window of $PID (started by the script) and
+#                           sets WINDOW; fails when WHAT ends first (its LOG is shown) or has
+#                           shown no window within SECONDS
+#   x_focus                 gives WINDOW the keyboard (activated by the window manager if one
+#                           runs, focused directly if not)
+#   x_picture               prints a checksum of WINDOW's pixels
+#   x_settle BEFORE SECONDS waits until WINDOW stands still (the same picture twice, a second
+#                           apart) on a picture other than BEFORE; returns 1 after SECONDS, or
+#                           at once when $PID has ended
+#   x_press RETRY KEY...    sends the keys (xdotool's names) and waits up to $X_WAIT seconds
+#                           (10) for a new picture to stand; with RETRY "retry", keys the program
+#                           did not take are sent again and waited for $X_RETRY_WAIT more (20)
+#   x_shot NAME             screenshot of WINDOW as $SHOTS/NAME.png, when SHOTS is set
+#   x_wait_exit SECONDS     waits for $PID to end: its status in X_STATUS, PID and WINDOW
+#                           cleared; returns 1 if it still runs after SECONDS
+#   x_stop                  ends $PID and waits for it
+#   x_fail MESSAGE...       "FAIL: MESSAGE", the window kept as $SHOTS/failure.png, exit 1
+#
+# The library's own failures call fail MESSAGE, which the script may define (it must not
+# return); where the script does not, it is x_fail.
+#
+# The keys go through XTEST, as from a keyboard. A key is best sent once the window stands
+# still, that is once the program waits for a key: its title pages and second menu throw away
+# keys typed before they wait.
+
+SCRATCH=$(mktemp -d)
+XVFB_PID="" WM_PID="" PID="" WINDOW="" X_STATUS=""
+X_WAIT=${X_WAIT:-10}
+X_RETRY_WAIT=${X_RETRY_WAIT:-20}
+
+x_cleanup() {
+    [ -n "$PID" ] && kill "$PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$SCRATCH"
+}
+trap x_cleanup EXIT
+
+x_fail() {
+    echo "FAIL: $*"
+    if [ -n "$WINDOW" ] && [ -n "${SHOTS:-}" ]; then
+        import -window "$WINDOW" "$SHOTS/failure.png" 2>/dev/null
+    fi
+    exit 1
+}
+declare -F fail >/dev/null || fail() { x_fail "$@"; }
+
+x_need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+}
+
+# shellcheck disable=SC2120 # --wm is optional
+x_start() {
+    # Xvfb picks a free display number and writes it to the descriptor it is given.
+    exec 3>"$SCRATCH/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    exec 3>&-
+    for _ in $(seq 100); do
+        [ -s "$SCRATCH/display" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || { cat "$SCRATCH/xvfb.log"; fail "Xvfb did not start"; }
+        sleep 0.1
+    done
+    [ -s "$SCRATCH/display" ] || fail "Xvfb gave no display number"
+    DISPLAY=":$(head -n1 "$SCRATCH/display")"
+    export DISPLAY
+    [ "${1:-}" = --wm ] || return 0
+    openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start"
+}
+
+x_wait_window() {
+    local limit=$1 what=$2 log=${3:-}
+    WINDOW=""
+    for _ in $(seq $((limit * 10))); do
+        WINDOW=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | head -n1)
+        [ -n "$WINDOW" ] && return 0
+        if ! kill -0 "$PID" 2>/dev/null; then
+            [ -n "$log" ] && cat "$log"
+            fail "$what ended before it showed a window"
+        fi
+        sleep 0.1
+    done
+    fail "$what showed no window within $limit s"
+}
+
+x_focus() {
+    if [ -n "$WM_PID" ]; then
+        xdotool windowactivate --sync "$WINDOW" || fail "the window manager did not activate the window"
+    else
+        xdotool windowfocus --sync "$WINDOW" || fail "cannot focus the window"
+    fi
+}
+
+x_picture() { import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | md5sum | cut -c1-32; }
+
+x_settle() {
+    local before=$1 deadline=$((SECONDS + $2)) a b
+    while [ $SECONDS -lt $deadline ]; do
+        kill -0 "$PID" 2>/dev/null || return 1
+        a=$(x_picture)
+        sleep 1
+        b=$(x_picture)
+        [ "$a" = "$b" ] && [ "$a" != "$before" ] && return 0
+    done
+    return 1
+}
+
+x_press() {
+    local retry=$1 before
+    shift
+    before=$(x_picture)
+    xdotool key "$@"
+    x_settle "$before" "$X_WAIT" && return 0
+    [ "$retry" = retry ] || return 1
+    xdotool key "$@"
+    x_settle "$before" "$X_RETRY_WAIT"
+}
+
+x_shot() {
+    [ -n "${SHOTS:-}" ] && import -window "$WINDOW" "$SHOTS/$1.png"
+    return 0
+}
+
+x_wait_exit() {
+    local limit=$1
+    for _ in $(seq $((limit * 10))); do
+        if ! kill -0 "$PID" 2>/dev/null; then
+            wait "$PID"
+            # shellcheck disable=SC2034 # for the script that sourced this
+            X_STATUS=$?
+            PID="" WINDOW=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+x_stop() {
+    kill "$PID" 2>/dev/null
+    wait "$PID" 2>/dev/null
+    PID=""
+}
