@@ -53,8 +53,14 @@ title_is "Кто там? — LAT" "in C.UTF-8"
 xprop -id "$WINDOW" WM_NORMAL_HINTS | grep -q "program specified minimum size: 320 by 240" ||
     fail "no minimum size of 320x240: $(xprop -id "$WINDOW" WM_NORMAL_HINTS)"
 fullscreen && fail "the window opened in full screen without --fullscreen"
-xdotool windowactivate --sync "$WINDOW" key alt+F4
-ends_with 0 "the window manager's close (Alt+F4)"
+# On a loaded machine the key can come before openbox has taken the new window over and
+# reach the program instead (the title page passes it over): ask again a few times.
+for _ in 1 2 3 4; do
+    xdotool windowactivate --sync "$WINDOW" key alt+F4 2>/dev/null
+    x_wait_exit 3 && break
+done
+[ -z "$PID" ] || ends_with 0 "the window manager's close (Alt+F4)"
+[ "$X_STATUS" = 0 ] || fail "the window manager's close (Alt+F4) ended the program with status $X_STATUS"
 
 # No locale at all: the title is UTF-8 all the same. --fullscreen, then Alt+Enter back.
 start -u LANG -u LC_ALL -u LC_CTYPE "$KTOTAM" --fullscreen
