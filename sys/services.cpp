@@ -305,7 +305,8 @@ bool resolve_links(const std::string& name, std::string& out) {
         ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
         if (n <= 0 || static_cast<size_t>(n) >= target.size()) return false;
         target.resize(static_cast<size_t>(n));
-        path = target[0] == '/' ? target : folder + "/" + target;
+        if (target[0] != '/') target.insert(0, folder + "/");
+        path = target;
     }
     out = path;
     return true;
@@ -357,7 +358,8 @@ int create_temp(int dirfd, const std::string& prefix, mode_t mode, std::string& 
             // Without the system's random source the clock and the process make the name;
             // O_EXCL keeps it safe all the same.
             uint64_t mix = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u +
-                           static_cast<uint64_t>(std::time(nullptr)) + attempt;
+                           static_cast<uint64_t>(std::time(nullptr)) +
+                           static_cast<uint64_t>(attempt);
             for (uint8_t& b : noise) b = static_cast<uint8_t>(mix >>= 5);
         }
         name = prefix;
