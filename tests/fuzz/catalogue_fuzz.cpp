@@ -47,10 +47,8 @@ void use_catalogue() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    headless_reset();
-    headless_set_exit_throws(true);
+    fuzzing::start_machine(true);
     outOfMemoryHandler = no_memory;
-    gfx_open(1);
     static fuzzing::ScratchFolder scratch("catalogue");
     folder = &scratch;
     return 0;

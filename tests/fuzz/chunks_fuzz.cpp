@@ -32,10 +32,8 @@ void use_sprite(Sprite* sprite, int16_t x, int16_t y) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    headless_reset();
-    headless_set_exit_throws(true);
+    fuzzing::start_machine(true);
     outOfMemoryHandler = no_memory;
-    gfx_open(1);
     return 0;
 }
 

@@ -13,9 +13,18 @@
 #include <filesystem>
 #include <string>
 
+#include "gfx/display.h"
 #include "platform/headless/headless.h"
 
 namespace fuzzing {
+
+// The machine a target runs the program's code on: the headless backend with the program's
+// ends caught, and the display open with its back buffer when the target draws there.
+inline void start_machine(bool openDisplay) {
+    headless_reset();
+    headless_set_exit_throws(true);
+    if (openDisplay) gfx_open(1);
+}
 
 // Takes fixed-size numbers off the front of an input; past its end they read as 0.
 struct Reader {

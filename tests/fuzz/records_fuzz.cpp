@@ -42,8 +42,7 @@ std::vector<uint8_t> table() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    headless_reset();
-    headless_set_exit_throws(true);
+    fuzzing::start_machine(false);
     gfx_set_font(builtinFont, 0);
     std::memcpy(defaults, recordTable, sizeof defaults);
     static fuzzing::ScratchFolder scratch("records");

@@ -18,9 +18,7 @@ uint8_t surface[SCREEN_BYTES];
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    headless_reset();
-    headless_set_exit_throws(true);
-    gfx_open(1);
+    fuzzing::start_machine(true);
     return 0;
 }
 

@@ -147,63 +147,76 @@ Stream* open_with(const std::vector<uint8_t>& bytes) {
     return sys_fopen(path.c_str(), "rb");
 }
 
+Stream* open_in_memory(const std::vector<uint8_t>& bytes) {
+    return sys_open_bytes(bytes.data(), bytes.size());
+}
+
+// The two kinds of stream for reading, which read alike: a file, and bytes in memory.
+const std::pair<const char*, Stream* (*)(const std::vector<uint8_t>&)> READERS[] = {
+    {"a file", open_with}, {"bytes in memory", open_in_memory}};
+
 TEST_F(Services, WordWithOneByteLeftIsFFFFAndSetsEndOfFile) {
-    Stream* s = open_with({0x34, 0x12, 0x56});
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(sys_getw(s), 0x1234);
-    EXPECT_FALSE(sys_feof(s));
-    EXPECT_EQ(sys_getw(s), 0xFFFF);
-    EXPECT_TRUE(sys_feof(s));
-    EXPECT_FALSE(sys_ferror(s));
-    sys_fclose(s);
+    for (auto [what, open] : READERS) {
+        SCOPED_TRACE(what);
+        Stream* s = open({0x34, 0x12, 0x56});
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(sys_getw(s), 0x1234);
+        EXPECT_FALSE(sys_feof(s));
+        EXPECT_EQ(sys_getw(s), 0xFFFF);
+        EXPECT_TRUE(sys_feof(s));
+        EXPECT_FALSE(sys_ferror(s));
+        sys_fclose(s);
+    }
 }
 
 TEST_F(Services, StoredFFFFWordReadsLikeTheEndButLeavesEndOfFileClear) {
-    Stream* s = open_with({0xFF, 0xFF, 0x01});
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(sys_getw(s), 0xFFFF);
-    EXPECT_FALSE(sys_feof(s));
-    sys_fclose(s);
+    for (auto [what, open] : READERS) {
+        SCOPED_TRACE(what);
+        Stream* s = open({0xFF, 0xFF, 0x01});
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(sys_getw(s), 0xFFFF);
+        EXPECT_FALSE(sys_feof(s));
+        sys_fclose(s);
+    }
 }
 
 TEST_F(Services, ReadsThatTakeExactlyTheLastByteLeaveEndOfFileClear) {
-    Stream* s = open_with({0x01, 0x02, 0x03, 0x04});
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(sys_getc(s), 0x01);
-    EXPECT_EQ(sys_getw(s), 0x0302);
-    EXPECT_EQ(sys_getc(s), 0x04);
-    EXPECT_FALSE(sys_feof(s));
-    EXPECT_EQ(sys_getc(s), -1);
-    EXPECT_TRUE(sys_feof(s));
-    sys_fclose(s);
+    for (auto [what, open] : READERS) {
+        SCOPED_TRACE(what);
+        Stream* s = open({0x01, 0x02, 0x03, 0x04});
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(sys_getc(s), 0x01);
+        EXPECT_EQ(sys_getw(s), 0x0302);
+        EXPECT_EQ(sys_getc(s), 0x04);
+        EXPECT_FALSE(sys_feof(s));
+        EXPECT_EQ(sys_getc(s), -1);
+        EXPECT_TRUE(sys_feof(s));
+        sys_fclose(s);
 
-    s = open_with({0x01, 0x02, 0x03, 0x04});
-    uint8_t block[4] = {};
-    EXPECT_EQ(sys_fread(block, 2, 2, s), 2u);
-    EXPECT_EQ(block[3], 0x04);
-    EXPECT_FALSE(sys_feof(s));
-    // A short block read counts whole items only, and one cut short by the end of the file
-    // sets the indicator (the asset loader relies on it for a Picture cut short).
-    EXPECT_EQ(sys_fread(block, 1, 4, s), 0u);
-    EXPECT_TRUE(sys_feof(s));
-    sys_fclose(s);
+        s = open({0x01, 0x02, 0x03, 0x04});
+        uint8_t block[4] = {};
+        EXPECT_EQ(sys_fread(block, 2, 2, s), 2u);
+        EXPECT_EQ(block[3], 0x04);
+        EXPECT_FALSE(sys_feof(s));
+        // A short block read counts whole items only, and one cut short by the end of the
+        // file sets the indicator (the asset loader relies on it for a Picture cut short).
+        EXPECT_EQ(sys_fread(block, 1, 4, s), 0u);
+        EXPECT_TRUE(sys_feof(s));
+        sys_fclose(s);
 
-    s = open_with({0x01, 0x02, 0x03});
-    EXPECT_EQ(sys_fread(block, 2, 2, s), 1u);
-    EXPECT_TRUE(sys_feof(s));
-    sys_fclose(s);
+        s = open({0x01, 0x02, 0x03});
+        EXPECT_EQ(sys_fread(block, 2, 2, s), 1u);
+        EXPECT_TRUE(sys_feof(s));
+        sys_fclose(s);
+    }
 }
 
-TEST_F(Services, ABytesStreamReadsLikeAFile) {
-    const uint8_t bytes[] = {0x34, 0x12, 0x56};
+TEST_F(Services, ABytesStreamCannotBeWrittenAndMayBeEmpty) {
+    const uint8_t bytes[] = {0x34};
     Stream* s = sys_open_bytes(bytes, sizeof bytes);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(sys_getw(s), 0x1234);
-    EXPECT_FALSE(sys_feof(s));
-    EXPECT_EQ(sys_getw(s), 0xFFFF);
-    EXPECT_TRUE(sys_feof(s));
-    EXPECT_FALSE(sys_ferror(s));
-    EXPECT_EQ(sys_fwrite(bytes, 1, 1, s), 0u); // it cannot be written
+    EXPECT_EQ(sys_fwrite(bytes, 1, 1, s), 0u);
+    EXPECT_EQ(sys_getc(s), 0x34);
     sys_fclose(s);
 
     s = sys_open_bytes(nullptr, 0);
