@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/platform.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -14,8 +16,7 @@ void put16(Bytes& out, int v) {
 }
 
 void put_palette(Bytes& out, const std::array<uint8_t, 768>& dac) {
-    // The display widens each 6-bit component to 8 bits the same way.
-    for (uint8_t v : dac) out.push_back(static_cast<uint8_t>(((v & 63) * 255 + 31) / 63));
+    for (uint8_t v : dac) out.push_back(platform_dac_to_8bit(v));
 }
 
 // Codes of growing width, least significant bit first, as GIF packs them.

@@ -30,9 +30,7 @@ setxkbmap -layout us || fail "setxkbmap does not work"
 mkdir "$SCRATCH/play"
 cd "$SCRATCH/play" || fail "no scratch directory"
 cp "$BUILD/data/zarn1-h.pic" "$BUILD/data/zarn1-1.pic" .
-"$KTOTAM" >"$SCRATCH/game.log" 2>&1 &
-PID=$!
-x_wait_window 30 "the program" "$SCRATCH/game.log"
+x_launch 30 "the program" "$SCRATCH/game.log" "$KTOTAM"
 x_focus
 read -r W H < <(xdotool getwindowgeometry --shell "$WINDOW" | sed -n 's/^WIDTH=//p;s/^HEIGHT=//p' | paste -sd' ')
 

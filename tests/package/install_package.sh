@@ -88,9 +88,7 @@ export HOME="$SCRATCH/home"
 unset XDG_DATA_HOME
 mkdir -p "$HOME"
 cd "$HOME" || fail "no home folder"
-LANG=C.UTF-8 /usr/games/ktotam >"$SCRATCH/game.log" 2>&1 &
-PID=$!
-x_wait_window 30 "the game" "$SCRATCH/game.log"
+x_launch 30 "the game" "$SCRATCH/game.log" env LANG=C.UTF-8 /usr/games/ktotam
 # The keys go through XTEST, as from a keyboard, to the window that has the focus.
 x_focus
 

@@ -36,8 +36,7 @@ double luminance(const uint8_t* palette, uint8_t index) {
     const double weight[3] = {0.2126, 0.7152, 0.0722};
     double l = 0;
     for (int c = 0; c < 3; ++c) {
-        int v8 = ((palette[index * 3 + c] & 63) * 255 + 31) / 63;
-        double s = v8 / 255.0;
+        double s = platform_dac_to_8bit(palette[index * 3 + c]) / 255.0;
         l += weight[c] * (s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4));
     }
     return l;

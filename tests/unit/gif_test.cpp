@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "tests/unit/test_support.h"
 #include "tools/gif.h"
 
@@ -139,8 +140,7 @@ Bytes expected_rgb(const GifFrame& f, int w, int h, int scale) {
     for (int y = 0; y < h * scale; ++y)
         for (int x = 0; x < w * scale; ++x) {
             uint8_t v = f.pixels[(y / scale) * w + x / scale];
-            for (int c = 0; c < 3; ++c)
-                rgb.push_back(static_cast<uint8_t>((f.dac[v * 3 + c] * 255 + 31) / 63));
+            for (int c = 0; c < 3; ++c) rgb.push_back(platform_dac_to_8bit(f.dac[v * 3 + c]));
         }
     return rgb;
 }

@@ -29,9 +29,7 @@ mkdir "$SCRATCH/play"
 cd "$SCRATCH/play" || fail "no scratch directory"
 # Starts the program (the arguments go first to env: settings, then the program's options).
 start() {
-    env "$@" >"$SCRATCH/game.log" 2>&1 &
-    PID=$!
-    x_wait_window 10 "the program"
+    x_launch 10 "the program" "$SCRATCH/game.log" env "$@"
     sleep 0.5
 }
 # Waits for the program to end; fails unless its status is $1.

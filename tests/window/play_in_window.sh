@@ -31,9 +31,7 @@ setxkbmap -layout us || fail "setxkbmap does not work on $DISPLAY"
 mkdir "$SCRATCH/play"
 cd "$SCRATCH/play" || fail "no scratch directory"
 export XDG_DATA_HOME="$SCRATCH/data"
-"$KTOTAM" >"$SCRATCH/game.log" 2>&1 &
-PID=$!
-x_wait_window 30 "the program" "$SCRATCH/game.log"
+x_launch 30 "the program" "$SCRATCH/game.log" "$KTOTAM"
 # No window manager runs: give the window the keyboard ourselves.
 x_focus
 

@@ -26,9 +26,7 @@ x_start
 
 # Starts window-test with the options, as $PID, its window as $WINDOW.
 start() {
-    "$WINDOW_TEST" "$@" >"$SCRATCH/test.log" 2>&1 &
-    PID=$!
-    x_wait_window 10 "window-test $*" "$SCRATCH/test.log"
+    x_launch 10 "window-test $*" "$SCRATCH/test.log" "$WINDOW_TEST" "$@"
     x_focus
     sleep 0.5
 }

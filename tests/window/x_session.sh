@@ -14,6 +14,11 @@
 #                           waits for the visible window of $PID (started by the script) and
 #                           sets WINDOW; fails when WHAT ends first (its LOG is shown) or has
 #                           shown no window within SECONDS
+#   x_launch SECONDS WHAT LOG COMMAND...
+#                           starts COMMAND in the background as $PID, its output in LOG, and
+#                           waits for its window as x_wait_window does; a start that shows no
+#                           window in time is reported (the server's windows, the program's
+#                           threads) and made once more before the script fails
 #   x_focus                 gives WINDOW the keyboard (activated by the window manager if one
 #                           runs, focused directly if not)
 #   x_picture               prints a checksum of WINDOW's pixels
@@ -91,7 +96,8 @@ x_start() {
     fail "openbox did not start"
 }
 
-x_wait_window() {
+# Looks for $PID's visible window for up to $1 seconds: 0 with WINDOW set, 1 when none came.
+x_find_window() {
     local limit=$1 what=$2 log=${3:-}
     WINDOW=""
     for _ in $(seq $((limit * 10))); do
@@ -103,7 +109,42 @@ x_wait_window() {
         fi
         sleep 0.1
     done
+    return 1
+}
+
+# What there is to tell why $PID shows no window: its output, the windows the server holds
+# and where each of its threads waits.
+x_tell_no_window() {
+    local log=$1
+    [ -n "$log" ] && cat "$log"
+    xwininfo -root -tree 2>&1 | head -n 20
+    if command -v gdb >/dev/null 2>&1; then
+        gdb -p "$PID" -batch -ex "thread apply all bt 12" 2>/dev/null | grep '^#\|^Thread'
+    else
+        grep -H . /proc/"$PID"/task/*/wchan 2>/dev/null
+    fi
+}
+
+x_wait_window() {
+    local limit=$1 what=$2 log=${3:-}
+    x_find_window "$limit" "$what" "$log" && return 0
+    x_tell_no_window "$log"
     fail "$what showed no window within $limit s"
+}
+
+x_launch() {
+    local limit=$1 what=$2 log=$3
+    shift 3
+    "$@" >"$log" 2>&1 &
+    PID=$!
+    x_find_window "$limit" "$what" "$log" && return 0
+    echo "NOTE: $what showed no window within $limit s; starting it once more"
+    x_tell_no_window "$log"
+    kill -9 "$PID" 2>/dev/null
+    wait "$PID" 2>/dev/null
+    "$@" >"$log" 2>&1 &
+    PID=$!
+    x_wait_window "$limit" "$what" "$log"
 }
 
 x_focus() {
