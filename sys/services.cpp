@@ -354,7 +354,7 @@ void remove_stale_temps(int dirfd, const std::string& prefix) {
 int create_temp(int dirfd, const std::string& prefix, mode_t mode, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         uint8_t noise[TEMP_TAIL];
-        if (::getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
+        if (::getentropy(noise, sizeof noise) != 0) {
             // Without the system's random source the clock and the process make the name;
             // O_EXCL keeps it safe all the same.
             uint64_t mix = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u +
