@@ -50,6 +50,18 @@ uint64_t high_bytes(const uint8_t* p) {
     return mask;
 }
 
+// Writes 64 bytes of v at out, the byte spread over a register by one multiplication: the
+// fill a compiler builds for memset takes a chain of shuffles under clang, and runs are most
+// of what loading the art files does.
+inline void fill64(uint8_t* out, uint8_t v) {
+#if defined(__SSE2__)
+    __m128i fill = _mm_set1_epi64x(static_cast<long long>(0x0101010101010101u * v));
+    for (int i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), fill);
+#else
+    std::memset(out, v, 64);
+#endif
+}
+
 // The plain decoder, one code at a time: what the data means, and the ends of every chunk.
 void decode_tail(const uint8_t* in, const uint8_t* inEnd, uint8_t* out, uint8_t* outEnd) {
     while (in < inEnd) {
@@ -94,7 +106,7 @@ void decode(const uint8_t* in, size_t count, uint8_t* out, size_t size) {
             std::memcpy(out, w + at, 16);
             for (size_t i = 16; i < plain; i += 16) std::memcpy(out + i, w + at + i, 16);
             out += plain;
-            std::memset(out, w[code + 1], 64);
+            fill64(out, w[code + 1]);
             out += (w[code] & 63) + 1;
             at = code + 2;
         }
