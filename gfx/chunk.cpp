@@ -55,7 +55,8 @@ uint64_t high_bytes(const uint8_t* p) {
 // of what loading the art files does.
 inline void fill64(uint8_t* out, uint8_t v) {
 #if defined(__SSE2__)
-    __m128i fill = _mm_set1_epi64x(static_cast<long long>(0x0101010101010101u * v));
+    const uint64_t bytes = 0x0101010101010101u * uint64_t{v};
+    __m128i fill = _mm_set1_epi64x(static_cast<long long>(bytes));
     for (int i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), fill);
 #else
     std::memset(out, v, 64);
