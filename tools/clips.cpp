@@ -19,7 +19,6 @@
 #include "game/game.h"
 #include "game/state.h"
 #include "gfx/text.h"
-#include "platform/platform.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tools/gif.h"

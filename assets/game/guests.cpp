@@ -13,8 +13,8 @@ namespace {
 // row 42. The board the game writes on covers columns 6..18 and rows 14..25 in one plain light
 // colour, with a wooden rim round it.
 constexpr int kW = 26, kH = 46;
-constexpr int kFeet = 42;
-constexpr int kSignL = 6, kSignR = 18, kSignT = 14, kSignB = 25;
+constexpr int FEET = 42;
+constexpr int SIGN_L = 6, SIGN_R = 18, SIGN_T = 14, SIGN_B = 25;
 
 enum class Eye { Open, Closed, Up, Happy };
 
@@ -65,7 +65,7 @@ void hedgehog(Image& img, int ox, int oy, const Pose& p) {
     uint8_t fur = colour("skin5"), furL = colour("skin6"), furD = colour("skin3");
     int b = -p.bob;
     auto leg = [&](Image& l, Pt hip, int footX, int lift, uint8_t c, uint8_t shoe) {
-        int fy = oy + kFeet - lift;
+        int fy = oy + FEET - lift;
         capsule(l, {ox + hip.x, oy + hip.y + b}, {ox + footX + 1, fy - 2}, 1.6, c);
         l.fill_ellipse(ox + footX, fy - 1, 2, 1, shoe);
         l.put(ox + footX - 2, fy - 1, shoe);
@@ -153,16 +153,16 @@ void hedgehog(Image& img, int ox, int oy, const Pose& p) {
         ink);
     if (p.sign) {
         // The paws holding the sides of the board, then the board over their fingers.
-        for (int px : {ox + kSignL - 2, ox + kSignR + 2}) {
+        for (int px : {ox + SIGN_L - 2, ox + SIGN_R + 2}) {
             Image paw(img.w, img.h);
             paw.fill_ellipse(px, oy + 20, 1, 2, fur);
             paw.put(px, oy + 19, colour("skin6"));
             paw.outline(ink);
             img.blit(paw, 0, 0);
         }
-        img.fill_rect(ox + kSignL - 1, oy + kSignT - 1, kSignR - kSignL + 3, kSignB - kSignT + 3,
+        img.fill_rect(ox + SIGN_L - 1, oy + SIGN_T - 1, SIGN_R - SIGN_L + 3, SIGN_B - SIGN_T + 3,
                       colour("wood2"));
-        img.fill_rect(ox + kSignL, oy + kSignT, kSignR - kSignL + 1, kSignB - kSignT + 1,
+        img.fill_rect(ox + SIGN_L, oy + SIGN_T, SIGN_R - SIGN_L + 1, SIGN_B - SIGN_T + 1,
                       colour("g_sign"));
     } else if (p.armUp >= 0) {
         // The front paw: down by the side, or raised high.

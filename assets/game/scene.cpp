@@ -14,21 +14,21 @@ using namespace game_art;
 namespace {
 
 // Where the game puts the door, the birch and the fence (their centres).
-constexpr int kDoorX = 88, kDoorY = 149, kDoorW = 38, kDoorH = 50;
-constexpr int kBirchX = 47, kBirchY = 121;
-constexpr int kFenceX = 198, kFenceY = 162;
+constexpr int DOOR_X = 88, DOOR_Y = 149, DOOR_W = 38, DOOR_H = 50;
+constexpr int BIRCH_X = 47, BIRCH_Y = 121;
+constexpr int FENCE_X = 198, FENCE_Y = 162;
 
 // The house: the log wall and where it stands, the porch in front of it.
-constexpr int kWallL = 0, kWallR = 146, kWallTop = 86, kWallBase = 156;
-constexpr int kPorchL = 64, kPorchR = 111, kPorchTop = 118, kPorchBase = 171;
+constexpr int WALL_L = 0, WALL_R = 146, WALL_TOP = 86, WALL_BASE = 156;
+constexpr int PORCH_L = 64, PORCH_R = 111, PORCH_TOP = 118, PORCH_BASE = 171;
 // The door leaf inside the porch.
-constexpr int kLeafL = 77, kLeafR = 99, kLeafTop = 129, kLeafBase = 167;
+constexpr int LEAF_L = 77, LEAF_R = 99, LEAF_TOP = 129, LEAF_BASE = 167;
 
 // The road's edges.
 int road_top(int x) {
     return x > 150 ? 157 - (x - 150) / 60 : 157 + (150 - x) / 14;
 }
-constexpr int kRoadBottom = 175;
+constexpr int ROAD_BOTTOM = 175;
 
 void draw_sky(Image& img) {
     // Flat bands lighter toward the horizon; the score row at the top stays one calm colour.
@@ -94,13 +94,13 @@ void draw_land(Image& img) {
     img.fill_polygon({140, 140, 220, 136, 320, 139, 320, 146, 140, 146}, colour("g_hill2"));
     img.dither_v(140, 144, 180, 8, colour("g_hill2"), colour("green5"));
     // The near grass at the bottom.
-    img.fill_rect(0, kRoadBottom, 320, 200 - kRoadBottom, colour("green4"));
+    img.fill_rect(0, ROAD_BOTTOM, 320, 200 - ROAD_BOTTOM, colour("green4"));
 }
 
 void draw_road(Image& img) {
     uint8_t sand = colour("g_path3"), sandL = colour("g_path4"), sandD = colour("g_path2");
     for (int x = 0; x < 320; ++x) {
-        int t = road_top(x), b = kRoadBottom + ((x / 23) % 2);
+        int t = road_top(x), b = ROAD_BOTTOM + ((x / 23) % 2);
         img.vline(x, t, b - 1, sand);
         img.put(x, t, colour("g_path1"));
         img.put(x, t + 1, sandD);
@@ -128,7 +128,7 @@ void draw_road(Image& img) {
         img.put(x, t, g1);
         img.put(x + 1, t - 1, g1);
         img.put(x + 2, t, g1);
-        int b = kRoadBottom + ((x / 23) % 2);
+        int b = ROAD_BOTTOM + ((x / 23) % 2);
         img.vline(x + 3, b - 2, b, g2);
         img.put(x + 2, b - 1, g2);
         img.put(x + 4, b - 2, g2);
@@ -212,20 +212,20 @@ void window(Image& img, int x, int y, int w, int h) {
 void draw_house(Image& img) {
     uint8_t ink = colour("grey0");
     // The stone footing and the log wall.
-    img.fill_rect(kWallL, kWallBase - 5, kWallR - kWallL + 3, 6, colour("stone3"));
-    for (int x = kWallL; x < kWallR; x += 9) {
-        img.fill_rect(x + 1, kWallBase - 4, 7, 3, colour("stone4"));
-        img.hline(x + 1, x + 6, kWallBase - 4, colour("stone5"));
+    img.fill_rect(WALL_L, WALL_BASE - 5, WALL_R - WALL_L + 3, 6, colour("stone3"));
+    for (int x = WALL_L; x < WALL_R; x += 9) {
+        img.fill_rect(x + 1, WALL_BASE - 4, 7, 3, colour("stone4"));
+        img.hline(x + 1, x + 6, WALL_BASE - 4, colour("stone5"));
     }
-    img.hline(kWallL, kWallR + 2, kWallBase, colour("stone1"));
-    for (int y = kWallTop; y < kWallBase - 6; y += 7) log_row(img, kWallL, kWallR, y, true);
+    img.hline(WALL_L, WALL_R + 2, WALL_BASE, colour("stone1"));
+    for (int y = WALL_TOP; y < WALL_BASE - 6; y += 7) log_row(img, WALL_L, WALL_R, y, true);
     // The front gable with its boarding and the little round window under the ridge.
     int apexX = 72, apexY = 24;
-    std::vector<int> gable{-10, kWallTop, apexX, apexY + 6, kWallR + 10, kWallTop};
+    std::vector<int> gable{-10, WALL_TOP, apexX, apexY + 6, WALL_R + 10, WALL_TOP};
     img.fill_polygon(gable, colour("wood4"));
     Image mask(img.w, img.h);
     mask.fill_polygon(gable, 1);
-    for (int y = apexY + 8; y < kWallTop; y += 4)
+    for (int y = apexY + 8; y < WALL_TOP; y += 4)
         for (int x = 0; x < 170; ++x)
             if (mask.get(x, y)) img.put(x, y, colour("wood3"));
     img.fill_ellipse(apexX, 60, 7, 7, colour("blue_ui4"));
@@ -245,8 +245,8 @@ void draw_house(Image& img) {
         img.line(x0, y0 + 2, x1, y1 + 2, colour("white"));
         img.line(x0, y0 + 3, x1, y1 + 3, colour("blue_ui3"));
     };
-    slope(-14, kWallTop + 2, apexX, apexY + 2);
-    slope(kWallR + 14, kWallTop + 2, apexX, apexY + 2);
+    slope(-14, WALL_TOP + 2, apexX, apexY + 2);
+    slope(WALL_R + 14, WALL_TOP + 2, apexX, apexY + 2);
     // The carved horse's head on the ridge.
     img.fill_polygon({apexX - 2, apexY - 4, apexX + 3, apexY - 10, apexX + 7, apexY - 9, apexX + 6,
                       apexY - 6, apexX + 2, apexY - 4, apexX + 2, apexY + 2, apexX - 2, apexY + 2},
@@ -254,7 +254,7 @@ void draw_house(Image& img) {
     img.put(apexX + 4, apexY - 8, ink);
     // Scallops hanging from the carved boards.
     for (int t = 4; t < 80; t += 6) {
-        int lx = apexX - t, ly = apexY + 2 + (kWallTop - apexY) * t / 86 + 4;
+        int lx = apexX - t, ly = apexY + 2 + (WALL_TOP - apexY) * t / 86 + 4;
         img.put(lx, ly, colour("white"));
         img.put(lx, ly + 1, colour("white"));
         int rx = apexX + t;
@@ -266,9 +266,9 @@ void draw_house(Image& img) {
     window(img, 11, 100, 20, 24);
     window(img, 117, 100, 20, 24);
     // The grass along the footing.
-    for (int x = 0; x < kWallR + 4; x += 3) {
-        img.put(x, kWallBase + 1, colour("green3"));
-        img.put(x + 1, kWallBase, colour("green6"));
+    for (int x = 0; x < WALL_R + 4; x += 3) {
+        img.put(x, WALL_BASE + 1, colour("green3"));
+        img.put(x + 1, WALL_BASE, colour("green6"));
     }
 }
 
@@ -276,52 +276,52 @@ void draw_house(Image& img) {
 // itself goes into the doorway afterwards.
 void draw_porch(Image& img) {
     uint8_t ink = colour("grey0");
-    for (int y = kPorchTop; y < kPorchBase - 4; y += 7) log_row(img, kPorchL, kPorchR - 3, y, true);
+    for (int y = PORCH_TOP; y < PORCH_BASE - 4; y += 7) log_row(img, PORCH_L, PORCH_R - 3, y, true);
     // The porch roof.
-    int ax = (kPorchL + kPorchR) / 2, ay = kPorchTop - 20;
-    img.fill_polygon({kPorchL - 6, kPorchTop + 3, ax, ay, kPorchR + 6, kPorchTop + 3},
+    int ax = (PORCH_L + PORCH_R) / 2, ay = PORCH_TOP - 20;
+    img.fill_polygon({PORCH_L - 6, PORCH_TOP + 3, ax, ay, PORCH_R + 6, PORCH_TOP + 3},
                      colour("wood3"));
     // The gable of the porch: upright boards, lighter than the logs.
     Image inside(img.w, img.h);
-    inside.fill_polygon({kPorchL - 1, kPorchTop + 2, ax, ay + 6, kPorchR + 1, kPorchTop + 2}, 1);
-    for (int y = ay; y < kPorchTop + 3; ++y)
-        for (int x = kPorchL - 2; x < kPorchR + 2; ++x)
+    inside.fill_polygon({PORCH_L - 1, PORCH_TOP + 2, ax, ay + 6, PORCH_R + 1, PORCH_TOP + 2}, 1);
+    for (int y = ay; y < PORCH_TOP + 3; ++y)
+        for (int x = PORCH_L - 2; x < PORCH_R + 2; ++x)
             if (inside.get(x, y))
                 img.put(x, y,
                         colour((x - ax + 40) % 5 == 0
                                    ? "wood4"
                                    : ((x - ax + 40) % 5 == 1 ? "wood7" : "wood6")));
-    img.hline(kPorchL - 1, kPorchR + 1, kPorchTop + 2, colour("wood2"));
+    img.hline(PORCH_L - 1, PORCH_R + 1, PORCH_TOP + 2, colour("wood2"));
     for (int k = 0; k < 5; ++k) {
         uint8_t c = colour(k < 2 ? "g_roof1" : "g_roof3");
-        img.line(kPorchL - 7, kPorchTop + 3 - k, ax, ay - k, c);
-        img.line(kPorchR + 7, kPorchTop + 3 - k, ax, ay - k, c);
+        img.line(PORCH_L - 7, PORCH_TOP + 3 - k, ax, ay - k, c);
+        img.line(PORCH_R + 7, PORCH_TOP + 3 - k, ax, ay - k, c);
     }
-    img.line(kPorchL - 7, kPorchTop - 2, ax, ay - 5, ink);
-    img.line(kPorchR + 7, kPorchTop - 2, ax, ay - 5, ink);
-    img.line(kPorchL - 5, kPorchTop + 4, ax, ay + 1, colour("white"));
-    img.line(kPorchR + 5, kPorchTop + 4, ax, ay + 1, colour("white"));
+    img.line(PORCH_L - 7, PORCH_TOP - 2, ax, ay - 5, ink);
+    img.line(PORCH_R + 7, PORCH_TOP - 2, ax, ay - 5, ink);
+    img.line(PORCH_L - 5, PORCH_TOP + 4, ax, ay + 1, colour("white"));
+    img.line(PORCH_R + 5, PORCH_TOP + 4, ax, ay + 1, colour("white"));
     img.fill_ellipse(ax, ay + 12, 3, 3, colour("yellow6"));
     img.ellipse(ax, ay + 12, 3, 3, colour("orange3"));
     // The door casing.
     uint8_t blue = colour("blue_ui4"), carve = colour("white");
-    img.fill_rect(kLeafL - 4, kLeafTop - 5, kLeafR - kLeafL + 9, kLeafBase - kLeafTop + 5, blue);
-    img.fill_polygon({kLeafL - 6, kLeafTop - 5, ax, kLeafTop - 11, kLeafR + 6, kLeafTop - 5}, blue);
-    img.hline(kLeafL - 6, kLeafR + 6, kLeafTop - 5, carve);
-    img.put(ax, kLeafTop - 8, carve);
-    img.put(ax - 4, kLeafTop - 7, carve);
-    img.put(ax + 4, kLeafTop - 7, carve);
-    img.vline(kLeafL - 3, kLeafTop - 3, kLeafBase - 1, carve);
-    img.vline(kLeafR + 3, kLeafTop - 3, kLeafBase - 1, carve);
-    img.frame_rect(kLeafL - 4, kLeafTop - 5, kLeafR - kLeafL + 9, kLeafBase - kLeafTop + 5,
+    img.fill_rect(LEAF_L - 4, LEAF_TOP - 5, LEAF_R - LEAF_L + 9, LEAF_BASE - LEAF_TOP + 5, blue);
+    img.fill_polygon({LEAF_L - 6, LEAF_TOP - 5, ax, LEAF_TOP - 11, LEAF_R + 6, LEAF_TOP - 5}, blue);
+    img.hline(LEAF_L - 6, LEAF_R + 6, LEAF_TOP - 5, carve);
+    img.put(ax, LEAF_TOP - 8, carve);
+    img.put(ax - 4, LEAF_TOP - 7, carve);
+    img.put(ax + 4, LEAF_TOP - 7, carve);
+    img.vline(LEAF_L - 3, LEAF_TOP - 3, LEAF_BASE - 1, carve);
+    img.vline(LEAF_R + 3, LEAF_TOP - 3, LEAF_BASE - 1, carve);
+    img.frame_rect(LEAF_L - 4, LEAF_TOP - 5, LEAF_R - LEAF_L + 9, LEAF_BASE - LEAF_TOP + 5,
                    colour("blue_ui2"));
     // The step: a wide board on two blocks.
-    img.fill_rect(kPorchL - 4, kLeafBase, kPorchR - kPorchL + 8, 4, colour("wood6"));
-    img.hline(kPorchL - 4, kPorchR + 3, kLeafBase, colour("wood7"));
-    img.fill_rect(kPorchL - 4, kLeafBase + 4, kPorchR - kPorchL + 8, 2, colour("wood3"));
-    img.frame_rect(kPorchL - 5, kLeafBase - 1, kPorchR - kPorchL + 10, 7, ink);
-    img.fill_rect(kPorchL - 1, kLeafBase + 6, 5, 2, colour("stone3"));
-    img.fill_rect(kPorchR - 4, kLeafBase + 6, 5, 2, colour("stone3"));
+    img.fill_rect(PORCH_L - 4, LEAF_BASE, PORCH_R - PORCH_L + 8, 4, colour("wood6"));
+    img.hline(PORCH_L - 4, PORCH_R + 3, LEAF_BASE, colour("wood7"));
+    img.fill_rect(PORCH_L - 4, LEAF_BASE + 4, PORCH_R - PORCH_L + 8, 2, colour("wood3"));
+    img.frame_rect(PORCH_L - 5, LEAF_BASE - 1, PORCH_R - PORCH_L + 10, 7, ink);
+    img.fill_rect(PORCH_L - 1, LEAF_BASE + 6, 5, 2, colour("stone3"));
+    img.fill_rect(PORCH_R - 4, LEAF_BASE + 6, 5, 2, colour("stone3"));
 }
 
 // The scene without the door leaf and the foreground pieces.
@@ -338,30 +338,30 @@ Image base_scene() {
 
 // The dark doorway behind an open door.
 void doorway(Image& img) {
-    img.fill_rect(kLeafL, kLeafTop, kLeafR - kLeafL + 1, kLeafBase - kLeafTop, colour("grey1"));
-    img.fill_rect(kLeafL, kLeafBase - 6, kLeafR - kLeafL + 1, 6, colour("wood1"));
-    img.hline(kLeafL, kLeafR, kLeafBase - 6, colour("wood2"));
-    img.fill_rect(kLeafL, kLeafTop, 3, kLeafBase - kLeafTop - 6, colour("grey0"));
-    img.fill_rect(kLeafL, kLeafTop, kLeafR - kLeafL + 1, 2, colour("grey0"));
+    img.fill_rect(LEAF_L, LEAF_TOP, LEAF_R - LEAF_L + 1, LEAF_BASE - LEAF_TOP, colour("grey1"));
+    img.fill_rect(LEAF_L, LEAF_BASE - 6, LEAF_R - LEAF_L + 1, 6, colour("wood1"));
+    img.hline(LEAF_L, LEAF_R, LEAF_BASE - 6, colour("wood2"));
+    img.fill_rect(LEAF_L, LEAF_TOP, 3, LEAF_BASE - LEAF_TOP - 6, colour("grey0"));
+    img.fill_rect(LEAF_L, LEAF_TOP, LEAF_R - LEAF_L + 1, 2, colour("grey0"));
 }
 
 // The plank door leaf between x0 and x1 (its hinge side on the left).
 void door_leaf(Image& img, int x0, int x1, int shrink) {
     uint8_t ink = colour("grey0");
-    int top = kLeafTop + shrink, base = kLeafBase - shrink / 2;
+    int top = LEAF_TOP + shrink, base = LEAF_BASE - shrink / 2;
     int w = x1 - x0 + 1;
-    img.fill_polygon({x0, kLeafTop, x1 + 1, top, x1 + 1, base, x0, kLeafBase}, colour("wood4"));
+    img.fill_polygon({x0, LEAF_TOP, x1 + 1, top, x1 + 1, base, x0, LEAF_BASE}, colour("wood4"));
     for (int i = 1; i < 4; ++i) {
         int x = x0 + w * i / 4;
-        for (int y = kLeafTop; y < kLeafBase; ++y) {
-            int yt = kLeafTop + (top - kLeafTop) * (x - x0) / std::max(1, w);
-            int yb = kLeafBase + (base - kLeafBase) * (x - x0) / std::max(1, w);
+        for (int y = LEAF_TOP; y < LEAF_BASE; ++y) {
+            int yt = LEAF_TOP + (top - LEAF_TOP) * (x - x0) / std::max(1, w);
+            int yb = LEAF_BASE + (base - LEAF_BASE) * (x - x0) / std::max(1, w);
             if (y > yt && y < yb) img.put(x, y, colour("wood2"));
         }
     }
     for (int x = x0; x <= x1; ++x) {
-        int yt = kLeafTop + (top - kLeafTop) * (x - x0) / std::max(1, w);
-        int yb = kLeafBase + (base - kLeafBase) * (x - x0) / std::max(1, w);
+        int yt = LEAF_TOP + (top - LEAF_TOP) * (x - x0) / std::max(1, w);
+        int yb = LEAF_BASE + (base - LEAF_BASE) * (x - x0) / std::max(1, w);
         img.put(x, yt, ink);
         img.put(x, yb - 1, ink);
         // Two cross battens.
@@ -371,7 +371,7 @@ void door_leaf(Image& img, int x0, int x1, int shrink) {
         img.put(x, yb - 8, colour("wood2"));
         if (x == x0 + 1) img.vline(x, yt, yb - 1, colour("wood5"));
     }
-    img.vline(x0, kLeafTop, kLeafBase - 1, ink);
+    img.vline(x0, LEAF_TOP, LEAF_BASE - 1, ink);
     img.vline(x1 + 1, top, base - 1, ink);
     // The iron ring handle on the free side.
     if (w > 12) {
@@ -421,23 +421,23 @@ Image door_state(int state) {
     Image img = base_scene();
     switch (state) {
     case 0:
-        door_leaf(img, kLeafL, kLeafR, 0);
+        door_leaf(img, LEAF_L, LEAF_R, 0);
         break;
     case 1:
         doorway(img);
-        door_leaf(img, kLeafL, kLeafL + 11, 3);
+        door_leaf(img, LEAF_L, LEAF_L + 11, 3);
         break;
     case 2:
         doorway(img);
-        hedgehog_back(img, 89, kLeafBase - 1);
-        door_leaf(img, kLeafL, kLeafL + 3, 5);
+        hedgehog_back(img, 89, LEAF_BASE - 1);
+        door_leaf(img, LEAF_L, LEAF_L + 3, 5);
         break;
     default:
         doorway(img);
-        door_leaf(img, kLeafL, kLeafL + 3, 5);
+        door_leaf(img, LEAF_L, LEAF_L + 3, 5);
         break;
     }
-    return cut_centred(img, kDoorX, kDoorY, kDoorW, kDoorH);
+    return cut_centred(img, DOOR_X, DOOR_Y, DOOR_W, DOOR_H);
 }
 
 } // namespace
@@ -521,7 +521,7 @@ ART_ITEM(foregroundLeft) {
     // Nothing over the doorway.
     for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x)
-            if (kBirchX - img.w / 2 + x >= 68 && kBirchY - img.h / 2 + y > 104) img.put(x, y, 0);
+            if (BIRCH_X - img.w / 2 + x >= 68 && BIRCH_Y - img.h / 2 + y > 104) img.put(x, y, 0);
     return img;
 }
 
@@ -676,8 +676,8 @@ ART_ITEM(scoreIcon) {
 
 ART_ITEM(gameBackdrop) {
     Image img = base_scene();
-    draw_at(img, art("doorFrames0"), kDoorX, kDoorY);
-    draw_at(img, art("foregroundLeft"), kBirchX, kBirchY);
-    draw_at(img, art("foregroundRight"), kFenceX, kFenceY);
+    draw_at(img, art("doorFrames0"), DOOR_X, DOOR_Y);
+    draw_at(img, art("foregroundLeft"), BIRCH_X, BIRCH_Y);
+    draw_at(img, art("foregroundRight"), FENCE_X, FENCE_Y);
     return img;
 }

@@ -12,8 +12,8 @@ namespace {
 
 // Frames are drawn on an 80 x 64 canvas round the centre (kC, 32), then trimmed to an even width
 // round that centre. The feet stand on row 62; the mouth is at (kC - 9, 19).
-constexpr int kCanvasW = 80, kH = 64, kC = 40;
-constexpr int kGround = 62;
+constexpr int CANVAS_W = 80, kH = 64, kC = 40;
+constexpr int GROUND = 62;
 
 enum class Eyes { Grumpy, Wide, Glad, Angry, Shut };
 enum class Mouth { Grumpy, Grin, Open, Teeth, Laugh, Roar };
@@ -28,8 +28,8 @@ struct Pose {
     int headX = 0, headY = 0; // and the head by this much more
     Limb frontArm{{kC - 4, 38}, {kC - 5, 45}};
     Limb backArm{{kC + 5, 37}, {kC + 6, 44}};
-    Limb frontLeg{{kC - 3, 54}, {kC - 4, kGround}};
-    Limb backLeg{{kC + 4, 54}, {kC + 4, kGround}};
+    Limb frontLeg{{kC - 3, 54}, {kC - 4, GROUND}};
+    Limb backLeg{{kC + 4, 54}, {kC + 4, GROUND}};
     bool frontFist = false, backFist = false;
     Eyes eyes = Eyes::Grumpy;
     Mouth mouth = Mouth::Grumpy;
@@ -307,7 +307,7 @@ void head_front(Image& img, int hx, int hy, const Pose& p) {
 }
 
 Image wolf(const Pose& p) {
-    Image img(kCanvasW, kH);
+    Image img(CANVAS_W, kH);
     uint8_t ink = C("grey0");
     int bx = kC + p.bodyX, by = p.bodyY;
     Pt shoulderF{bx - 4, 27 + by}, shoulderB{bx + 5, 27 + by};
@@ -377,15 +377,15 @@ Image finish(const Image& canvas) {
 Pose walk(int phase) {
     Pose p;
     if (phase == 0) {
-        p.frontLeg = {{kC - 4, 54}, {kC - 3, kGround}};
-        p.backLeg = {{kC + 2, 53}, {kC + 5, kGround - 2}};
+        p.frontLeg = {{kC - 4, 54}, {kC - 3, GROUND}};
+        p.backLeg = {{kC + 2, 53}, {kC + 5, GROUND - 2}};
         p.frontArm = {{kC - 5, 37}, {kC - 6, 44}};
         p.backArm = {{kC + 5, 37}, {kC + 5, 44}};
     } else {
         bool a = phase == 1;
         p.bodyY = 1;
-        Limb fwd{{kC - 9, 53}, {kC - 13, kGround}};
-        Limb bwd{{kC + 6, 54}, {kC + 11, kGround - 1}};
+        Limb fwd{{kC - 9, 53}, {kC - 13, GROUND}};
+        Limb bwd{{kC + 6, 54}, {kC + 11, GROUND - 1}};
         p.frontLeg = a ? fwd : bwd;
         p.backLeg = a ? bwd : fwd;
         p.backLeg.mid.x += 2;
@@ -408,8 +408,8 @@ Pose capture(int k) {
         p.headX = -1;
         p.mouth = Mouth::Grin;
         p.eyes = Eyes::Wide;
-        p.frontLeg = {{kC - 8, 54}, {kC - 11, kGround}};
-        p.backLeg = {{kC + 6, 54}, {kC + 9, kGround}};
+        p.frontLeg = {{kC - 8, 54}, {kC - 11, GROUND}};
+        p.backLeg = {{kC + 6, 54}, {kC + 9, GROUND}};
         p.frontArm = {{kC - 14, 31}, {kC - 21, 33}};
         p.backArm = {{kC - 6, 29}, {kC - 16, 30}};
         break;
@@ -419,8 +419,8 @@ Pose capture(int k) {
         p.headY = 1;
         p.mouth = Mouth::Open;
         p.eyes = Eyes::Wide;
-        p.frontLeg = {{kC - 10, 54}, {kC - 13, kGround}};
-        p.backLeg = {{kC + 7, 54}, {kC + 11, kGround}};
+        p.frontLeg = {{kC - 10, 54}, {kC - 13, GROUND}};
+        p.backLeg = {{kC + 7, 54}, {kC + 11, GROUND}};
         p.frontArm = {{kC - 16, 34}, {kC - 25, 37}};
         p.backArm = {{kC - 10, 31}, {kC - 21, 32}};
         break;
@@ -430,8 +430,8 @@ Pose capture(int k) {
         p.headY = -1;
         p.mouth = Mouth::Grin;
         p.eyes = Eyes::Glad;
-        p.frontLeg = {{kC - 6, 54}, {kC - 8, kGround}};
-        p.backLeg = {{kC + 6, 54}, {kC + 9, kGround}};
+        p.frontLeg = {{kC - 6, 54}, {kC - 8, GROUND}};
+        p.backLeg = {{kC + 6, 54}, {kC + 9, GROUND}};
         p.frontArm = {{kC - 6, 35}, {kC - 11, 44}};
         p.backArm = {{kC - 4, 22}, {kC - 10, 22}};
         p.backFist = true;
@@ -499,8 +499,8 @@ Pose extra(int k) {
         p.eyes = Eyes::Glad;
         p.frontArm = {{kC - 11, 19}, {kC - 14, 8}};
         p.backArm = {{kC + 10, 18}, {kC + 13, 7}};
-        p.frontLeg = {{kC - 8, 50}, {kC - 7, kGround - 4}};
-        p.backLeg = {{kC + 8, 50}, {kC + 9, kGround - 5}};
+        p.frontLeg = {{kC - 8, 50}, {kC - 7, GROUND - 4}};
+        p.backLeg = {{kC + 8, 50}, {kC + 9, GROUND - 5}};
         p.frontFist = p.backFist = true;
         break;
     case 4: // a kick of the heel
@@ -510,7 +510,7 @@ Pose extra(int k) {
         p.frontArm = {{kC - 12, 30}, {kC - 17, 24}};
         p.backArm = {{kC + 11, 29}, {kC + 16, 23}};
         p.frontLeg = {{kC - 9, 52}, {kC - 15, 55}};
-        p.backLeg = {{kC + 4, 54}, {kC + 3, kGround}};
+        p.backLeg = {{kC + 4, 54}, {kC + 3, GROUND}};
         break;
     case 5: // facing the viewer, holding his belly with laughter
         p.frontFace = true;
@@ -518,8 +518,8 @@ Pose extra(int k) {
         p.eyes = Eyes::Shut;
         p.frontArm = {{kC - 11, 36}, {kC - 5, 40}};
         p.backArm = {{kC + 11, 36}, {kC + 5, 40}};
-        p.frontLeg = {{kC - 6, 54}, {kC - 7, kGround}};
-        p.backLeg = {{kC + 5, 54}, {kC + 7, kGround}};
+        p.frontLeg = {{kC - 6, 54}, {kC - 7, GROUND}};
+        p.backLeg = {{kC + 5, 54}, {kC + 7, GROUND}};
         break;
     default:
         break;
@@ -537,7 +537,7 @@ Pose stamp() {
     p.frontArm = {{kC - 9, 35}, {kC - 10, 43}};
     p.backArm = {{kC + 9, 35}, {kC + 10, 43}};
     p.frontFist = p.backFist = true;
-    p.frontLeg = {{kC - 8, 50}, {kC - 10, kGround - 5}};
+    p.frontLeg = {{kC - 8, 50}, {kC - 10, GROUND - 5}};
     return p;
 }
 
@@ -605,21 +605,21 @@ ART_ITEM(reactionFrames2) {
 
 // The flashes on his face while he laughs: the mouth wide open, then a gasp with "Ха!".
 // The flashes on his face while he laughs: the mouth opens wide, then "Ха!" and tears.
-static constexpr int kLaughW = 84, kLaughH = 50;
+static constexpr int LAUGH_W = 84, LAUGH_H = 50;
 ART_ITEM(captureExtraOverlay0) {
     Pose p = extra(5);
     p.mouth = Mouth::Laugh;
     Image base = wolf(extra(5));
-    return face_patch(wolf(p), base, kC - 3, 19, kLaughW, kLaughH, 25);
+    return face_patch(wolf(p), base, kC - 3, 19, LAUGH_W, LAUGH_H, 25);
 }
 ART_ITEM(captureExtraOverlay1) {
     Pose p = extra(5);
     p.mouth = Mouth::Laugh;
     p.tears = true;
     Image base = wolf(extra(5));
-    Image img = face_patch(wolf(p), base, kC - 3, 19, kLaughW, kLaughH, 25);
+    Image img = face_patch(wolf(p), base, kC - 3, 19, LAUGH_W, LAUGH_H, 25);
     // The laugh written in the air by his ear.
-    Image ha(kLaughW, kLaughH);
+    Image ha(LAUGH_W, LAUGH_H);
     ha.text(to_cp866("Ха!"), 58, 1, C("text_yellow"));
     ha.outline(C("grey0"));
     img.blit(ha, 0, 0);

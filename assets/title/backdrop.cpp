@@ -11,21 +11,21 @@
 namespace {
 
 // The house's wall begins at this column; left of it is the night the texts are written on.
-constexpr int kWallX = 186;
+constexpr int WALL_X = 186;
 // The porch floor the host stands on.
-constexpr int kPorchY = 159;
+constexpr int PORCH_Y = 159;
 // The menus, the results and the record table write in columns 2 to 169 and rows 10 to 149
 // (from row 38 down, no further right than column 164). Under them the sky is one plain
 // colour a row; the moon, the stars and the skyline keep to the strip above row 10, to the
-// columns right of the texts and to the rows below kSkyline.
-constexpr int kSkyline = 150;
+// columns right of the texts and to the rows below SKYLINE.
+constexpr int SKYLINE = 150;
 
 // The night sky: plain bands, one colour each, from the darkest at the top to the horizon.
 void draw_sky(Image& img) {
-    const int bands = 15, bandH = kSkyline / bands;
+    const int bands = 15, bandH = SKYLINE / bands;
     for (int i = 0; i < bands; ++i)
         img.fill_rect(0, i * bandH, 320, bandH, colour("t_night" + std::to_string(i)));
-    img.fill_rect(0, kSkyline, 320, 200 - kSkyline, colour("t_night14"));
+    img.fill_rect(0, SKYLINE, 320, 200 - SKYLINE, colour("t_night14"));
 }
 
 // A few dim stars: in the strip above the texts, and beside them by the house.
@@ -60,9 +60,9 @@ void draw_moon(Image& img) {
 // dark tree by the house; all of it below the texts, or right of them.
 void draw_village(Image& img) {
     uint8_t hill0 = colour("t_hill0"), hill1 = colour("t_hill1");
-    std::vector<int> far{0,   kSkyline + 2, 40,  kSkyline + 1, 80,  kSkyline + 2,
-                         120, kSkyline,     164, kSkyline,     175, kSkyline - 5,
-                         186, kSkyline - 9, 186, 200,          0,   200};
+    std::vector<int> far{0,   SKYLINE + 2, 40,  SKYLINE + 1, 80,  SKYLINE + 2,
+                         120, SKYLINE,     164, SKYLINE,     175, SKYLINE - 5,
+                         186, SKYLINE - 9, 186, 200,         0,   200};
     img.fill_polygon(far, hill0);
     // Little houses: a roof and a body, a lit window in some.
     struct House {
@@ -72,7 +72,7 @@ void draw_village(Image& img) {
     const House houses[] = {{10, 9, true},  {24, 6, false}, {58, 10, true},
                             {74, 7, false}, {101, 8, true}, {139, 9, true}};
     for (auto& h : houses) {
-        int top = kSkyline + 1;
+        int top = SKYLINE + 1;
         img.fill_polygon({h.x - 1, top + 2, h.x + h.w / 2, top - 1, h.x + h.w + 1, top + 2}, hill1);
         img.fill_rect(h.x, top + 2, h.w, 6, hill1);
         if (h.lit) img.fill_rect(h.x + h.w / 2 - 1, top + 3, 2, 1, colour("t_farwin"));
@@ -94,10 +94,10 @@ void draw_village(Image& img) {
 // A low picket fence across the field, in front of the far village.
 void draw_fence(Image& img) {
     uint8_t f0 = colour("t_fence0"), f1 = colour("t_fence1"), f2 = colour("t_fence2");
-    const int top = kSkyline + 3, foot = 171;
-    img.fill_rect(0, top + 4, kWallX, 2, f1);
-    img.fill_rect(0, top + 11, kWallX, 2, f1);
-    for (int x = 2; x < kWallX - 4; x += 9) {
+    const int top = SKYLINE + 3, foot = 171;
+    img.fill_rect(0, top + 4, WALL_X, 2, f1);
+    img.fill_rect(0, top + 11, WALL_X, 2, f1);
+    for (int x = 2; x < WALL_X - 4; x += 9) {
         img.fill_rect(x, top, 5, foot - top, f1);
         img.put(x + 1, top - 1, f1);
         img.put(x + 2, top - 2, f1);
@@ -109,14 +109,13 @@ void draw_fence(Image& img) {
 
 // The ground in front of the fence, under the panel: dark grass, lighter toward the front.
 void draw_ground(Image& img) {
-    img.dither_v(0, kSkyline + 8, kWallX, 200 - kSkyline - 8, colour("t_grass1"),
-                 colour("t_grass2"));
-    img.fill_rect(0, kSkyline + 7, kWallX, 1, colour("t_grass0"));
+    img.dither_v(0, SKYLINE + 8, WALL_X, 200 - SKYLINE - 8, colour("t_grass1"), colour("t_grass2"));
+    img.fill_rect(0, SKYLINE + 7, WALL_X, 1, colour("t_grass0"));
 }
 
 // Grass tufts along the fence foot, in front of the posts.
 void draw_tufts(Image& img) {
-    for (int x = 3; x < kWallX; x += 7) {
+    for (int x = 3; x < WALL_X; x += 7) {
         img.vline(x, 168, 171, colour("t_grass2"));
         img.vline(x + 2, 169, 171, colour("t_grass1"));
     }
@@ -137,9 +136,9 @@ void draw_log_wall(Image& img) {
                               "wood1", "wood1", "wood1", "wood0", "wood0"};
     const char* warm[logH] = {"wood0",      "wood5",      "wood4",      "wood4", "t_logwarm1",
                               "t_logwarm1", "t_logwarm0", "t_logwarm0", "wood1", "wood0"};
-    for (int y = top; y < kPorchY; y += logH) {
-        for (int x = kWallX + 4; x < 320; ++x)
-            for (int j = 0; j < logH && y + j < kPorchY; ++j) {
+    for (int y = top; y < PORCH_Y; y += logH) {
+        for (int x = WALL_X + 4; x < 320; ++x)
+            for (int j = 0; j < logH && y + j < PORCH_Y; ++j) {
                 double dx = (x - 301) / 1.2, dy = y + j - 68;
                 double d = std::sqrt(dx * dx + dy * dy);
                 int share = static_cast<int>(17.0 * (1.0 - (d - 18.0) / 52.0));
@@ -147,10 +146,10 @@ void draw_log_wall(Image& img) {
                 img.put(x, y + j, colour(lit ? warm[j] : cool[j]));
             }
         // Bark knots.
-        int kx = kWallX + 20 + (y * 37) % 90;
+        int kx = WALL_X + 20 + (y * 37) % 90;
         img.hline(kx, kx + 3, y + 5, gap);
         // The round log ends at the corner of the house.
-        int cx = kWallX + 5, cy = y + logH / 2;
+        int cx = WALL_X + 5, cy = y + logH / 2;
         img.fill_ellipse(cx, cy, 5, 5, colour("wood3"));
         img.fill_ellipse(cx, cy, 3, 3, colour("wood4"));
         img.ellipse(cx, cy, 5, 5, gap);
@@ -198,29 +197,29 @@ void draw_window(Image& img) {
 
 // The roof edge above the wall with its carved white valance.
 void draw_eaves(Image& img) {
-    img.fill_rect(kWallX, 0, 320 - kWallX + 6, 9, colour("wood1"));
-    img.hline(kWallX, 319, 0, colour("wood0"));
-    img.hline(kWallX, 319, 8, colour("wood0"));
-    for (int x = kWallX; x < 320; x += 8) {
+    img.fill_rect(WALL_X, 0, 320 - WALL_X + 6, 9, colour("wood1"));
+    img.hline(WALL_X, 319, 0, colour("wood0"));
+    img.hline(WALL_X, 319, 8, colour("wood0"));
+    for (int x = WALL_X; x < 320; x += 8) {
         img.fill_ellipse(x + 4, 9, 3, 3, colour("stone5"));
         img.put(x + 4, 12, colour("stone3"));
     }
-    img.fill_rect(kWallX, 7, 320 - kWallX + 6, 3, colour("stone6"));
-    img.hline(kWallX, 319, 10, colour("stone4"));
+    img.fill_rect(WALL_X, 7, 320 - WALL_X + 6, 3, colour("stone6"));
+    img.hline(WALL_X, 319, 10, colour("stone4"));
 }
 
 // The porch floor boards and the steps down to the ground.
 void draw_porch(Image& img) {
-    int x0 = kWallX - 6;
-    img.fill_rect(x0, kPorchY, 320 - x0, 200 - kPorchY, colour("wood3"));
-    for (int y = kPorchY; y < 200; y += 7) {
+    int x0 = WALL_X - 6;
+    img.fill_rect(x0, PORCH_Y, 320 - x0, 200 - PORCH_Y, colour("wood3"));
+    for (int y = PORCH_Y; y < 200; y += 7) {
         img.hline(x0, 319, y, colour("wood1"));
         img.hline(x0, 319, y + 1, colour("wood5"));
         for (int x = x0 + ((y / 7) % 3) * 17; x < 320; x += 51)
             img.vline(x, y + 1, y + 6, colour("wood1"));
     }
-    img.vline(x0, kPorchY, 199, colour("wood0"));
-    img.hline(x0, 319, kPorchY, colour("wood0"));
+    img.vline(x0, PORCH_Y, 199, colour("wood0"));
+    img.hline(x0, 319, PORCH_Y, colour("wood0"));
     // Two steps down onto the ground: lit treads, shaded risers.
     auto step = [&](int x, int y, int w) {
         img.fill_rect(x, y, w, 200 - y, colour("wood2"));
@@ -233,10 +232,10 @@ void draw_porch(Image& img) {
     step(x0 - 12, 172, 12);
     step(x0 - 24, 186, 12);
     // The edge board of the porch floor.
-    img.fill_rect(x0, kPorchY, 3, 200 - kPorchY, colour("wood2"));
-    img.vline(x0, kPorchY, 199, colour("wood0"));
+    img.fill_rect(x0, PORCH_Y, 3, 200 - PORCH_Y, colour("wood2"));
+    img.vline(x0, PORCH_Y, 199, colour("wood0"));
     // The wall's foot: a dark plinth log.
-    img.fill_rect(kWallX, kPorchY - 3, 320 - kWallX, 3, colour("wood1"));
+    img.fill_rect(WALL_X, PORCH_Y - 3, 320 - WALL_X, 3, colour("wood1"));
 }
 
 } // namespace

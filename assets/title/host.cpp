@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr int kBoxW = 96;
-constexpr int kBoxH = 140;
+constexpr int BOX_W = 96;
+constexpr int BOX_H = 140;
 // Where the game puts the centre of the box on the screen.
-constexpr int kCentreX = 236;
-constexpr int kCentreY = 89;
+constexpr int CENTRE_X = 236;
+constexpr int CENTRE_Y = 89;
 
 enum class Eyes { Open, Half, Closed, Squeezed, Happy };
 enum class Mouth { Smile, Open, Yawn, Covered };
@@ -39,8 +39,8 @@ struct Pose {
     int lift = 0;
 };
 
-constexpr Point kShoulderL{29, 63};
-constexpr Point kShoulderR{67, 63};
+constexpr Point SHOULDER_L{29, 63};
+constexpr Point SHOULDER_R{67, 63};
 
 // A thick stroke: every pixel within radius r of the segment.
 void capsule(Image& img, Point a, Point b, double r, uint8_t c) {
@@ -49,7 +49,7 @@ void capsule(Image& img, Point a, Point b, double r, uint8_t c) {
 
 // Draws a part on its own layer with its dark outline, then lays it onto the figure.
 template <typename F> void layer(Image& figure, F draw, int dy = 0) {
-    Image part(kBoxW, kBoxH);
+    Image part(BOX_W, BOX_H);
     draw(part);
     part.outline(colour("grey0"));
     figure.blit(part, 0, dy);
@@ -252,17 +252,17 @@ void draw_hand(Image& img, const Arm& a) {
 
 Image host_frame(const Pose& p) {
     Image backdrop = art("titleScene");
-    Image box(kBoxW, kBoxH);
-    int left = kCentreX - kBoxW / 2, top = kCentreY - kBoxH / 2;
-    for (int y = 0; y < kBoxH; ++y)
-        for (int x = 0; x < kBoxW; ++x) box.put(x, y, backdrop.get(left + x, top + y));
-    Image figure(kBoxW, kBoxH);
+    Image box(BOX_W, BOX_H);
+    int left = CENTRE_X - BOX_W / 2, top = CENTRE_Y - BOX_H / 2;
+    for (int y = 0; y < BOX_H; ++y)
+        for (int x = 0; x < BOX_W; ++x) box.put(x, y, backdrop.get(left + x, top + y));
+    Image figure(BOX_W, BOX_H);
     layer(figure, draw_body);
     layer(
         figure, [&](Image& i) { draw_head(i, p); }, -p.lift);
-    layer(figure, [&](Image& i) { draw_sleeve(i, kShoulderL, p.left, true); });
+    layer(figure, [&](Image& i) { draw_sleeve(i, SHOULDER_L, p.left, true); });
     layer(figure, [&](Image& i) { draw_hand(i, p.left); });
-    layer(figure, [&](Image& i) { draw_sleeve(i, kShoulderR, p.right, false); });
+    layer(figure, [&](Image& i) { draw_sleeve(i, SHOULDER_R, p.right, false); });
     layer(figure, [&](Image& i) { draw_hand(i, p.right); });
     box.blit(figure, 0, 0);
     return box;
@@ -344,7 +344,7 @@ Pose idle_pose(int step) {
 ART_ITEM(titleBackdrop) {
     Image img = art("titleScene");
     Image host = art("gestureFrames0");
-    img.blit(host, kCentreX - host.w / 2, kCentreY - host.h / 2);
+    img.blit(host, CENTRE_X - host.w / 2, CENTRE_Y - host.h / 2);
     return img;
 }
 

@@ -10,19 +10,19 @@
 
 namespace {
 
-constexpr int kPageW = 156;
-constexpr int kPageH = 150;
+constexpr int PAGE_W = 156;
+constexpr int PAGE_H = 150;
 // The paper inside the frame.
-constexpr int kPaperX = 3;
-constexpr int kPaperY = 3;
-constexpr int kPaperW = kPageW - 6;
-constexpr int kPaperH = kPageH - 6;
+constexpr int PAPER_X = 3;
+constexpr int PAPER_Y = 3;
+constexpr int PAPER_W = PAGE_W - 6;
+constexpr int PAPER_H = PAGE_H - 6;
 // Body text: left edge and line pitch.
-constexpr int kTextX = 7;
-constexpr int kLine = 10;
+constexpr int TEXT_X = 7;
+constexpr int LINE = 10;
 
 int centred(const std::string& utf8, int scale = 1) {
-    return (kPageW - text_width(to_cp866(utf8), scale)) / 2;
+    return (PAGE_W - text_width(to_cp866(utf8), scale)) / 2;
 }
 
 // A line of text; the parts between asterisks are written in the accent colour.
@@ -54,32 +54,32 @@ int line_width(const std::string& utf8) {
 // The embroidered band: red diamonds with green stitches between them.
 void ornament(Image& img, int y) {
     uint8_t red = colour("t_inkred"), green = colour("t_inkgreen");
-    for (int x = 10; x + 4 < kPageW - 9; x += 8) {
+    for (int x = 10; x + 4 < PAGE_W - 9; x += 8) {
         img.put(x + 2, y - 2, red);
         img.hline(x + 1, x + 3, y - 1, red);
         img.hline(x, x + 4, y, red);
         img.hline(x + 1, x + 3, y + 1, red);
         img.put(x + 2, y + 2, red);
         img.put(x + 2, y, colour("t_paper1"));
-        if (x + 10 < kPageW - 9) img.put(x + 6, y, green);
+        if (x + 10 < PAGE_W - 9) img.put(x + 6, y, green);
     }
 }
 
 // The wooden frame and the paper.
 Image blank_page() {
-    Image img(kPageW, kPageH, colour("wood3"));
-    img.frame_rect(0, 0, kPageW, kPageH, colour("grey0"));
-    img.hline(1, kPageW - 2, 1, colour("wood5"));
-    img.vline(1, 1, kPageH - 2, colour("wood5"));
-    img.hline(1, kPageW - 2, kPageH - 2, colour("wood1"));
-    img.vline(kPageW - 2, 1, kPageH - 2, colour("wood1"));
-    img.fill_rect(kPaperX, kPaperY, kPaperW, kPaperH, colour("t_paper1"));
-    img.frame_rect(kPaperX, kPaperY, kPaperW, kPaperH, colour("t_paper3"));
-    img.hline(kPaperX + 1, kPaperX + kPaperW - 2, kPaperY + 1, colour("t_paper2"));
-    img.vline(kPaperX + 1, kPaperY + 1, kPaperY + kPaperH - 2, colour("t_paper2"));
+    Image img(PAGE_W, PAGE_H, colour("wood3"));
+    img.frame_rect(0, 0, PAGE_W, PAGE_H, colour("grey0"));
+    img.hline(1, PAGE_W - 2, 1, colour("wood5"));
+    img.vline(1, 1, PAGE_H - 2, colour("wood5"));
+    img.hline(1, PAGE_W - 2, PAGE_H - 2, colour("wood1"));
+    img.vline(PAGE_W - 2, 1, PAGE_H - 2, colour("wood1"));
+    img.fill_rect(PAPER_X, PAPER_Y, PAPER_W, PAPER_H, colour("t_paper1"));
+    img.frame_rect(PAPER_X, PAPER_Y, PAPER_W, PAPER_H, colour("t_paper3"));
+    img.hline(PAPER_X + 1, PAPER_X + PAPER_W - 2, PAPER_Y + 1, colour("t_paper2"));
+    img.vline(PAPER_X + 1, PAPER_Y + 1, PAPER_Y + PAPER_H - 2, colour("t_paper2"));
     // Nail heads in the corners.
-    for (int x : {1, kPageW - 3})
-        for (int y : {1, kPageH - 3}) {
+    for (int x : {1, PAGE_W - 3})
+        for (int y : {1, PAGE_H - 3}) {
             img.fill_rect(x, y, 2, 2, colour("grey5"));
             img.put(x, y, colour("grey7"));
         }
@@ -103,7 +103,7 @@ void footer(Image& img) {
     ornament(img, 129);
     std::string press = to_cp866("Нажмите");
     int capW = text_width(to_cp866("Enter")) + 5;
-    int x = (kPageW - text_width(press) - 4 - capW) / 2;
+    int x = (PAGE_W - text_width(press) - 4 - capW) / 2;
     img.text(press, x, 136, colour("t_ink"));
     key_cap(img, x + text_width(press) + 4, 134, "Enter");
 }
@@ -113,13 +113,13 @@ void header(Image& img, const std::string& title) {
     ornament(img, 18);
 }
 
-void body(Image& img, const std::vector<std::string>& lines, int y0 = 24, int x0 = kTextX) {
+void body(Image& img, const std::vector<std::string>& lines, int y0 = 24, int x0 = TEXT_X) {
     uint8_t ink = colour("t_ink"), accent = colour("t_inkblue");
     int y = y0;
     for (auto& l : lines) {
-        if (x0 + line_width(l) > kPaperX + kPaperW - 3) art_fail("title page line too long: " + l);
+        if (x0 + line_width(l) > PAPER_X + PAPER_W - 3) art_fail("title page line too long: " + l);
         text_line(img, x0, y, l, ink, accent);
-        y += kLine;
+        y += LINE;
     }
 }
 
@@ -309,11 +309,11 @@ ART_ITEM(titlePages0) {
     Image img = blank_page();
     // The name of the game, big, with a dark shadow.
     std::string name = to_cp866("Кто там?");
-    int x = (kPageW - text_width(name, 2)) / 2;
+    int x = (PAGE_W - text_width(name, 2)) / 2;
     img.text(name, x + 1, 10, colour("t_paper3"), 2);
     img.text(name, x, 9, colour("t_inkred"), 2);
     Image pic = door_picture();
-    img.blit(pic, (kPageW - pic.w) / 2, 32);
+    img.blit(pic, (PAGE_W - pic.w) / 2, 32);
     img.text(to_cp866("клавиатурный"), centred("клавиатурный"), 114, colour("t_inkblue"));
     img.text(to_cp866("тренажер"), centred("тренажер"), 124, colour("t_inkblue"));
     ornament(img, 139);
@@ -325,7 +325,7 @@ ART_ITEM(titlePages1) {
     img.text(to_cp866("Подождите..."), centred("Подождите..."), 14, colour("t_inkred"));
     ornament(img, 27);
     Image glass = hourglass();
-    img.blit(glass, (kPageW - glass.w) / 2, 38);
+    img.blit(glass, (PAGE_W - glass.w) / 2, 38);
     img.text(to_cp866("Идет загрузка игры"), centred("Идет загрузка игры"), 114, colour("t_ink"));
     ornament(img, 132);
     return img;
@@ -346,10 +346,10 @@ ART_ITEM(titlePages3) {
     header(img, "СЧЕТ");
     body(img, {"Игра считает:"});
     body(img, {"впущенных гостей", "упущенных гостей", "неверные нажатия", "клавиш."}, 44,
-         kTextX + 12);
-    mark(img, kTextX, 44, 0);
-    mark(img, kTextX, 54, 1);
-    mark(img, kTextX, 64, 2);
+         TEXT_X + 12);
+    mark(img, TEXT_X, 44, 0);
+    mark(img, TEXT_X, 54, 1);
+    mark(img, TEXT_X, 64, 2);
     body(img, {"Впустите в дом", "*39* гостей - и вы", "победили!"}, 94);
     footer(img);
     return img;
@@ -358,12 +358,12 @@ ART_ITEM(titlePages3) {
 ART_ITEM(titlePages4) {
     Image img = blank_page();
     header(img, "КЛАВИШИ");
-    key_cap(img, kTextX, 25, "Backspace");
+    key_cap(img, TEXT_X, 25, "Backspace");
     body(img, {"закончить игру."}, 39);
-    key_cap(img, kTextX, 55, "Esc");
+    key_cap(img, TEXT_X, 55, "Esc");
     body(img, {"предложит выйти", "из игры."}, 69);
     std::string luck = to_cp866("Удачи!");
-    int x = (kPageW - text_width(luck) - 20) / 2;
+    int x = (PAGE_W - text_width(luck) - 20) / 2;
     horseshoe(img, x, 98);
     img.text(luck, x + 20, 104, colour("t_inkred"));
     footer(img);

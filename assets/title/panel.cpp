@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int kPanelW = 117;
-constexpr int kPanelH = 46;
+constexpr int PANEL_W = 117;
+constexpr int PANEL_H = 46;
 // The top of the bench seat, in panel coordinates.
-constexpr int kSeat = 30;
+constexpr int SEAT = 30;
 
 struct Pt {
     int x, y;
@@ -32,7 +32,7 @@ int bayer(int x, int y) {
 }
 
 template <typename F> void layer(Image& target, F draw) {
-    Image part(kPanelW, kPanelH);
+    Image part(PANEL_W, PANEL_H);
     draw(part);
     part.outline(colour("grey0"));
     target.blit(part, 0, 0);
@@ -177,7 +177,7 @@ void draw_lantern(Image& img, int glow) {
                     img.put(px, py, glowCols[core ? 1 : 0]);
             }
     }
-    Image lamp(kPanelW, kPanelH);
+    Image lamp(PANEL_W, PANEL_H);
     uint8_t metal = colour("grey4"), metalL = colour("grey6"), metalD = colour("grey2");
     // The hoop, the cap, the glass and the base.
     lamp.ellipse(x + 4, y - 1, 2, 2, metal);
@@ -229,18 +229,18 @@ Image panel_frame(int frame) {
 // The bench under the cat; the backdrop carries it too, so the corner looks the same with or
 // without the panel.
 ART_ITEM(titleBench) {
-    Image img(kPanelW, kPanelH);
-    Image bench(kPanelW, kPanelH);
+    Image img(PANEL_W, PANEL_H);
+    Image bench(PANEL_W, PANEL_H);
     uint8_t w2 = colour("wood2"), w3 = colour("wood3"), w5 = colour("wood5");
     for (int lx : {12, 94}) {
-        bench.fill_rect(lx, kSeat + 4, 4, 11, w2);
-        bench.vline(lx + 3, kSeat + 4, kSeat + 14, colour("wood1"));
+        bench.fill_rect(lx, SEAT + 4, 4, 11, w2);
+        bench.vline(lx + 3, SEAT + 4, SEAT + 14, colour("wood1"));
     }
-    bench.fill_rect(6, kSeat, 100, 4, w3);
-    bench.hline(6, 105, kSeat, w5);
-    bench.hline(6, 105, kSeat + 3, w2);
-    bench.vline(40, kSeat + 1, kSeat + 2, colour("wood1"));
-    bench.vline(77, kSeat + 1, kSeat + 2, colour("wood1"));
+    bench.fill_rect(6, SEAT, 100, 4, w3);
+    bench.hline(6, 105, SEAT, w5);
+    bench.hline(6, 105, SEAT + 3, w2);
+    bench.vline(40, SEAT + 1, SEAT + 2, colour("wood1"));
+    bench.vline(77, SEAT + 1, SEAT + 2, colour("wood1"));
     bench.outline(colour("grey0"));
     // Its shadow on the grass.
     img.fill_ellipse(56, 45, 50, 1, colour("t_grass0"));

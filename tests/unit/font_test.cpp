@@ -63,23 +63,23 @@ bool contains(const std::vector<int>& list, int code) {
     return false;
 }
 
-const std::vector<int> kLatinCapitals = codes({{0x41, 0x5A}});
-const std::vector<int> kLatinSmall = codes({{0x61, 0x7A}});
-const std::vector<int> kRussianCapitals = codes({{0x80, 0x9F}});
-const std::vector<int> kRussianSmall = codes({{0xA0, 0xAF}, {0xE0, 0xEF}});
-const std::vector<int> kDigits = codes({{0x30, 0x39}});
-const std::vector<int> kLettersAndDigits =
+const std::vector<int> LATIN_CAPITALS = codes({{0x41, 0x5A}});
+const std::vector<int> LATIN_SMALL = codes({{0x61, 0x7A}});
+const std::vector<int> RUSSIAN_CAPITALS = codes({{0x80, 0x9F}});
+const std::vector<int> RUSSIAN_SMALL = codes({{0xA0, 0xAF}, {0xE0, 0xEF}});
+const std::vector<int> DIGITS = codes({{0x30, 0x39}});
+const std::vector<int> LETTERS_AND_DIGITS =
     codes({{0x30, 0x39}, {0x41, 0x5A}, {0x61, 0x7A}, {0x80, 0xAF}, {0xE0, 0xEF}});
 
 // Ж Ф Ц Ш Щ Ю and ж ф ц ш щ ю.
-const std::vector<int> kWideLetters = {0x86, 0x94, 0x96, 0x98, 0x99, 0x9E,
+const std::vector<int> WIDE_LETTERS = {0x86, 0x94, 0x96, 0x98, 0x99, 0x9E,
                                        0xA6, 0xE4, 0xE6, 0xE8, 0xE9, 0xEE};
 // g j p q y, д р у, and the tails of Д Ц Щ ц щ.
-const std::vector<int> kDescenders = {0x67, 0x6A, 0x70, 0x71, 0x79, 0xA4, 0xE0,
-                                      0xE3, 0x84, 0x96, 0x99, 0xE6, 0xE9};
+const std::vector<int> DESCENDERS = {0x67, 0x6A, 0x70, 0x71, 0x79, 0xA4, 0xE0,
+                                     0xE3, 0x84, 0x96, 0x99, 0xE6, 0xE9};
 // Small letters with an ascender, a dot or a breve above the x-height: b d f h i j k l t, б й.
-const std::vector<int> kTallSmallLetters = {0x62, 0x64, 0x66, 0x68, 0x69, 0x6A,
-                                            0x6B, 0x6C, 0x74, 0xA1, 0xA9};
+const std::vector<int> TALL_SMALL_LETTERS = {0x62, 0x64, 0x66, 0x68, 0x69, 0x6A,
+                                             0x6B, 0x6C, 0x74, 0xA1, 0xA9};
 
 // The record's header is what the text routines go by: with it set as the font, every code
 // draws its own glyph in an 8x8 cell, code 0 and code 255 included.
@@ -128,28 +128,28 @@ TEST(BuiltinFont, OnlyNulSpaceAndFfAreBlank) {
 }
 
 TEST(BuiltinFont, OnlyTheWideCyrillicLettersReachTheSpacingColumn) {
-    for (int code : kLettersAndDigits) {
-        const bool wide = contains(kWideLetters, code);
+    for (int code : LETTERS_AND_DIGITS) {
+        const bool wide = contains(WIDE_LETTERS, code);
         EXPECT_EQ(column(glyph(code), 7) != 0, wide) << hex(code) << "\n" << picture(glyph(code));
     }
 }
 
 TEST(BuiltinFont, OnlyDescendersGoBelowTheBaseline) {
-    for (int code : kLettersAndDigits) {
+    for (int code : LETTERS_AND_DIGITS) {
         const Glyph g = glyph(code);
-        EXPECT_EQ(g[7] != 0, contains(kDescenders, code)) << hex(code) << "\n" << picture(g);
+        EXPECT_EQ(g[7] != 0, contains(DESCENDERS, code)) << hex(code) << "\n" << picture(g);
         EXPECT_NE(g[6], 0) << hex(code) << " does not stand on the baseline\n" << picture(g);
     }
 }
 
 TEST(BuiltinFont, CapitalsAndDigitsAreFullHeightSmallLettersXHeight) {
-    for (const auto* list : {&kLatinCapitals, &kRussianCapitals, &kDigits})
+    for (const auto* list : {&LATIN_CAPITALS, &RUSSIAN_CAPITALS, &DIGITS})
         for (int code : *list) EXPECT_NE(glyph(code)[0], 0) << hex(code) << " is not full height";
-    for (const auto* list : {&kLatinSmall, &kRussianSmall})
+    for (const auto* list : {&LATIN_SMALL, &RUSSIAN_SMALL})
         for (int code : *list) {
             const Glyph g = glyph(code);
             const bool tall = (g[0] | g[1]) != 0;
-            EXPECT_EQ(tall, contains(kTallSmallLetters, code)) << hex(code) << "\n" << picture(g);
+            EXPECT_EQ(tall, contains(TALL_SMALL_LETTERS, code)) << hex(code) << "\n" << picture(g);
             EXPECT_NE(g[2], 0) << hex(code) << " has no x-height\n" << picture(g);
         }
 }
@@ -160,8 +160,8 @@ TEST(BuiltinFont, CharactersOfEachTargetGroupAreDistinct) {
         std::vector<int> members;
     };
     const Group groups[] = {
-        {"Russian small letters", kRussianSmall},
-        {"Latin small letters", kLatinSmall},
+        {"Russian small letters", RUSSIAN_SMALL},
+        {"Latin small letters", LATIN_SMALL},
         {"punctuation and digits",
          codes({{0x21, 0x2F}, {0x30, 0x39}, {0x3A, 0x40}, {0x5B, 0x60}, {0x7B, 0x7E}})},
         {"Russian letters", codes({{0x80, 0xAF}, {0xE0, 0xEF}})},

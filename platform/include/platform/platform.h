@@ -1,9 +1,10 @@
 // The stand-in for the PC the game was written for: VGA display and DAC, BIOS keyboard, clocks.
 //
 // Plain functions and plain data. One backend is linked into each program: platform/sdl for the
-// real window, platform/headless for tests and the replay tool, platform/web for a web page. Every loop of the game that
-// waits goes through these calls (a key poll, a clock read, a delay, a retrace wait), so the SDL
-// backend can pump its events and sleep, and the headless backend can move its virtual clock.
+// real window, platform/headless for tests and the replay tool, platform/web for a web page. Every
+// loop of the game that waits goes through these calls (a key poll, a clock read, a delay, a
+// retrace wait), so the SDL backend can pump its events and sleep, and the headless backend can
+// move its virtual clock.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +41,9 @@ void platform_wait_retrace();
 inline void platform_mask_interrupts() {}
 inline void platform_unmask_interrupts() {}
 // The processor class test: a modern processor is an "80286 or later".
-inline bool platform_cpu_is_8086() { return false; }
+inline bool platform_cpu_is_8086() {
+    return false;
+}
 
 // --- Keyboard ------------------------------------------------------------------------------
 
