@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the kit's hot paths compare with plain memory moves of the same size, measured in one
 // run: a game frame's composition, the chunk reader, loading both asset files, and the memory
 // the catalogue holds.

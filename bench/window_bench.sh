@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the real window from outside, under Xvfb, as a player's machine would run it:
 # processor use while waiting on the first title page, in the mode menu, during a fade and in a
 # game with visitors walking; peak and steady resident memory; the time from exec to the mapped

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a windowed program for bench/window_bench.sh and watches it from outside: when its
 // first window is mapped, how much processor time it has used, and how it ended.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture catalogue and its readers.
 #include "game/catalogue.h"
 

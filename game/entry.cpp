@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry of ktotam: the command line, then the game on the SDL backend.
 //
 // The DOS game took no command line; a desktop program is expected to answer --help and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typing game: its state, the frame loop and the judging of keys.
 #include "game/game.h"
 

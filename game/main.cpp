@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program driver: the title once, then games and their results for as long as the player
 // asks for another.
 #include "game/game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mode menus: which characters to practise and, for letters, whether with capitals.
 #include "game/catalogue.h"
 #include "game/screens.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quit dialog: "Закончить игру?" over whatever the screen shows.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results screen: the score, the name for the record table, the table, and the question
 // whether to play again.
 #include "game/results.h"

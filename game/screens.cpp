@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen sequences shared by the title, the menus and the results screen.
 #include "game/screens.h"
 

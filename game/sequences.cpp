@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted sequences of the game: the door, the runner's reaction, the capture with its
 // extra, the run-off and the victory parade.
 #include "game/catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen: the title pages, turned with Enter.
 #include "game/catalogue.h"
 #include "game/screens.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display and its surfaces.
 #include "gfx/display.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in 8x8 font: the 256 glyphs of code page 866 as this program draws them, with
 // the code page 437 symbols in place of the letters F0h..FFh. Every glyph is kept here as a
 // picture, "X" ink and "." paper, top row first; the pictures are turned into the font record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour table and the fades.
 #include "gfx/palette.h"
 

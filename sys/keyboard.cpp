@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard input: key values over the platform's type-ahead buffer.
 #include "sys/keyboard.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-time services, over the platform layer and the C library.
 #include "sys/services.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bot of the replay tool.
 #include "tools/bot.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay tool's bot: it reads the display as a player would and types the character of
 // each visitor that waits at the door.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // clips: plays the whole program on the headless backend and records short animated GIFs of
 // it for docs/, every picture as the display showed it and for as long:
 //   clip-title.gif   the title: the first page, the host's gesture, the next pages turned;

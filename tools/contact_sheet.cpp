@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // contact-sheet: every chunk of both built asset files on one PNG, labelled by slot and name.
 //
 //   contact-sheet DATA_DIR OUT.png

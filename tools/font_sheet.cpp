@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // font-sheet OUT.png: draws the built-in font as a picture to look at. All 256 glyphs stand
 // enlarged in a 16x16 grid labelled with their hex codes, and below them sample texts at 1:1
 // and doubled show how the glyphs read side by side.

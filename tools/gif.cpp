@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GIF writer: LZW with 8-bit codes, each frame stored as the rectangle that changed.
 #include "tools/gif.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small animated GIF writer for the docs: frames of palette indices shown through the
 // 6-bit DAC, as the display has them, each for its own time.
 #pragma once

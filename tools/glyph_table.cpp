@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glyph-table: the game's font and its built-in Russian layout as JSON, for programs that read
 // the screen from outside the game and type on it, such as the browser test (tests/web).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs of the program for the developer tools.
 #include "tools/headless_run.h"
 

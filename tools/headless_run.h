@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing the whole program on the headless backend from a developer tool: a scratch copy of
 // the art files to run in, a fresh virtual machine, and the run from the title to its end.
 #pragma once

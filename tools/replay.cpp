@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ktotam-replay: runs the whole program on the headless backend from a script.
 //
 //   ktotam-replay [--dir DIR] [--time SECONDS] [--snap-dir DIR] [--limit MS] SCRIPT

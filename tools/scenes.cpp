@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scenes: plays the whole program on the headless backend with the built asset files and
 // snaps the screens a reviewer wants to see, composed by the game's own code:
 // the title with the panel, the host and a page; the first menu; a game in progress with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the display as a player sees it: whether a text or a sprite stands at a place.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ktotam-replay's command line and script.
 #include "tools/script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ktotam-replay's command line and script, read apart from running them, so that every text
 // they may hold can be checked on its own.
 #pragma once

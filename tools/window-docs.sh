@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plays the real program in a real X window for the screenshots of docs/ that the window test
 # does not take: a visitor let in (window-caught.png), the name entry (window-name.png) and the
 # record table (window-table.png). Latin letters; the sign of each visitor at the door is read

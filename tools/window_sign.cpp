@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // window-sign: reads the character in a cell of a screenshot of the game's window, black ink
 // on a plain sign, as a player reads the visitor's sign; for the scripts that play the real
 // window for docs/. The screenshot comes as raw RGB on standard input, the 320x200 picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test picture in the real window, and the key words the keyboard gives.
 //
 //   window-test          show the picture, print each key word in hex, end on Esc

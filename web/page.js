@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the game: loads the module once, starts a game in it (again after the game
 // has ended), scales the picture, shows the layout and the end of the game, and goes full
 // screen. The game itself talks to the page through the hooks in `page` (platform/web/library.js).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guests: little hedgehogs in red scarves who come to the door each with a board that the
 // game writes a character on, and march in the victory parade with flags.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared drawing helpers of the game's art: thick strokes, outlined layers, and the placement of
 // sprites by their centre as the game puts them on the screen.
 #pragma once

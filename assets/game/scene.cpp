@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's backdrop: a summer day at the log house. The guests come along the sandy road from
 // the right to the door of the porch; a birch stands in front of the house on the left and a
 // wattle fence with a clay pot on the right. Also the door, the foreground pieces, the speech

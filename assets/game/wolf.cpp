@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catcher: a big clumsy grey wolf in a cap and a patched red coat, with a sack on his back
 // for the guests he snatches. All his frames face left and share one centre: the game mirrors
 // them when he walks to the right.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title backdrop: a quiet night over the village on the left, where the menus and the
 // record table are written, and the corner of the host's log house with its lit window and
 // porch on the right.

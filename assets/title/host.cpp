@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host of the house, Grandad Domovoy, on his porch: a white-bearded old fellow in a red
 // shirt and felt boots. Every frame is the same opaque box cut from the title backdrop with the
 // figure drawn on it, because the game draws the frames over one another without clearing.

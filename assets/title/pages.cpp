@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five title pages: the title with its picture, the page shown while the game loads, and
 // three pages of rules. They are sheets of paper in a wooden frame, all of one size and fully
 // opaque, since each is drawn straight over the one before.

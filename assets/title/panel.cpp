@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel in the corner of the title: the ginger cat asleep on the bench beside an unlit
 // lantern. When a menu opens the lantern lights up and the cat wakes and sits up (frames 0 to
 // 4); when it closes the cat lies down again and the lantern goes out.

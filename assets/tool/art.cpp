@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The art kit: palette files, pixel maps, the registry of code-drawn items and the drawing
 // helpers.
 #include "assets/tool/art.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The art kit of the asset tool: the palette, indexed images and the drawing
 // helpers that the backdrops and the code-drawn sprites are made with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ktotam-assets: builds the two asset files from the art sources, or a preview sheet of them.
 //
 //   ktotam-assets SOURCE_DIR OUT_DIR              writes zarn1-h.pic and zarn1-1.pic

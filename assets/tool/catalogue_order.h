@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The items of the two asset files in the order the game reads them, named after the
 // catalogue's groups: one item a chunk.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chunk encoder: the inverse of the game's chunk reader.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon, composed from the game's own art: a visitor at the house door holding
 // up a sign with a letter, as the game shows it.
 #pragma once

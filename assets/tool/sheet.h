@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A contact sheet: items laid out in rows, each labelled, transparency shown as a checker.
 #pragma once
 

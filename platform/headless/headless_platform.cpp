@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless backend: the whole program on a virtual clock, for tests and the replay tool.
 #include <algorithm>
 #include <cstdio>

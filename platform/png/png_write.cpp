@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG output through libpng.
 #include "platform/png/png_write.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window backend's parts (video, input, timer, system) share: one record of state
 // and the calls they make on each other. Nothing outside platform/sdl/ sees it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend's files: where the data files are looked for, and where the record file
 // is kept.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend's icon: the game's own, drawn from its art at build time (the asset
 // tool writes the pixels as window_icon.cpp), so the window shows what the menu shows.
 #include "backend.h"

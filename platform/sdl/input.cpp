@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend's input: window system events, and key presses and text turned into key
 // words by the shared keyboard table.
 #include "backend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend's system side: start-up, the locale and signals, console lines, and the
 // end of the program. Where the files are: files.cpp.
 #include <clocale>

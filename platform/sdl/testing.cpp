@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend's test hooks: real SDL events pushed as the window system delivers them.
 #include <cstdio>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend's clock: milliseconds since start, sleeps, the 70 Hz retrace, and the
 // waits of the game's busy loops, which pump the window's events and sleep instead of spinning:
 // a busy loop of key polls until a key comes (keeping the pace of its passes), a busy loop of

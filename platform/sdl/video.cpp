@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend's video: the window, the picture through the DAC at 4:3 with sharp
 // pixels, the border around it, fullscreen, and the choice of how frames reach the screen.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend's questions to the X window system, which SDL does not answer: whether
 // a window manager runs, whether the server offers direct rendering to a GPU, and the window's
 // end by another program (destroyed, or the connection killed), which ends the game as

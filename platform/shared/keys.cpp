@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Physical keys, key words and the built-in Russian layout.
 #include "platform/shared/keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser side of the web backend: the canvas, the keyboard, the waits that give the
 // browser its turn (Asyncify), the record folder kept in IndexedDB, and the hooks of the page.
 //

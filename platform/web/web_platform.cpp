@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser backend: the game in a canvas of a web page, built with Emscripten.
 //
 // The game's loops wait as they did on the PC: key polls, clock reads, delays, retraces. Here

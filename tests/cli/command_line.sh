@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's command line, run as a player or a packager would: --help, --version, a bad
 # option or argument (one line on standard error, status 2, before any window), and no option
 # or --fullscreen starting the game as before. Runs under SDL's dummy video driver, so no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the window program keeps its record file, with the results screen's own reading and
 // saving over the window backend: the portable layout (the current directory, when the game
 // runs from a folder of its own), the player's data folder otherwise, and a current directory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the catalogue loaders over whole asset files of any bytes (the title file and
 // the game file), with allocations failing at any point; then everything loaded is used as the
 // screens use it (the Palette set, the Pictures restored, every Sprite drawn) and released as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: chunks of any bytes read as each kind of item the asset files hold, with any
 // hotspot request, and used as the game uses them: Palettes set, Pictures copied, Sprites
 // drawn at any point with every flag, sprites grabbed from a surface, rectangles copied, filled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: reading little-endian numbers off the front of an input, a
 // scratch folder of their own, and runs of the program's code that may end it.
 #pragma once

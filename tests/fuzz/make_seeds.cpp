@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the seed corpora of the fuzz targets: from the built asset files (each chunk, and both
 // files whole), from small asset files of the right shape, from record files of the sizes that
 // matter, from the game's texts and from the scenario scripts.

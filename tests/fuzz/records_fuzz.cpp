@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the record file. A record file of any bytes (or none) is read into the table, a
 // record with any score and any name field is entered where it qualifies, the table is saved
 // into a scratch folder and read back (the file must hold exactly the table, and reading it

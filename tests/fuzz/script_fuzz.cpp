@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: ktotam-replay's script and command line. A script of any text is read into its
 // actions or refused with a message naming its line; the actions' times never go back and stay
 // within the virtual clock. The first line, split at spaces, is also read as a command line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: texts of any bytes with their colour escapes, line breaks and background cells,
 // drawn with any list of colours at any point and line gap, and single characters of any code.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record the kill test's saves enter: the same for the helper that saves and for the test
 // that checks what the file may hold afterwards.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record save killed with SIGKILL at every system call it makes: the helper program does
 // one real save under ptrace and is killed on entering or leaving its n-th system call, for
 // every n. Afterwards the record file is exactly the old table or the new one, never partial

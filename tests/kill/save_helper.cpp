@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's record save, once, for the kill test: reads the record file of the current
 // directory into the table, enters one record made from SEED, stops itself with SIGSTOP (the
 // tracer's sign that the save begins), saves, and ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game file may use the graphics kit and the run-time services.
 #include "gfx/text.h"
 #include "sys/services.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-time services reaching into a backend: must not compile.
 #include "platform/headless/headless.h"
 

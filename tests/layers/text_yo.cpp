@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ё and ё have no glyph in the font (it has code page 437 symbols there): a text with them must
 // not compile.
 #include "gfx/cp866.h"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a player gets it: built by cpack from this build, checked with lintian,
 # desktop-file-validate and appstreamcli, installed with apt-get; the installed
 # /usr/games/ktotam started from a home folder under Xvfb with a window manager (openbox, when

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` under a prefix of its own: the tree a package holds (the program in games/,
 # its art in share/games/ktotam/, the menu entry, the icons, the AppStream data, the manual
 # page), checked with the desktop's own validators where they are installed; the installed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs of the program: each test runs ktotam-replay with a script of this directory in a
 // fresh scratch directory holding the asset files (and a record file where the case needs one),
 // then checks the exit status, the status line, the record file and the snapshots.

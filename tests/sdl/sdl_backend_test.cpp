@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SDL backend under SDL's dummy video driver: real SDL events in, key words and pixels out.
 #include "platform/platform.h"
 #include "platform/png/png_write.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The asset files as built: every chunk reads back byte for byte, the encoder follows every
 // rule of the coding, and the palette keeps the texts readable.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key presses as a browser reports them (KeyboardEvent.code and .key) turned into key words by
 // the keyboard table the window shares, and which keys the page keeps from the browser.
 #include <gtest/gtest.h>

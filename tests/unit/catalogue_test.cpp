@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the asset files into the catalogue: the slots each file fills, the shared slots,
 // and the files that end the program instead of being used.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture chunks: raw and run-length coded data, where the stream is left, the end of the
 // file and malformed data; the sprite hotspot rule; cutting sprites out of a surface.
 #include <gtest/gtest.h>

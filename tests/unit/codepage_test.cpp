@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 866 and UTF-8: the one table both ways, decoding of bad UTF-8, and conversions
 // into buffers that are too small.
 #include <gtest/gtest.h>

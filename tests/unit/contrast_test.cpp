@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text the program draws, read as it is drawn: the whole program is played on the
 // headless backend through every screen (the title, both menus, the quit dialog, a won game
 // with wrong keys, a capture and the parade, the name entry, the record table, the play-again

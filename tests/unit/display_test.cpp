@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display: opening with and without a back buffer, whole-surface copies and clears,
 // presenting, the retrace wait, closing, and the out-of-memory ending.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sprite drawing many pixels at a time, against the plain rule pixel by pixel: every width
 // around the run lengths (8 and 16), every flag, whole and cut at each edge, with rows that
 // mix transparent, opaque and partly transparent runs.

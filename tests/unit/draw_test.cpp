@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sprite drawing: where each source pixel lands with every flag at every edge, transparency,
 // sprites that are off the area or not sound; and the rectangle routines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in font: its record header, glyphs that must look exactly one way, the layout
 // rules letters, digits and box lines keep, and that the characters a player has to tell
 // apart never share a glyph.

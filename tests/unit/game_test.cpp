@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typing game in virtual time: real keys into the type-ahead buffer, the counters, the
 // game state and the display read frame by frame.
 #include <gtest/gtest.h>

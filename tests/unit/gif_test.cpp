@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The docs' GIF writer, read back by a decoder of its own: every frame must show exactly the
 // colours of its pixels through its palette, for its time, whatever was stored of it.
 #include <gtest/gtest.h>

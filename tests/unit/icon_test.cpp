@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon as the asset tool draws it: every size shows the same figures on a
 // transparent ground, sizes that are whole multiples keep the pixels sharp, and the window
 // icon's source holds exactly the pixels it says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard input: the key values made from key words, peeking without taking, flushing, the
 // size of the type-ahead buffer, and which codes answer yes or no.
 #include <gtest/gtest.h>

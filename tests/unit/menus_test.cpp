@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mode menus in virtual time: which keys choose which mode, which are ignored or
 // discarded, the quit dialog from either menu, and the idle counter shared by both.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour table: reading and writing the DAC, and the fades, frame by frame.
 #include <gtest/gtest.h>
 

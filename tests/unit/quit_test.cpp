@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quit dialog over a screen it must give back exactly: its box, its answers, the keys it
 // ignores, and the way a yes ends the program. Also home of the typing helper and the text checks
 // that the tests of the other screens share (declared again at the top of those files).

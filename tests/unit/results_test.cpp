@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results screen: the score of each mode, the record table and its file, the name entry
 // and the play-again question, the screen driven in virtual time.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of the screens share: typing keys when the program waits for them, reading
 // texts off the screen, and the status a call ends the program with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-time services: the tick clock and delays on the virtual clock, the random sequence,
 // file streams and their indicators, which files open, whole-file replacement and every kind
 // of file it may meet, the heap and its failure hook, the console line, exit and abort.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers the in-process tests share.
 #include "tests/unit/test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers the in-process tests share: a fresh headless machine, the built asset files, and
 // small fixtures written to a scratch directory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text: colour escapes, carriage return and line feed, background cells, the line gap, single
 // characters, and texts that run off the surface. A test font whose glyphs can be read back
 // from the pixels keeps the tests apart from the shapes of the built-in font.

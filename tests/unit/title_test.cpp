@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title in virtual time: the order of its pages, the Enters that turn them, the keys it
 // ignores or discards, the dialog from a page, and what it leaves for the screens after it.
 #include <gtest/gtest.h>

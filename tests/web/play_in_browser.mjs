@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays the web version in headless Chromium, as a player would, and reads everything it
 // checks from the canvas:
 //

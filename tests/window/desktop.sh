@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a desktop: Xvfb with Debian's openbox as the window manager.
 #   - the title reaches the window manager as UTF-8 (_NET_WM_NAME, read with xprop), with the
 #     user's UTF-8 locale and in the bare C locale alike;

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plays the real program in a real X window, as a new player would: the title pages turned
 # with Enter, the mode menus, a few wrong keys in a game, the layout switch on the right Ctrl
 # key, the quit question declined with the Russian "Н", Backspace, the results, "Д" for one

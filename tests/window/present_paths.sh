@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's picture under Xvfb, with no window manager, through both ways of presenting it:
 # SDL's renderer (OpenGL, llvmpipe here) and the backend's own scaling into the window surface.
 #   - both show the same pixels, at the first size, after a resize, and after keys that change

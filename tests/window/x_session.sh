@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # An X session of its own for the scripts that drive the real window (the window tests, the
 # package test, the docs' window screenshots, the window benchmark): sourced, never run.

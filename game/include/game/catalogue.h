@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture catalogue: 78 slots filled from the two asset files, reached through named
 // groups of slots, and the two readers that fill them.
 #pragma once

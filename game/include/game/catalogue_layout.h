@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture catalogue's layout, the one place it is written down: the named groups of slots,
 // and the chunks of each asset file in their order, with the slots they fill, their hotspot
 // rule and the slots that share them. The catalogue, its loader and the asset tool all read it.

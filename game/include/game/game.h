@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typing game: one game from the mode menus to the fade-out, and its scripted sequences.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results screen's record table and score, kept apart so they can be checked alone.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screens around the game (title, mode menus, results, quit dialog) and the screen
 // sequences they share.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The global game state the screens hand to one another, and the character rows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture chunks and sprites: the run-length coded items of the asset files, the Sprite
 // record and its hotspot, and sprites cut out of a surface.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 866 text written as readable UTF-8 in the source: cp866("Кто там?") is turned
 // into its code page 866 bytes when the program is compiled.
 #pragma once

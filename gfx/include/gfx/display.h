@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display and its surfaces: graphics mode, screen and back buffer, whole-surface copies,
 // the vertical retrace, and the out-of-memory policy of the kit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sprite drawing with clipping, mirroring and transparency, and the rectangle routines.
 #pragma once
 

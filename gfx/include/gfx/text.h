@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap font and text: glyphs, strings with colour escapes, line feeds and background
 // cells, all in code page 866.
 #pragma once

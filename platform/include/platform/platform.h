@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in for the PC the game was written for: VGA display and DAC, BIOS keyboard, clocks.
 //
 // Plain functions and plain data. One backend is linked into each program: platform/sdl for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard input over the type-ahead buffer, and the key codes the screens test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-time services the game relies on: tick clock, delay, random numbers, calendar time,
 // buffered file streams, heap, console line, exit and abort.
 #pragma once

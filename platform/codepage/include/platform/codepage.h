@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 866, the character set of the game's texts and key words, and UTF-8: one table,
 // usable at compile time (texts written as UTF-8 in the source) and at run time (typed text,
 // console lines, scripts).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless backend's own controls: a virtual clock that moves only when the program asks
 // for the time, waits or polls, scripted keys and actions at given virtual times, snapshots.
 #pragma once

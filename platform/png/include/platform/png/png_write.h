@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing pictures as PNG files: snapshots of the display, sheets and scenes of the tools.
 #pragma once
 

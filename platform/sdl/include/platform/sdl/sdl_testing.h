@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test hooks of the SDL backend: real SDL events pushed as the window system delivers them.
 //
 // Only the backend's own tests use these; the game never does. Keys are named by their USB HID

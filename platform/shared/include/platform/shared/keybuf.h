@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BIOS-style type-ahead buffer every backend keeps its key words in.
 #pragma once
 

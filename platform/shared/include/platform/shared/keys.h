@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard as the real backends see it: physical keys, named by their USB HID usage ids
 // (the numbering SDL's scancodes follow; a browser names the same keys by KeyboardEvent.code),
 // turned into BIOS key words, with the built-in Russian layout and its right-Ctrl switch.
