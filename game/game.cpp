@@ -40,6 +40,21 @@ constexpr int16_t QUESTION_X = 68, QUESTION_Y = 54;
 constexpr int16_t FOREGROUND_X = 198, FOREGROUND_Y = 162;
 constexpr int16_t WIN_AFTER = 38; // more than this many let in wins the game
 
+// The keys give the letters printed on them in a letters mode's alphabet, whatever the
+// system's keyboard layout; the symbols are where the system's layout puts them.
+KbdAlphabet mode_alphabet(uint16_t mode) {
+    switch (mode) {
+    case 1:
+    case 4:
+        return KbdAlphabet::Russian;
+    case 2:
+    case 5:
+        return KbdAlphabet::Latin;
+    default:
+        return KbdAlphabet::System;
+    }
+}
+
 void new_game_state() {
     game = GameState{};
     game.visitorActive = 1;
@@ -134,6 +149,7 @@ void draw_score_row(const Sprite* icon, int16_t count) {
 }
 
 int16_t run_game() {
+    kbd_set_alphabet(mode_alphabet(gameMode));
     gfx_copy_screen(gameBackdrop, screen);
     gfx_fade_to(titlePalette);
     sys_srand(static_cast<uint16_t>(sys_time() & 0xFFFF));
@@ -155,6 +171,8 @@ int16_t run_game() {
         if (g.caught < 0) g.caught = 0;
         if (g.caught > WIN_AFTER) g.lastKey = KEY_BACKSPACE;
     }
+    // The results, the name and the question take the keys as the system's layout gives them.
+    kbd_set_alphabet(KbdAlphabet::System);
     if (g.caught > WIN_AFTER) victory_parade();
     gfx_fade_to(blackPalette);
     return g.caught;

@@ -28,6 +28,18 @@ int16_t kbd_read() {
     return key_value(platform_key_take());
 }
 
+void kbd_set_alphabet(KbdAlphabet alphabet) {
+    switch (alphabet) {
+    case KbdAlphabet::Russian:
+        return platform_set_alphabet(PlatformAlphabet::Russian);
+    case KbdAlphabet::Latin:
+        return platform_set_alphabet(PlatformAlphabet::Latin);
+    case KbdAlphabet::System:
+        break;
+    }
+    platform_set_alphabet(PlatformAlphabet::System);
+}
+
 bool kbd_is_yes(uint8_t code) {
     return code == 0x84 || code == 0xA4 || code == 'L' || code == 'l';
 }

@@ -20,6 +20,7 @@ struct Machine {
     uint8_t display[PLATFORM_PIXELS] = {};
     uint8_t dac[PLATFORM_DAC_BYTES] = {};
     bool graphicsMode = false;
+    PlatformAlphabet alphabet = PlatformAlphabet::System;
     uint64_t nowUs = 0;
     int64_t startCalendar = 0;
     uint64_t limitUs = UINT64_MAX;
@@ -82,6 +83,10 @@ void platform_read_dac(uint8_t* rgb768) {
 }
 
 void platform_set_border(uint8_t) {}
+
+void platform_set_alphabet(PlatformAlphabet alphabet) {
+    m.alphabet = alphabet;
+}
 
 void platform_wait_retrace() {
     m.currentCall = HeadlessCall::Retrace;
@@ -160,6 +165,7 @@ void headless_reset(int64_t start_calendar_time) {
     std::memset(m.display, 0, sizeof m.display);
     std::memset(m.dac, 0, sizeof m.dac);
     m.graphicsMode = false;
+    m.alphabet = PlatformAlphabet::System;
     m.nowUs = 0;
     m.startCalendar = start_calendar_time;
     m.limitUs = UINT64_MAX;
@@ -199,6 +205,10 @@ bool headless_push_key(uint16_t word) {
 
 bool headless_graphics_mode() {
     return m.graphicsMode;
+}
+
+PlatformAlphabet headless_alphabet() {
+    return m.alphabet;
 }
 
 const uint8_t* headless_dac() {

@@ -68,6 +68,7 @@ struct Backend {
     std::vector<uint16_t> sourceRow, sourceColumn;
     // Input.
     KeyboardState keyboard;
+    int titleRussian = -1; // the alphabet the window title shows: 1 РУС, 0 LAT, -1 none yet
     // Timer.
     int64_t lastPumpUs = -US_PER_S;
     int64_t lastPeekUs = -US_PER_S;
@@ -110,6 +111,8 @@ void handle_window_system_event(const SDL_Event& event);
 
 // Input: one window system event.
 void handle_event(const SDL_Event& event);
+// Looks at which alphabet the system's keyboard layout has now, for the title.
+void read_system_layout();
 
 // Timer.
 int64_t now_us();

@@ -16,17 +16,34 @@ KeyMods mods_of(uint16_t mod) {
     return mods;
 }
 
+// The character the system's layout puts on a key now (SDL's key code is it, for a key that
+// has one), or 0.
+uint32_t layout_char(SDL_Keycode sym) {
+    return sym > 0 && !(sym & SDLK_SCANCODE_MASK) ? static_cast<uint32_t>(sym) : 0;
+}
+
 void on_key_down(const SDL_KeyboardEvent& key) {
-    SDL_Keycode sym = key.keysym.sym;
-    int layoutLetter = sym >= SDLK_a && sym <= SDLK_z ? static_cast<int>(sym) : 0;
     // SDL's scancodes are the USB HID usage ids the keyboard table is written in.
-    KeyPress press = key_down(backend.keyboard, key.keysym.scancode, layoutLetter,
+    KeyPress press = key_down(backend.keyboard, key.keysym.scancode, layout_char(key.keysym.sym),
                               mods_of(key.keysym.mod), key.repeat != 0);
     if (press.toggleFullscreen) toggle_fullscreen();
     if (press.word >= 0) keybuf_push(static_cast<uint16_t>(press.word));
+    update_title();
 }
 
 } // namespace
+
+void read_system_layout() {
+    // The key where both layouts have a letter (A, or Ф) tells a Cyrillic layout from a Latin one.
+    uint32_t c = layout_char(SDL_GetKeyFromScancode(SDL_SCANCODE_A));
+    if (c) backend.keyboard.systemCyrillic = key_is_cyrillic_letter(c);
+    update_title();
+}
+
+void platform_set_alphabet(PlatformAlphabet alphabet) {
+    key_set_alphabet(backend.keyboard, alphabet);
+    update_title();
+}
 
 void handle_event(const SDL_Event& event) {
     switch (event.type) {
@@ -50,6 +67,9 @@ void handle_event(const SDL_Event& event) {
         break;
     case SDL_KEYUP:
         if (key_up(backend.keyboard, event.key.keysym.scancode)) update_title();
+        break;
+    case SDL_KEYMAPCHANGED:
+        read_system_layout();
         break;
     case SDL_SYSWMEVENT:
         handle_window_system_event(event);

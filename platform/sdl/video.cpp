@@ -129,8 +129,9 @@ bool renderer_is_software(SDL_Renderer* renderer) {
 SDL_Window* create_window() {
     SDL_Window* window = nullptr;
     with_title_charset([&] {
+        backend.titleRussian = key_shows_russian(backend.keyboard) ? 1 : 0;
         window = SDL_CreateWindow(
-            backend.keyboard.russian ? TITLE_RUSSIAN : TITLE_LATIN, SDL_WINDOWPOS_CENTERED,
+            backend.titleRussian ? TITLE_RUSSIAN : TITLE_LATIN, SDL_WINDOWPOS_CENTERED,
             SDL_WINDOWPOS_CENTERED, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT,
             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     });
@@ -355,10 +356,11 @@ void start_sdl() {
 }
 
 void update_title() {
-    if (!backend.window) return;
-    with_title_charset([] {
-        SDL_SetWindowTitle(backend.window, backend.keyboard.russian ? TITLE_RUSSIAN : TITLE_LATIN);
-    });
+    int russian = key_shows_russian(backend.keyboard) ? 1 : 0;
+    if (!backend.window || russian == backend.titleRussian) return;
+    backend.titleRussian = russian;
+    with_title_charset(
+        [russian] { SDL_SetWindowTitle(backend.window, russian ? TITLE_RUSSIAN : TITLE_LATIN); });
 }
 
 void open_window() {
@@ -370,6 +372,7 @@ void open_window() {
     choose_present_path();
     set_window_icon(); // on the window as it will be shown (the choice may have made it anew)
     watch_window_system();
+    read_system_layout();
     if (backend.startFullscreen) toggle_fullscreen();
     SDL_ShowWindow(backend.window);
     SDL_StartTextInput();

@@ -6,13 +6,15 @@
 
 namespace {
 
-// A physical key: its usage id, its KeyboardEvent.code name, and what the built-in ЙЦУКЕН
-// layout (the standard one of DOS and Windows) types on it, if anything.
+// A physical key: its usage id, its KeyboardEvent.code name, what the built-in ЙЦУКЕН layout
+// (the standard one of DOS and Windows) types on it, if anything, and, where that is a letter
+// outside A to Z's keys, what QWERTY types there.
 struct PhysicalKey {
     int usage;
     std::string_view code;
     char16_t russianLower = 0, russianUpper = 0; // Unicode
     bool letter = false;                         // Caps Lock applies
+    char latinLower = 0, latinUpper = 0;
 };
 
 constexpr PhysicalKey KEYS[] = {
@@ -59,14 +61,14 @@ constexpr PhysicalKey KEYS[] = {
     {44, "Space"},
     {45, "Minus"},
     {46, "Equal"},
-    {47, "BracketLeft", u'х', u'Х', true},
-    {48, "BracketRight", u'ъ', u'Ъ', true},
+    {47, "BracketLeft", u'х', u'Х', true, '[', '{'},
+    {48, "BracketRight", u'ъ', u'Ъ', true, ']', '}'},
     {49, "Backslash"},
-    {51, "Semicolon", u'ж', u'Ж', true},
-    {52, "Quote", u'э', u'Э', true},
-    {53, "Backquote", u'ё', u'Ё', true},
-    {54, "Comma", u'б', u'Б', true},
-    {55, "Period", u'ю', u'Ю', true},
+    {51, "Semicolon", u'ж', u'Ж', true, ';', ':'},
+    {52, "Quote", u'э', u'Э', true, '\'', '"'},
+    {53, "Backquote", u'ё', u'Ё', true, '`', '~'},
+    {54, "Comma", u'б', u'Б', true, ',', '<'},
+    {55, "Period", u'ю', u'Ю', true, '.', '>'},
     {56, "Slash", u'.', u',', false},
     {57, "CapsLock"},
     {58, "F1"},
@@ -183,7 +185,41 @@ int key_plain_word(int usage, KeyMods mods) {
     return lookup(PLAIN_KEYS, usage);
 }
 
-KeyPress key_down(KeyboardState& state, int usage, int layoutLetter, KeyMods mods, bool repeat) {
+int key_latin_char(int usage, KeyMods mods) {
+    if (usage >= KEY_USAGE_A && usage <= KEY_USAGE_Z) {
+        bool upper = mods.caps ? !mods.shift : mods.shift;
+        return (upper ? 'A' : 'a') + (usage - KEY_USAGE_A);
+    }
+    const PhysicalKey* key = find(usage);
+    if (!key || !key->latinLower) return -1;
+    return mods.shift ? key->latinUpper : key->latinLower;
+}
+
+void key_set_alphabet(KeyboardState& state, PlatformAlphabet alphabet) {
+    if (alphabet == state.alphabet) return;
+    state.alphabet = alphabet;
+    state.turned = false;
+}
+
+PlatformAlphabet key_letters(const KeyboardState& state) {
+    switch (state.alphabet) {
+    case PlatformAlphabet::Russian:
+        return state.turned ? PlatformAlphabet::Latin : PlatformAlphabet::Russian;
+    case PlatformAlphabet::Latin:
+        return state.turned ? PlatformAlphabet::Russian : PlatformAlphabet::Latin;
+    case PlatformAlphabet::System:
+        break;
+    }
+    return state.russian ? PlatformAlphabet::Russian : PlatformAlphabet::System;
+}
+
+bool key_shows_russian(const KeyboardState& state) {
+    PlatformAlphabet letters = key_letters(state);
+    return letters == PlatformAlphabet::System ? state.systemCyrillic
+                                               : letters == PlatformAlphabet::Russian;
+}
+
+KeyPress key_down(KeyboardState& state, int usage, uint32_t layoutChar, KeyMods mods, bool repeat) {
     KeyPress press;
     state.suppressText = false;
     if (usage == KEY_USAGE_RCTRL) {
@@ -201,16 +237,27 @@ KeyPress key_down(KeyboardState& state, int usage, int layoutLetter, KeyMods mod
     }
     press.word = key_plain_word(usage, mods);
     if (press.word >= 0) return press;
+    uint32_t lower = layoutChar | 0x20;
+    bool latinLetter = layoutChar < 0x80 && lower >= 'a' && lower <= 'z';
+    bool cyrillicLetter = key_is_cyrillic_letter(layoutChar);
+    if (latinLetter || cyrillicLetter) state.systemCyrillic = cyrillicLetter;
     if (mods.ctrl && !mods.alt) {
-        int letter = layoutLetter >= 'a' && layoutLetter <= 'z'     ? layoutLetter
+        int letter = latinLetter                                    ? static_cast<int>(lower)
                      : usage >= KEY_USAGE_A && usage <= KEY_USAGE_Z ? 'a' + (usage - KEY_USAGE_A)
                                                                     : 0;
         if (letter) {
             press.word = letter & 0x1F;
             press.suppressText = true;
         }
-    } else if (state.russian && !mods.alt) {
-        press.word = key_russian_char(usage, mods);
+    } else if (!mods.alt) {
+        // The letter on the key in the alphabet wanted, where the system's layout gives the
+        // other one; a letter of the alphabet wanted (the system's Cyrillic layout in a Russian
+        // game, AZERTY or Dvorak in a Latin one) counts as the system types it.
+        PlatformAlphabet letters = key_letters(state);
+        if (letters == PlatformAlphabet::Russian && !cyrillicLetter)
+            press.word = key_russian_char(usage, mods);
+        else if (letters == PlatformAlphabet::Latin && cyrillicLetter)
+            press.word = key_latin_char(usage, mods);
         // The system's layout sends its own text for this key.
         press.suppressText = press.word >= 0;
     }
@@ -221,7 +268,12 @@ KeyPress key_down(KeyboardState& state, int usage, int layoutLetter, KeyMods mod
 bool key_up(KeyboardState& state, int usage) {
     if (usage != KEY_USAGE_RCTRL) return false;
     bool switched = state.rightCtrlAlone;
-    if (switched) state.russian = !state.russian;
+    if (switched) {
+        if (state.alphabet == PlatformAlphabet::System)
+            state.russian = !state.russian;
+        else
+            state.turned = !state.turned;
+    }
     state.rightCtrlAlone = false;
     return switched;
 }
@@ -235,11 +287,9 @@ BrowserKeyPress key_browser_down(KeyboardState& state, std::string_view code, st
     bool typesText = !key.empty() &&
                      utf8_decode(key.data(), key.size(), &codepoint) == key.size() &&
                      codepoint >= 0x20 && codepoint != 0x7F;
-    int layoutLetter = 0;
-    if (typesText && codepoint < 0x80 && ((codepoint | 0x20) >= 'a' && (codepoint | 0x20) <= 'z'))
-        layoutLetter = static_cast<int>(codepoint | 0x20);
     mods.num = typesText;
-    KeyPress press = key_down(state, key_usage_from_code(code), layoutLetter, mods, repeat);
+    KeyPress press =
+        key_down(state, key_usage_from_code(code), typesText ? codepoint : 0, mods, repeat);
     out.toggleFullscreen = press.toggleFullscreen;
     out.word = press.word;
     if (out.word < 0 && typesText && !(mods.ctrl && !mods.alt))

@@ -63,6 +63,7 @@ struct Web {
     uint8_t shownBorder = 0;
     uint8_t rgba[PLATFORM_PIXELS * 4] = {};
     KeyboardState keyboard;
+    int shownRussian = -1; // the alphabet the page's layout line shows: 1 РУС, 0 LAT
     // The key event's KeyboardEvent.code and .key, written by library.js.
     char code[TEXT_BYTES] = {};
     char key[TEXT_BYTES] = {};
@@ -135,6 +136,14 @@ void yield_if_busy(double now) {
     if (now - web.lastYieldMs >= MAX_BUSY_MS) sleep_ms(0, false);
 }
 
+// Tells the page which alphabet the keys give, when that changed.
+void show_layout() {
+    int russian = key_shows_russian(web.keyboard) ? 1 : 0;
+    if (russian == web.shownRussian) return;
+    web.shownRussian = russian;
+    web_layout(russian);
+}
+
 } // namespace
 
 // --- The browser's calls: keys -------------------------------------------------------------
@@ -152,12 +161,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(int flags) {
         key_browser_down(web.keyboard, web.code, web.key, mods, flags & 8, flags & 32);
     if (press.toggleFullscreen) web_fullscreen();
     bool queued = press.word >= 0 && keybuf_push(static_cast<uint16_t>(press.word));
+    show_layout();
     return (press.keep ? 1 : 0) | (queued ? 2 : 0);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_key_up() {
     web.code[TEXT_BYTES - 1] = 0;
-    if (key_up(web.keyboard, key_usage_from_code(web.code))) web_layout(web.keyboard.russian);
+    if (key_up(web.keyboard, key_usage_from_code(web.code))) show_layout();
 }
 
 // --- The platform contract -----------------------------------------------------------------
@@ -165,8 +175,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_key_up() {
 void platform_start(int, char**) {
     web.startMs = emscripten_get_now();
     web_start(web.code, web.key, TEXT_BYTES);
-    web_layout(web.keyboard.russian);
+    show_layout();
     web.lastYieldMs = now_ms();
+}
+
+void platform_set_alphabet(PlatformAlphabet alphabet) {
+    key_set_alphabet(web.keyboard, alphabet);
+    show_layout();
 }
 
 uint8_t* platform_display() {

@@ -40,6 +40,7 @@ class SdlBackend : public ::testing::Test {
     void SetUp() override {
         sdl_test_pump();
         keybuf_clear();
+        platform_set_alphabet(PlatformAlphabet::System);
         set_russian(false);
     }
 
@@ -170,6 +171,23 @@ TEST_F(SdlBackend, RightCtrlSwitchesTheBuiltInRussianLayout) {
     press(KEY_USAGE_LCTRL);
     typed();
     EXPECT_FALSE(russian());
+}
+
+TEST_F(SdlBackend, TheTitleShowsTheGamesAlphabetAndTheKeysGiveItsLetters) {
+    platform_set_alphabet(PlatformAlphabet::Russian);
+    EXPECT_TRUE(russian()) << sdl_test_window_title();
+    press(KEY_USAGE_F, 0, "f");
+    EXPECT_EQ(typed(), Words{0xA0}) << "а, the letter on the key, without right Ctrl";
+    platform_set_alphabet(PlatformAlphabet::Latin);
+    EXPECT_NE(std::strstr(sdl_test_window_title(), "LAT"), nullptr);
+    press(KEY_USAGE_F, 0, "f");
+    EXPECT_EQ(typed(), Words{'f'});
+    press(KEY_USAGE_RCTRL); // the player's own turn to the other alphabet
+    press(KEY_USAGE_F, 0, "f");
+    EXPECT_EQ(typed(), Words{0xA0});
+    EXPECT_TRUE(russian());
+    platform_set_alphabet(PlatformAlphabet::System);
+    EXPECT_FALSE(russian()) << "the system's Latin layout again";
 }
 
 TEST_F(SdlBackend, WindowShowsThePictureThroughTheDacAt4To3) {

@@ -256,6 +256,30 @@ TEST_F(GameTest, ThirtyNineCatchesPlayTheParadeAndWin) {
     EXPECT_GE(frames.back().state.visitorX, 494) << "the parade marched to the right edge";
 }
 
+TEST_F(GameTest, EachModeAsksTheKeysForItsAlphabetWhileItPlays) {
+    const struct {
+        uint16_t mode;
+        PlatformAlphabet alphabet;
+    } cases[] = {
+        {1, PlatformAlphabet::Russian}, {2, PlatformAlphabet::Latin}, {3, PlatformAlphabet::System},
+        {4, PlatformAlphabet::Russian}, {5, PlatformAlphabet::Latin},
+    };
+    for (const auto& c : cases) {
+        PlatformAlphabet during = PlatformAlphabet::System;
+        platform_set_alphabet(c.alphabet == PlatformAlphabet::System ? PlatformAlphabet::Latin
+                                                                     : PlatformAlphabet::System);
+        judgedFrames = 0;
+        onFrame = [&](int n) {
+            if (n == 1) during = headless_alphabet();
+            if (n == 2) press(KEYWORD_BACKSPACE);
+        };
+        play(c.mode);
+        EXPECT_EQ(during, c.alphabet) << "mode " << c.mode;
+        EXPECT_EQ(headless_alphabet(), PlatformAlphabet::System)
+            << "mode " << c.mode << ": the results take the system's keys";
+    }
+}
+
 TEST_F(GameTest, FramesAreReleasedEveryThreeTicks) {
     onFrame = [](int n) {
         if (n == 40) press(KEYWORD_BACKSPACE);

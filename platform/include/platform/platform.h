@@ -115,6 +115,14 @@ inline constexpr PlatformKeyName PLATFORM_KEY_NAMES[] = {
     {"CtrlBreak", KEYWORD_CTRL_BREAK},
 };
 
+// Which letters the letter keys give. System: the characters of the system's keyboard layout.
+// Russian and Latin: the letter printed on the key in that alphabet (ЙЦУКЕН or QWERTY), whatever
+// the system's layout is, so a child who presses the key with the letter on it gets that
+// letter. The game asks for one while the player types the letters of one alphabet; the
+// player's right Ctrl turns it over to the other.
+enum class PlatformAlphabet : uint8_t { System, Russian, Latin };
+void platform_set_alphabet(PlatformAlphabet alphabet);
+
 // True when a key is waiting; its word is stored in *word and it stays in the buffer.
 bool platform_key_peek(uint16_t* word);
 // Takes the next key word, waiting as long as it takes.

@@ -10,6 +10,11 @@ void kbd_flush();
 int16_t kbd_peek();
 int16_t kbd_read();
 
+// Which letters the letter keys give: the system's keyboard layout's (System), or the Russian
+// or Latin letter printed on the key, whatever the system's layout is.
+enum class KbdAlphabet : uint8_t { System, Russian, Latin };
+void kbd_set_alphabet(KbdAlphabet alphabet);
+
 constexpr uint8_t KEY_BACKSPACE = 0x08;
 constexpr uint8_t KEY_ENTER = 0x0D;
 constexpr uint8_t KEY_ESC = 0x1B;

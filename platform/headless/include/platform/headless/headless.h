@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/platform.h"
+
 // What a clock read or a key poll costs in virtual time.
 constexpr uint64_t HEADLESS_STEP_US = 100;
 
@@ -32,6 +34,9 @@ void headless_set_exit_throws(bool throws);
 // Puts a key word into the type-ahead buffer now; false when the buffer was full.
 bool headless_push_key(uint16_t word);
 bool headless_graphics_mode();
+// The alphabet the program asked the keys to give last (scripted keys are key words, which no
+// alphabet changes).
+PlatformAlphabet headless_alphabet();
 const uint8_t* headless_dac();
 // Writes the display memory seen through the DAC as a 320x200 PNG.
 bool headless_snap(const char* path);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/platform.h"
+
 // Physical keys the backends and their tests name.
 enum : int {
     KEY_USAGE_A = 4,
@@ -52,16 +54,30 @@ struct KeyPress {
     bool toggleFullscreen = false; // Alt+Enter: the window's, never the game's
 };
 
-// The keyboard's state between events: which layout is on and the right-Ctrl switch.
+// The keyboard's state between events: the alphabet the game asks for, the right-Ctrl switch,
+// and what the system's layout was seen to type.
 struct KeyboardState {
-    bool russian = false;        // the built-in ЙЦУКЕН layout is on
+    PlatformAlphabet alphabet = PlatformAlphabet::System; // what the game asks for
+    bool russian = false;        // the player's built-in ЙЦУКЕН, while the game asks for none
+    bool turned = false;         // right Ctrl turned the game's alphabet over to the other
+    bool systemCyrillic = false; // the system's layout put a Cyrillic letter on the last letter key
     bool rightCtrlAlone = false; // right Ctrl is down and no other key went down since
     bool suppressText = false;   // the last key press was typed already; drop its text
 };
 
-// A key went down. layoutLetter is the Latin letter ('a'..'z') the system's layout puts on the
-// key, or 0 (Ctrl with a letter types its control code wherever the layout puts it).
-KeyPress key_down(KeyboardState& state, int usage, int layoutLetter, KeyMods mods, bool repeat);
+// The game asks for an alphabet; one it did not ask for before starts without the player's
+// turn (the built-in switch of the menus and the name entry is kept for when it asks for none).
+void key_set_alphabet(KeyboardState& state, PlatformAlphabet alphabet);
+// The letters the keys give now: Russian or Latin by the key's place, or System.
+PlatformAlphabet key_letters(const KeyboardState& state);
+// Whether the letters the keys give now are Russian, as the window title and the page show it
+// («РУС» or «LAT»); where the system's layout decides, as its last letter key was seen.
+bool key_shows_russian(const KeyboardState& state);
+
+// A key went down. layoutChar is the character (Unicode) the system's layout puts on the key
+// now, or 0 where it is not known: it tells a Cyrillic layout from a Latin one (and Ctrl with a
+// Latin letter types its control code wherever the layout puts the letter).
+KeyPress key_down(KeyboardState& state, int usage, uint32_t layoutChar, KeyMods mods, bool repeat);
 // A key went up; true when this switched the built-in layout (right Ctrl pressed and released
 // on its own, as the DOS Russian keyboard drivers did).
 bool key_up(KeyboardState& state, int usage);
@@ -86,6 +102,13 @@ BrowserKeyPress key_browser_down(KeyboardState& state, std::string_view code, st
 
 // The code page 866 character the built-in layout gives for the key, or -1.
 int key_russian_char(int usage, KeyMods mods);
+// The character QWERTY gives for a key that has a Russian letter in ЙЦУКЕН, or -1.
+int key_latin_char(int usage, KeyMods mods);
+// Whether a character (Unicode) is a letter of the Cyrillic block (its signs and combining
+// marks are not).
+constexpr bool key_is_cyrillic_letter(uint32_t c) {
+    return (c >= 0x400 && c <= 0x481) || (c >= 0x48A && c <= 0x4FF);
+}
 // The key word of a key that types no text (Enter, arrows, function keys, the keypad with
 // Num Lock off), or -1.
 int key_plain_word(int usage, KeyMods mods);
