@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // window-sign: reads the character in a cell of a screenshot of the game's window, black ink
 // on a plain sign, as a player reads the visitor's sign; for the scripts that play the real
-// window for docs/. The screenshot comes as raw RGB on standard input, the 320x200 picture
-// stretched over the whole of it.
+// window. The screenshot comes as raw RGB on standard input, the 320x200 picture placed in it
+// as the window places it.
 //
 //   window-sign WIDTH HEIGHT X Y MODE < rgb
 //
@@ -18,6 +18,7 @@
 #include "game/state.h"
 #include "gfx/text.h"
 #include "platform/codepage.h"
+#include "platform/shared/picture.h"
 
 int main(int argc, char** argv) {
     if (argc != 6) {
@@ -31,13 +32,9 @@ int main(int argc, char** argv) {
         return 2;
     std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
     if (std::fread(rgb.data(), 1, rgb.size(), stdin) != rgb.size()) return 2;
-    int scale = std::min(w / 320, h / 240);
-    int pw = 320 * scale, ph = 240 * scale;
-    if (scale < 1) {
-        pw = std::min(w, h * 320 / 240);
-        ph = pw * 240 / 320;
-    }
-    int ox = (w - pw) / 2, oy = (h - ph) / 2;
+    // Where the window put the picture, by the window's own rule.
+    PictureRect picture = picture_rect(w, h);
+    int pw = picture.w, ph = picture.h, ox = picture.x, oy = picture.y;
     // The colour of a picture pixel: the window pixel at the middle of its stretched area.
     auto at = [&](int px, int py) {
         size_t wx = static_cast<size_t>(ox + (px * 2 + 1) * pw / 640);

@@ -19,14 +19,39 @@
   const loading = document.getElementById('loading');
   const fullscreenButton = document.getElementById('fullscreen');
 
-  // The picture is 320x200 shown with the shape of 320x240, as a VGA monitor showed it,
-  // inside a border of this many of its pixels.
+  // The picture is 320x200 shown near the shape of 4:3, as a VGA monitor showed it (its pixels
+  // 1.2 times as tall as wide), inside a border of this many of its pixels.
   const WIDTH = 320;
-  const HEIGHT = 240;
+  const HEIGHT = 200;
+  const ASPECT_HEIGHT = 240;
   const BORDER = 4;
+  const TOLERANCE = 5; // percent from 4:3
 
-  // The largest whole number of device pixels per picture pixel that fits; a screen too small
-  // for even one gets the largest 4:3 picture that fits.
+  // The picture's size in device pixels, and the device pixels of one picture pixel across and
+  // down: the largest pair of whole numbers, one for the columns and
+  // one for the rows, within TOLERANCE of 4:3 that fits (every row then as tall as every
+  // other, as in the window); where none fits, the largest whole number for 4:3; a screen too
+  // small for even one gets the largest 4:3 picture that fits.
+  function scales(across, down) {
+    let best = null;
+    for (let sy = 1; sy * (HEIGHT + 2 * BORDER) <= down; ++sy) {
+      for (let sx = 1; sx * (WIDTH + 2 * BORDER) <= across; ++sx) {
+        const off = Math.abs(6 * sx - 5 * sy);
+        if (off * 100 > 5 * sy * TOLERANCE) continue;
+        if (!best || sx * sy > best.x * best.y ||
+            (sx * sy === best.x * best.y && off * best.y < best.off * sy))
+          best = {x: sx, y: sy, off: off};
+      }
+    }
+    if (best) return {width: WIDTH * best.x, height: HEIGHT * best.y, across: best.x, down: best.y};
+    let scale = Math.floor(Math.min(across / (WIDTH + 2 * BORDER),
+                                    down / (ASPECT_HEIGHT + 2 * BORDER)));
+    if (scale < 1)
+      scale = Math.max(0.25, Math.min(across / (WIDTH + 2 * BORDER),
+                                      down / (ASPECT_HEIGHT + 2 * BORDER)));
+    return {width: WIDTH * scale, height: ASPECT_HEIGHT * scale, across: scale, down: scale};
+  }
+
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const style = getComputedStyle(stage);
@@ -35,12 +60,11 @@
     let height = stage.clientHeight - parseFloat(style.paddingTop) -
                  parseFloat(style.paddingBottom) - bar.offsetHeight - gap;
     if (getComputedStyle(title).display !== 'none') height -= title.offsetHeight + gap;
-    const across = WIDTH + 2 * BORDER, down = HEIGHT + 2 * BORDER;
-    let scale = Math.floor(Math.min(width * ratio / across, height * ratio / down)) / ratio;
-    if (scale * ratio < 1) scale = Math.max(0.25, Math.min(width / across, height / down));
-    canvas.style.width = WIDTH * scale + 'px';
-    canvas.style.height = HEIGHT * scale + 'px';
-    screen.style.padding = BORDER * scale + 'px';
+    // In device pixels: the picture, and the border's width at the sides and at top and bottom.
+    const size = scales(width * ratio, height * ratio);
+    canvas.style.width = size.width / ratio + 'px';
+    canvas.style.height = size.height / ratio + 'px';
+    screen.style.padding = `${BORDER * size.down / ratio}px ${BORDER * size.across / ratio}px`;
   }
 
   function toggleFullscreen() {

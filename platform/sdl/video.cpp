@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window backend's video: the window, the picture through the DAC at 4:3 with sharp
+// The window backend's video: the window, the picture through the DAC near 4:3 with sharp
 // pixels, the border around it, fullscreen, and the choice of how frames reach the screen.
 //
 // The game draws into 64000 bytes of display memory and a 6-bit DAC, as it did on the VGA;
@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "backend.h"
+#include "platform/shared/picture.h"
 
 namespace {
 
@@ -31,25 +32,18 @@ constexpr unsigned GL_RENDERER_NAME = 0x1F01; // glGetString's GL_RENDERER
 constexpr int ROW_GAP_TO_MERGE = 8;
 constexpr int MAX_UPDATE_RECTS = 16;
 
-// Where the 320x200 picture goes in an output of w x h pixels: 4:3, the largest whole multiple
-// of 320x240 that fits, centred; a window smaller than that gets the largest 4:3 area.
-SDL_Rect picture_rect(int w, int h) {
-    int scale = std::min(w / PLATFORM_WIDTH, h / ASPECT_HEIGHT);
-    int pw = PLATFORM_WIDTH * scale, ph = ASPECT_HEIGHT * scale;
-    if (scale < 1) {
-        pw = std::min(w, h * PLATFORM_WIDTH / ASPECT_HEIGHT);
-        ph = pw * ASPECT_HEIGHT / PLATFORM_WIDTH;
-    }
-    return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+SDL_Rect sdl_rect(const PictureRect& r) {
+    return SDL_Rect{r.x, r.y, r.w, r.h};
 }
 
 // The picture's place in an output of w x h, and which display row and column each output
 // row and column shows: the one under the output pixel's centre, as a GPU's nearest-pixel
-// sampling picks it. (Never a tie: (2y + 1) * 200 / (2 * 240 * scale) is never a whole number.)
+// sampling picks it. (Never a tie at the heights picture_rect chooses, 200 or 240 times a whole
+// number: (2y + 1) * 100 / h is then never a whole number.)
 void lay_out(int w, int h) {
     backend.outW = w;
     backend.outH = h;
-    backend.picture = picture_rect(w, h);
+    backend.picture = sdl_rect(picture_rect(w, h));
     const SDL_Rect& p = backend.picture;
     backend.sourceRow.resize(static_cast<size_t>(std::max(p.h, 0)));
     for (int y = 0; y < p.h; ++y)
@@ -227,7 +221,7 @@ void present_with_renderer() {
     SDL_UpdateTexture(backend.texture, nullptr, backend.framePixels, PLATFORM_WIDTH * 4);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(backend.renderer, &w, &h);
-    SDL_Rect dst = picture_rect(w, h);
+    SDL_Rect dst = sdl_rect(picture_rect(w, h));
     // The area around the picture is the border, in its palette colour, as the VGA showed it.
     const uint8_t* border = backend.dac + 3 * backend.border;
     SDL_SetRenderDrawColor(backend.renderer, platform_dac_to_8bit(border[0]),

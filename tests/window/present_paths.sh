@@ -2,11 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window's picture under Xvfb, with no window manager, through both ways of presenting it:
 # SDL's renderer (OpenGL, llvmpipe here) and the backend's own scaling into the window surface.
-#   - both show the same pixels, at the first size, after a resize, and after keys that change
-#     only a few rows (the surface path then redraws only those);
+#   - both show the same pixels, at the first size (4:3 at 3x), after a resize to a size with
+#     no pair of whole-number scales near 4:3, after one to a size with such a pair (1280x1010, 4x5: every
+#     row five pixels tall), and after keys that change only a few rows (the surface path then
+#     redraws only those);
 #   - left to choose, the backend takes the surface here and never loads OpenGL;
-#   - --fullscreen covers the screen with the whole picture and paints the bars in palette
-#     entry 0's colour (dark blue with window-test --border); Alt+Enter comes back to the
+#   - --fullscreen covers the screen with the whole picture (4x5 on 1280x1024) and paints the
+#     bars in palette entry 0's colour (dark blue with window-test --border); Alt+Enter comes back to the
 #     window and goes full screen again with the same whole picture.
 #
 #   present_paths.sh WINDOW_TEST [SHOT_DIR]
@@ -41,10 +43,14 @@ pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info:; }
 size_of() { xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 
 # The same picture, the same steps, through each path.
-first=() resized=() moved=()
+first=() resized=() even=() moved=()
 for path in renderer surface; do
     KTOTAM_PRESENT=$path start --marker
     first[${#first[@]}]=$(shot "$path-first")
+    xdotool windowmove --sync "$WINDOW" 0 0
+    xdotool windowsize --sync "$WINDOW" 1280 1010
+    sleep 0.5
+    even[${#even[@]}]=$(shot "$path-even-rows")
     xdotool windowsize --sync "$WINDOW" 1000 760
     sleep 0.5
     resized[${#resized[@]}]=$(shot "$path-resized")
@@ -55,7 +61,23 @@ for path in renderer surface; do
     x_stop
 done
 [ "${first[0]}" = "${first[1]}" ] || fail "the paths differ at the first size"
+[ "${even[0]}" = "${even[1]}" ] || fail "the paths differ at 1280x1010 (4x5)"
 [ "${resized[0]}" = "${resized[1]}" ] || fail "the paths differ after a resize"
+# At 1280x1010 the picture is 1280x1000 from row 5: its white frame is on rows 5 and 1004, the
+# border above and below it.
+for at in "0 5" "1279 1004"; do
+    # shellcheck disable=SC2086
+    [ "$(pixel "$SCRATCH/surface-even-rows.png" $at)" = FFFFFF ] || fail "at 4x5 the picture's corner ($at) is not there"
+done
+for at in "0 4" "1279 1005"; do
+    # shellcheck disable=SC2086
+    [ "$(pixel "$SCRATCH/surface-even-rows.png" $at)" != FFFFFF ] || fail "at 4x5 the picture reaches ($at)"
+done
+# Every row five pixels tall: down the one-pixel checkerboard (picture rows 111 to 198 in
+# column 2) the colour changes at every fifth row of the window, never sooner or later.
+runs=$(convert "$SCRATCH/surface-even-rows.png" -crop 1x440+10+560 -depth 8 txt:- |
+    awk 'NR > 1 { if ($3 != last) { if (n) print n; n = 0; last = $3 } ++n } END { print n }' | sort -u)
+[ "$runs" = 5 ] || fail "at 4x5 the checkerboard's rows are $(echo $runs) pixels tall, not all 5"
 [ "${moved[0]}" = "${moved[1]}" ] || fail "the paths differ after the rows the marker changed"
 [ "${resized[1]}" != "${moved[1]}" ] || fail "the marker did not move"
 
@@ -73,12 +95,12 @@ start --border --fullscreen
 [ "$(size_of)" = 1280x1024 ] || fail "--fullscreen gave a window of $(size_of)"
 full=$(shot window-fullscreen-border)
 img=$SCRATCH/window-fullscreen-border.png
-# The picture at 4x: 1280x960 from row 32; the test picture's white frame marks its edges.
-for at in "0 0" "640 31" "1279 992" "640 1023"; do
+# The picture at 4x5: 1280x1000 from row 12; the test picture's white frame marks its edges.
+for at in "0 0" "640 11" "640 1012" "640 1023"; do
     # shellcheck disable=SC2086
     [ "$(pixel "$img" $at)" = $BORDER ] || fail "the border at ($at) is $(pixel "$img" $at), not $BORDER"
 done
-for at in "0 32" "1279 32" "0 991" "1279 991"; do
+for at in "0 12" "1279 12" "0 1011" "1279 1011"; do
     # shellcheck disable=SC2086
     [ "$(pixel "$img" $at)" = FFFFFF ] || fail "the picture's corner at ($at) is not there"
 done

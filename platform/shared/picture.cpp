@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The picture's place in an output: whole-number scales for columns and rows near 4:3.
+#include "platform/shared/picture.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int ASPECT_HEIGHT = 240; // 320x200 with the shape of 320x240
+
+// Whether columns scaled by sx and rows by sy show 320x200 within the tolerance of 4:3:
+// |320 sx / (200 sy) - 4/3| <= tolerance * 4/3, that is |6 sx - 5 sy| * 100 <= 5 sy * tolerance.
+bool near_four_to_three(int sx, int sy) {
+    return std::abs(6 * sx - 5 * sy) * 100 <= 5 * sy * PICTURE_ASPECT_TOLERANCE;
+}
+
+} // namespace
+
+PictureRect picture_rect(int w, int h) {
+    int bestX = 0, bestY = 0;
+    for (int sy = 1; sy <= h / PLATFORM_HEIGHT; ++sy)
+        for (int sx = 1; sx <= w / PLATFORM_WIDTH; ++sx) {
+            if (!near_four_to_three(sx, sy)) continue;
+            long area = long{sx} * sy, bestArea = long{bestX} * bestY;
+            bool nearer = std::abs(6 * sx - 5 * sy) * bestY < std::abs(6 * bestX - 5 * bestY) * sy;
+            if (area > bestArea || (area == bestArea && nearer)) bestX = sx, bestY = sy;
+        }
+    int pw = PLATFORM_WIDTH * bestX, ph = PLATFORM_HEIGHT * bestY;
+    if (bestX == 0) {
+        int scale = std::min(w / PLATFORM_WIDTH, h / ASPECT_HEIGHT);
+        pw = PLATFORM_WIDTH * scale;
+        ph = ASPECT_HEIGHT * scale;
+        if (scale < 1) {
+            pw = std::min(w, h * PLATFORM_WIDTH / ASPECT_HEIGHT);
+            ph = pw * ASPECT_HEIGHT / PLATFORM_WIDTH;
+        }
+    }
+    return PictureRect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+double picture_aspect_error(int w, int h) {
+    return h > 0 ? (3.0 * w / (4.0 * h) - 1) * 100 : 0;
+}

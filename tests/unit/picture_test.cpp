@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The picture's place in a window or a page: whole-number scales for columns and rows near
+// 4:3 where they fit, 4:3 where not.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/shared/picture.h"
+
+namespace {
+
+TEST(Picture, WholeNumberScalesNearFourToThreeWhereTheyFit) {
+    const struct {
+        int w, h;         // the output
+        int x, y, pw, ph; // the picture in it
+        const char* what;
+    } cases[] = {
+        {320, 240, 0, 0, 320, 240, "the smallest window: 4:3 at 1x"},
+        {640, 480, 0, 0, 640, 480, "4:3 at 2x, no pair fits"},
+        {960, 720, 0, 0, 960, 720, "the default window: 4:3 at 3x"},
+        {1366, 768, 203, 24, 960, 720, "a 1366x768 screen: no pair fits"},
+        {1279, 1100, 159, 190, 960, 720, "one column short of 4x5"},
+        {1280, 1000, 0, 0, 1280, 1000, "4x5, 4% narrow"},
+        {1280, 1024, 0, 12, 1280, 1000, "4x5 on a 5:4 screen"},
+        {1920, 1080, 320, 40, 1280, 1000, "4x5 on a full HD screen"},
+        {1600, 1200, 0, 0, 1600, 1200, "5x6, exactly 4:3"},
+        {1920, 1400, 0, 0, 1920, 1400, "6x7"},
+        {2240, 1600, 0, 0, 2240, 1600, "7x8, just 5% wide"},
+        {2560, 1440, 320, 20, 1920, 1400, "6x7; 8x7 is far too wide"},
+        {3840, 2160, 640, 80, 2560, 2000, "8x10 on a 4K screen"},
+        {300, 300, 0, 37, 300, 225, "smaller than 1x: the largest 4:3 area"},
+    };
+    for (const auto& c : cases) {
+        PictureRect r = picture_rect(c.w, c.h);
+        EXPECT_EQ(r.x, c.x) << c.what;
+        EXPECT_EQ(r.y, c.y) << c.what;
+        EXPECT_EQ(r.w, c.pw) << c.what;
+        EXPECT_EQ(r.h, c.ph) << c.what;
+    }
+}
+
+TEST(Picture, EveryPairChosenIsWithinFivePercentOfFourToThree) {
+    for (int h = 240; h <= 2400; h += 7)
+        for (int w = 320; w <= 4000; w += 11) {
+            PictureRect r = picture_rect(w, h);
+            ASSERT_LE(r.w, w);
+            ASSERT_LE(r.h, h);
+            bool whole = r.w % 320 == 0 && r.h % 200 == 0;
+            if (whole && r.h % 240 != 0) {
+                ASSERT_LE(std::abs(picture_aspect_error(r.w, r.h)), 5.0 + 1e-9) << w << "x" << h;
+            } else {
+                ASSERT_NEAR(picture_aspect_error(r.w, r.h), 0.0, 0.5) << w << "x" << h;
+            }
+        }
+}
+
+} // namespace
