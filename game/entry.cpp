@@ -3,11 +3,23 @@
 //
 // The DOS game took no command line; a desktop program is expected to answer --help and
 // --version, and a bad option must end before a window opens. With no options the program
-// runs exactly as it always did.
+// runs exactly as it always did. Its messages are English, and in the player's language where
+// a translation is installed (gettext: po/ in the source, a .mo file per language).
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#ifdef KTOTAM_HAVE_GETTEXT
+#include <libintl.h>
+#include <unistd.h>
+#define _(text) gettext(text)
+#else
+#define _(text) (text)
+#endif
+// A text to translate where it is used, not where it stands.
+#define N_(text) text
 
 #include "game/catalogue.h"
 #include "game/results.h"
@@ -20,36 +32,62 @@
 
 namespace {
 
-constexpr const char* USAGE = "Usage: ktotam [--fullscreen]\n"
-                              "       ktotam --help | --version\n";
+constexpr const char* USAGE = N_("Usage: ktotam [--fullscreen]\n"
+                                 "       ktotam --help | --version\n");
 
 constexpr const char* ABOUT =
-    "\n«Кто там?» is a typing-practice game. Visitors, each carrying one character, walk up to\n"
-    "a house door: type the character of the visitor waiting there before the catcher gets\n"
-    "to the door, and the visitor is let in. Let in 39 and the visitors celebrate.\n"
-    "\n"
-    "Options:\n"
-    "  --fullscreen  start in fullscreen (Alt+Enter switches to a window and back)\n"
-    "  -h, --help    show this text and end\n"
-    "  --version     show the version and end\n"
-    "\n"
-    "Keys:\n"
-    "  Enter                  turns the title pages\n"
-    "  1, 2, 3, then 1, 2     the menus: which characters, then lower case only or both\n"
-    "  a visitor's character  lets the waiting visitor in\n"
-    "  Backspace              ends the game and shows the results\n"
-    "  Esc                    asks whether to quit: Д (or L) for yes, Н (or Y) for no\n"
-    "  right Ctrl             switches the game's own Russian layout on and off (РУС or\n"
-    "                         LAT in the window title)\n"
-    "  Alt+Enter              fullscreen and back\n";
+    N_("\n«Кто там?» is a typing-practice game. Visitors, each carrying one character, walk up to\n"
+       "a house door: type the character of the visitor waiting there before the catcher gets\n"
+       "to the door, and the visitor is let in. Let in 39 and the visitors celebrate.\n"
+       "\n"
+       "Options:\n"
+       "  --fullscreen  start in fullscreen (Alt+Enter switches to a window and back)\n"
+       "  -h, --help    show this text and end\n"
+       "  --version     show the version and end\n"
+       "\n"
+       "Keys:\n"
+       "  Enter                  turns the title pages\n"
+       "  1, 2, 3, then 1, 2     the menus: which characters, then lower case only or both\n"
+       "  a visitor's character  lets the waiting visitor in; in a game of letters, the key\n"
+       "                         with the letter printed on it gives it, whatever the\n"
+       "                         system's keyboard layout\n"
+       "  Backspace              ends the game and shows the results\n"
+       "  Esc                    asks whether to quit: Д (or L) for yes, Н (or Y) for no\n"
+       "  right Ctrl             switches the letters to the other alphabet (РУС or LAT in\n"
+       "                         the window title)\n"
+       "  Alt+Enter              fullscreen and back\n");
 
 constexpr const char* STATUSES =
-    "\nExit status: 0 when the game ends (a confirmed quit, a declined new game, the window\n"
-    "closed), 1 when the window cannot be opened, 2 for a bad command line, 3 when an art\n"
-    "file is missing or damaged or memory runs out.\n";
+    N_("\nExit status: 0 when the game ends (a confirmed quit, a declined new game, the window\n"
+       "closed), 1 when the window cannot be opened, 2 for a bad command line, 3 when an art\n"
+       "file is missing or damaged or memory runs out.\n");
+
+// The translations: beside the program in the build tree (locale/), in an installed tree
+// moved as a whole (../share/locale/), or where the build was configured to install them.
+void start_translation() {
+    std::setlocale(LC_ALL, "");
+#ifdef KTOTAM_HAVE_GETTEXT
+    const char* domain = "ktotam";
+    std::string dir = KTOTAM_INSTALL_LOCALE_DIR;
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string self = n > 0 ? std::string(exe, static_cast<size_t>(n)) : "";
+    if (size_t slash = self.rfind('/'); slash != std::string::npos) {
+        for (const char* sub : {"locale", "../share/locale"}) {
+            std::string here = self.substr(0, slash + 1) + sub;
+            if (access((here + "/ru").c_str(), X_OK) == 0) {
+                dir = here;
+                break;
+            }
+        }
+    }
+    bindtextdomain(domain, dir.c_str());
+    textdomain(domain);
+#endif
+}
 
 void print_files() {
-    std::printf("\nFiles:\n  The art files %s and %s are looked for in:\n", TITLE_ASSET_FILE,
+    std::printf(_("\nFiles:\n  The art files %s and %s are looked for in:\n"), TITLE_ASSET_FILE,
                 GAME_ASSET_FILE);
     char buf[4096];
     for (int i = 0; sys_data_place(i, buf, sizeof buf); ++i) std::printf("    %s\n", buf);
@@ -60,10 +98,11 @@ void print_files() {
     std::string record = sys_record_path(RECORD_FILE, buf, sizeof buf);
     if (record[0] != '/' && sys_data_place(0, buf, sizeof buf))
         record = std::string(buf) + "/" + record;
-    std::printf("  The record table is kept in:\n    %s\n", record.c_str());
-    std::printf("  (%s in the current directory when the art files or a record file are\n"
-                "  there; otherwise $XDG_DATA_HOME/ktotam/, by default ~/.local/share/ktotam/)\n",
-                RECORD_FILE);
+    std::printf(_("  The record table is kept in:\n    %s\n"), record.c_str());
+    std::printf(
+        _("  (%s in the current directory when the art files or a record file are\n"
+          "  there; otherwise $XDG_DATA_HOME/ktotam/, by default ~/.local/share/ktotam/)\n"),
+        RECORD_FILE);
 }
 
 enum class Request { Play, Help, Version };
@@ -81,8 +120,8 @@ Request read_command_line(int argc, char** argv) {
         } else if (std::strcmp(a, "--fullscreen") == 0) {
             // The window backend reads it from the command line it is given.
         } else {
-            std::fprintf(stderr, "ktotam: %s '%s'; try 'ktotam --help'\n",
-                         a[0] == '-' ? "unknown option" : "unexpected argument", a);
+            std::fprintf(stderr, _("ktotam: %s '%s'; try 'ktotam --help'\n"),
+                         a[0] == '-' ? _("unknown option") : _("unexpected argument"), a);
             std::exit(2);
         }
     }
@@ -92,6 +131,7 @@ Request read_command_line(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    start_translation();
     Request request = read_command_line(argc, argv);
     if (request == Request::Version) {
         std::printf("ktotam %s\n", KTOTAM_VERSION);
@@ -99,10 +139,10 @@ int main(int argc, char** argv) {
     }
     sys_start(argc, argv);
     if (request == Request::Help) {
-        std::fputs(USAGE, stdout);
-        std::fputs(ABOUT, stdout);
+        std::fputs(_(USAGE), stdout);
+        std::fputs(_(ABOUT), stdout);
         print_files();
-        std::fputs(STATUSES, stdout);
+        std::fputs(_(STATUSES), stdout);
         return 0;
     }
     ktotam_main();

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` under a prefix of its own: the tree a package holds (the program in games/,
 # its art in share/games/ktotam/, the menu entry, the icons, the AppStream data, the manual
-# page), checked with the desktop's own validators where they are installed; the installed
+# pages, English and Russian, and the Russian messages), checked with the desktop's own validators where they are installed; the installed
 # program finds its art from its own folder, also once the whole tree is moved; without its
 # art it names the missing file and the folders searched. Runs under SDL's dummy video driver.
 #
@@ -27,7 +27,8 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$SCRATCH/install.log" 2>&1 ||
 
 files="games/ktotam share/games/ktotam/zarn1-h.pic share/games/ktotam/zarn1-1.pic
 share/applications/$APP_ID.desktop share/metainfo/$APP_ID.metainfo.xml
-share/man/man6/ktotam.6.gz share/doc/ktotam/copyright share/doc/ktotam/changelog.gz"
+share/man/man6/ktotam.6.gz share/man/ru/man6/ktotam.6.gz share/locale/ru/LC_MESSAGES/ktotam.mo
+share/doc/ktotam/copyright share/doc/ktotam/changelog.gz"
 for size in 16 22 24 32 48 64 128 256; do
     files="$files share/icons/hicolor/${size}x${size}/apps/ktotam.png"
 done
@@ -72,11 +73,16 @@ plays() {
 plays "$PREFIX/games/ktotam"
 mv "$PREFIX" "$SCRATCH/moved"
 plays "$SCRATCH/moved/games/ktotam"
+# The moved tree's program still finds its Russian messages, in its ../share/locale.
+if locale -a 2>/dev/null | grep -qix "ru_RU.utf-\?8"; then
+    LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "$SCRATCH/moved/games/ktotam" --help | grep -qF "Клавиши:" ||
+        fail "the moved tree's program gives no Russian --help"
+fi
 
 # Without its title art: the file and the folders searched are named, then the abort (unless
 # the folder the build was configured for holds a copy, as where the game is installed).
 rm "$SCRATCH/moved/share/games/ktotam/zarn1-h.pic"
-configured=$("$SCRATCH/moved/games/ktotam" --help | grep -B1 "The record table is kept in" |
+configured=$(LANGUAGE=en "$SCRATCH/moved/games/ktotam" --help | grep -B1 "The record table is kept in" |
     head -n1 | sed 's/^ *//')
 if [ -f "$configured/zarn1-h.pic" ]; then
     echo "SKIP: the missing art check (the configured folder $configured has the art)"
