@@ -123,12 +123,13 @@ const char* platform_record_path(const char* name, char* buf, size_t size) {
     std::string path = folder + "/" + name;
     // The system takes no longer path either; a cut one would name another file.
     if (path.size() < PATH_MAX && copy_path(path, buf, size)) return buf;
-    static bool said = false;
-    if (!said) {
+    // Said once for a folder, though the path is asked for at each visit of the results.
+    static std::string said;
+    if (said != folder) {
         std::string line = "ktotam: the data folder " + folder +
                            " is too long a path for the record file; records are not kept";
         platform_console_line(line.c_str(), true);
-        said = true;
+        said = folder;
     }
     return nullptr;
 }

@@ -350,6 +350,37 @@ TEST_F(RecordTableTest, ALinkedRecordFileIsReadAndItsTargetSaved) {
     EXPECT_EQ(std::memcmp(read_bytes(file()).data(), "top..........", 13), 0);
 }
 
+// In a folder everyone may write (as /tmp is), another user's link at the record file's name
+// is not followed when reading, as the save does not follow it: the table never shows what a
+// file the player may read, and the planter may not, holds. The folder owner's link is.
+TEST_F(RecordTableTest, AnotherUsersLinkInASharedFolderIsNotRead) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the superuser can act as a second user here";
+    std::string shared = dir + "/shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    std::string secret = dir + "/secret";
+    write_bytes(secret, thirteen_records());
+    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+    std::string link = shared + "/" + RECORD_FILE;
+    std::string outcome = in_child([&]() -> std::string {
+        if (!become_unprivileged()) return "skip: the user cannot be changed";
+        return symlink(secret.c_str(), link.c_str()) == 0 ? "" : "skip: no link can be made";
+    });
+    if (skipped(outcome)) GTEST_SKIP() << outcome;
+    ASSERT_EQ(outcome, "");
+    ASSERT_EQ(chdir(shared.c_str()), 0);
+    Bytes before = table_bytes();
+    read_record_file();
+    EXPECT_EQ(table_bytes(), before) << "the planted link was read";
+    save_record(500, "Mine.........");
+    EXPECT_EQ(read_bytes(secret), thirteen_records());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    // The same link made by the folder's owner is the player's own doing: it is followed.
+    ASSERT_EQ(lchown(link.c_str(), 0, 0), 0);
+    read_record_file();
+    EXPECT_EQ(table_bytes(), thirteen_records());
+}
+
 // A link planted at a name a save might use (the fixed temporary name of earlier versions)
 // leads nowhere the save goes: its target stays, the record file is saved all the same.
 TEST_F(RecordTableTest, APlantedLinkBesideTheRecordFileIsNotFollowed) {
