@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/catalogue.h"
+#include "game/observer.h"
 #include "game/screens.h"
 #include "game/state.h"
 #include "gfx/draw.h"
@@ -246,9 +247,12 @@ int16_t show_results(int16_t caught) {
         // The record is inserted as it is saved: into the table the file holds at that moment,
         // which another game on the same folder may have changed since this screen read it.
         save_record(score, field);
+        observe({.kind = GameEventKind::RECORD, .record = true});
         show_table();
         kbd_read();
         panel_sequence(0, 1, 4, -1);
+    } else {
+        observe({.kind = GameEventKind::RECORD, .record = false});
     }
     return ask_play_again();
 }
