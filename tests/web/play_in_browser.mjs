@@ -5,15 +5,21 @@
 //   - the first title page, pixel for pixel as the headless backend draws it, and the first
 //     page that waits for Enter; full screen and back; the page's processor time while it
 //     waits (reported, not checked);
-//   - Tab and the quote key on the title page, Backspace in the game: the page keeps them;
+//   - Tab and the quote key on the title page, Backspace in the name entry: the page keeps
+//     them;
+//   - the picture at 4x5 (every row five pixels tall) where the page allows, 4:3 where not;
 //   - the pages turned with Enter, Russian lower-case letters chosen in the menus;
-//   - the character on each waiting visitor's sign read from the canvas and typed, the first
-//     visitors from a Russian system layout (key "а" on code "KeyF"), the next through the
-//     game's own layout (right Ctrl, then code "KeyF" with key "f"), the row of icons growing
-//     by one each time, the layout shown under the canvas;
-//   - Backspace, a name typed into the record table, the table written to IndexedDB;
-//   - after a reload, another game whose table still holds that name; «Нет» to another game,
-//     the note at the end, and a new game started from it with the network cut off.
+//   - a whole game won by typing the character on each waiting visitor's sign, read from the
+//     canvas: the first visitors from a Russian system layout (key "а" on code "KeyF"), all the
+//     others from a Latin one (key "f" on code "KeyF"), without right Ctrl, the row of icons
+//     growing by one each time, «РУС» shown under the canvas; right Ctrl turning the letters
+//     over to «LAT» and back;
+//   - a name typed into the record table (Backspace mending a typo), the table written to
+//     IndexedDB;
+//   - after a reload, a whole game of Latin lower-case letters won from a Russian system
+//     layout (key "ф" on code "KeyA" for «a»), «LAT» shown, and the table still holding the
+//     first name; «Нет» to another game, the note at the end, and a new game started from it
+//     with the network cut off.
 //
 //   play_in_browser.mjs --web DIR --host DIR --source DIR --chromium PATH [--screenshot PNG]
 //
@@ -247,11 +253,18 @@ function textAt(rgba, text, x, y) {
   return ink >= 0;
 }
 
+// The Latin lower-case visitors, each with its key and the letter a Russian system layout
+// gives on that key.
+const LATIN = [...'abcdefghijklmnopqrstuvwxyz'].map((char) => {
+  const code = 'Key' + char.toUpperCase();
+  return {char, code, russian: font.visitors.find((v) => v.code === code).char};
+});
+
 // The character on the sign of the visitor waiting at the door, or null: an 8x8 cell in one
-// ink inside a one-pixel frame of one other colour, matched with the glyphs of the Russian
-// lower-case letters.
+// ink inside a one-pixel frame of one other colour, matched with the glyphs of the visitors
+// of the game (the Russian lower-case letters unless told).
 const SIGN_X = 91, SIGN_Y = 144;
-function readSign(rgba) {
+function readSign(rgba, visitors = font.visitors) {
   const sign = pixel(rgba, SIGN_X - 1, SIGN_Y - 1);
   for (let i = -1; i <= 8; ++i)
     for (const j of [-1, 8])
@@ -270,7 +283,7 @@ function readSign(rgba) {
     }
     rows.push(bits);
   }
-  const found = font.visitors.find((v) => font.glyphs[v.char].every((g, r) => g === rows[r]));
+  const found = visitors.find((v) => font.glyphs[v.char].every((g, r) => g === rows[r]));
   return found || null;
 }
 
@@ -393,59 +406,58 @@ async function waitForPicture(name, timeoutMs) {
                 });
 }
 
-async function titleToMenus() {
+async function titleToMenus(letters = '1') {
   await turnPage('the second waiting title page');
   await turnPage('the third waiting title page');
   await pressEnter();
   await waitFor('the first menu', 20000, async () => textAt(await grab(), '1. Русские буквы', 8, 45));
   await sleep(300);
-  await press('1', 'Digit1', '1');
+  await press(letters, 'Digit' + letters, letters);
   await waitFor('the second menu', 20000,
                 async () => textAt(await grab(), '1. Только строчные', 8, 35));
   await sleep(300);
   await press('1', 'Digit1', '1');
 }
 
+// The ways a visitor's character is typed: from a Russian system layout (the key's value is
+// the letter), or on the key with the letter printed on it from a system layout of the other
+// alphabet (a Latin one in a Russian game, a Russian one in a Latin game).
+const WAYS = {
+  'Russian layout': (v) => pressRussian(v.char, v.code),
+  'Latin layout': (v) => pressLatin(v.code),
+  'Russian layout, Latin letter': (v) => pressRussian(v.russian, v.code),
+};
+const WIN = 39;
+
 // Lets visitors in: reads each waiting visitor's sign, types its character the way given for
-// it, and sees one more icon in the row. Returns the icons in the row; beforeLast is called
-// while the last visitor waits.
-async function letVisitorsIn(ways, icons = 0, beforeLast = null) {
+// it, and sees one more icon in the row (the one that wins starts the parade instead).
+// Returns the icons in the row; beforeLast is called while the last visitor waits.
+async function letVisitorsIn(ways, icons = 0, beforeLast = null, visitors = font.visitors) {
   for (const [k, way] of ways.entries()) {
-    const visitor = await waitFor('a visitor at the door', 60000, async () => readSign(await grab()));
+    const visitor = await waitFor('a visitor at the door', 60000,
+                                  async () => readSign(await grab(), visitors));
     if (beforeLast && k === ways.length - 1) await beforeLast();
-    if (way === 'system') await pressRussian(visitor.char, visitor.code);
-    else await pressLatin(visitor.code);
-    await waitFor(`the icon for «${visitor.char}» (${way} layout)`, 15000,
-                  async () => iconCount(await grab()) === icons + 1);
+    await WAYS[way](visitor);
+    if (icons + 1 < WIN)
+      await waitFor(`the icon for «${visitor.char}» (${way})`, 15000,
+                    async () => iconCount(await grab()) === icons + 1);
     ++icons;
-    log(`let in «${visitor.char}» typed ${way === 'system' ?
-        `from a Russian system layout (key «${visitor.char}», code ${visitor.code})` :
-        `through the game's layout (code ${visitor.code}, key «${usKeyOf(visitor.code)}»)`}: ` +
-        `${icons} icon(s)`);
+    if (icons <= 3 || icons === WIN)
+      log(`let in «${visitor.char}» typed from a ${way} (code ${visitor.code}): ${icons} icon(s)`);
     // The next visitor may carry the same character: wait until this one has gone in.
-    await waitFor('the visitor to go in', 20000, async () => readSign(await grab()) === null);
+    await waitFor('the visitor to go in', 20000,
+                  async () => readSign(await grab(), visitors) === null);
   }
   return icons;
 }
 
-// Backspace ends the game; while a visitor goes in the game takes no keys, so a Backspace it
-// passed over is pressed again.
-async function endGame() {
-  for (let attempt = 0; attempt < 5; ++attempt) {
-    await press('Backspace', 'Backspace');
-    const deadline = Date.now() + 4000;
-    while (Date.now() < deadline) {
-      if (textAt(await grab(), 'Набрано очков:', 12, 30)) return;
-      await sleep(100);
-    }
-  }
-  await fail('Backspace did not end the game');
-}
-
-async function typeName(name) {
-  await waitFor('the name entry', 30000, async () => textAt(await grab(), 'Напишите свое имя', 6, 60));
+// Types the name for the record table from a Russian system layout; a typo is typed after it
+// and taken back with Backspace.
+async function typeName(name, typo = '') {
+  await waitFor('the name entry', 90000, async () => textAt(await grab(), 'Напишите свое имя', 6, 60));
   const RUSSIAN = {'Ё': ['Backquote', true], 'ж': ['Semicolon'], 'и': ['KeyB'], 'к': ['KeyR']};
-  for (const ch of name) await pressRussian(ch, RUSSIAN[ch][0], !!RUSSIAN[ch][1]);
+  for (const ch of name + typo) await pressRussian(ch, RUSSIAN[ch][0], !!RUSSIAN[ch][1]);
+  for (const _ of typo) await press('Backspace', 'Backspace');
   await sleep(200);
   await pressEnter();
 }
@@ -462,6 +474,20 @@ log('the title page is the headless backend\'s, pixel for pixel');
 await waitForPicture('first-waiting-page', 20000);
 log('so is the first page that waits for Enter');
 if ((await shownLayout()) !== 'LAT') await fail(`the layout shown is ${await shownLayout()}, not LAT`);
+
+// Whole-number scales for columns and rows near 4:3 where the page has room: 4x5 in a page of
+// 1500x1300, 4:3 at 3x in one of 1100x900.
+{
+  const size = () => page.$eval('#canvas', (e) => `${e.style.width} x ${e.style.height}`);
+  await page.setViewport({width: 1500, height: 1300});
+  let shown = '';
+  await waitFor(() => `the picture at 4x5 in a page of 1500x1300 (${shown})`, 5000,
+                async () => (shown = await size()) === '1280px x 1000px');
+  await page.setViewport({width: 1100, height: 900});
+  await waitFor(() => `the picture at 4:3 in a page of 1100x900 (${shown})`, 5000,
+                async () => (shown = await size()) === '960px x 720px');
+  log('the picture at 4x5 in a page of 1500x1300, at 4:3 in one of 1100x900');
+}
 
 // Full screen from the button, and back with Alt+Enter, which the game never sees (Enter would
 // turn the page).
@@ -505,17 +531,18 @@ await waitFor('the game', 20000, async () => {
 });
 log('a game of Russian lower-case letters');
 
-let icons = await letVisitorsIn(['system', 'system']);
+await waitFor('РУС under the canvas in a Russian game', 5000, async () => (await shownLayout()) === 'РУС');
+let icons = await letVisitorsIn(['Russian layout', 'Russian layout']);
+// Right Ctrl turns the letters over to Latin for this game, and again back.
 await rightCtrl();
-await waitFor('РУС under the canvas after right Ctrl', 5000, async () => (await shownLayout()) === 'РУС');
+await waitFor('LAT under the canvas after right Ctrl', 5000, async () => (await shownLayout()) === 'LAT');
+await rightCtrl();
+await waitFor('РУС under the canvas after right Ctrl again', 5000,
+              async () => (await shownLayout()) === 'РУС');
 const screenshot = args.screenshot ? () => page.screenshot({path: args.screenshot}) : null;
-icons = await letVisitorsIn(['built-in', 'built-in'], icons, screenshot);
-await rightCtrl();
-await waitFor('LAT under the canvas after right Ctrl again', 5000,
-              async () => (await shownLayout()) === 'LAT');
-
-await endGame();
-await typeName('Ёжик');
+icons = await letVisitorsIn(Array(WIN - icons).fill('Latin layout'), icons, screenshot);
+log('the Russian game won without right Ctrl, its letters typed from a Latin system layout');
+await typeName('Ёжик', 'ж');
 await waitFor('the name in the record table', 20000,
               async () => recordRow(await grab(), 1, 'Ёжик.........'));
 log('the record table holds «Ёжик» in the first row');
@@ -535,14 +562,16 @@ await waitFor('the table written to IndexedDB', 10000,
 await page.reload();
 await waitFor('the page to start the game again', 20000, async () => (await state()) === 'running');
 await waitForPicture('first-waiting-page', 30000);
-await titleToMenus();
+await titleToMenus('2');
 await waitFor('the second game', 20000, async () => {
   const shot = await grab();
   return pixel(shot, 160, 1) === pixel(shot, 300, 1) && pixel(shot, 160, 1) !== 0 &&
          iconCount(shot) === 0;
 });
-await letVisitorsIn(['system']);
-await endGame();
+await waitFor('LAT under the canvas in a Latin game', 5000, async () => (await shownLayout()) === 'LAT');
+log('a game of Latin lower-case letters');
+await letVisitorsIn(Array(WIN).fill('Russian layout, Latin letter'), 0, null, LATIN);
+log('the Latin game won, its letters typed from a Russian system layout');
 await typeName('Ёж');
 await waitFor('both names in the record table after the reload', 20000, async () => {
   const shot = await grab();
