@@ -69,10 +69,11 @@ void print_files() {
     if (kept && record[0] != '/' && sys_data_place(0, buf, sizeof buf))
         record = std::string(buf) + "/" + record;
     std::printf("  The record table is kept in:\n    %s\n", record.c_str());
-    std::string journal = journal_default_path();
-    if (journal[0] != '/' && sys_data_place(0, buf, sizeof buf))
+    std::string journal = kept ? journal_default_path() : "";
+    if (!journal.empty() && journal[0] != '/' && sys_data_place(0, buf, sizeof buf))
         journal = std::string(buf) + "/" + journal;
-    std::printf("  The practice journal, beside it:\n    %s\n", journal.c_str());
+    if (!journal.empty())
+        std::printf("  The practice journal, beside it:\n    %s\n", journal.c_str());
     std::printf("  (%s in the current directory when the art files or a record file are\n"
                 "  there; otherwise $XDG_DATA_HOME/ktotam/, by default ~/.local/share/ktotam/)\n",
                 RECORD_FILE);

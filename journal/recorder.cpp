@@ -41,7 +41,7 @@ bool ends_mid_line(const std::string& path) {
 void write_entry() {
     r.pending = false;
     r.playing = false;
-    if (!r.listening) return;
+    if (!r.listening || r.path.empty()) return;
     std::string line = entry_line(r.entry) + "\n";
     if (ends_mid_line(r.path)) line.insert(line.begin(), '\n');
     // A journal that cannot be written is no reason to stop a game: the entry is lost, the
@@ -77,7 +77,9 @@ int ticks_to_ms(int32_t ticks) {
 
 std::string journal_default_path() {
     char buf[4096];
-    std::string record = sys_record_path(RECORD_FILE, buf, sizeof buf);
+    const char* kept = sys_record_path(RECORD_FILE, buf, sizeof buf);
+    if (!kept) return ""; // no place for the records, none for the journal
+    std::string record = kept;
     size_t slash = record.rfind('/');
     return slash == std::string::npos ? JOURNAL_FILE : record.substr(0, slash + 1) + JOURNAL_FILE;
 }
