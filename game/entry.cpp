@@ -14,9 +14,6 @@
 #ifdef KTOTAM_HAVE_GETTEXT
 #include <libintl.h>
 #include <unistd.h>
-#define _(text) gettext(text)
-#else
-#define _(text) (text)
 #endif
 // A text to translate where it is used, not where it stands.
 #define N_(text) text
@@ -33,6 +30,15 @@
 #endif
 
 namespace {
+
+// A message in the player's language, where a translation of it is installed.
+__attribute__((format_arg(1))) const char* tr(const char* text) {
+#ifdef KTOTAM_HAVE_GETTEXT
+    return gettext(text);
+#else
+    return text;
+#endif
+}
 
 constexpr const char* USAGE = N_("Usage: ktotam [--fullscreen] [--practice]\n"
                                  "       ktotam --stats [--json] | --report FILE.html\n"
@@ -94,7 +100,7 @@ void start_translation() {
 }
 
 void print_files() {
-    std::printf(_("\nFiles:\n  The art files %s and %s are looked for in:\n"), TITLE_ASSET_FILE,
+    std::printf(tr("\nFiles:\n  The art files %s and %s are looked for in:\n"), TITLE_ASSET_FILE,
                 GAME_ASSET_FILE);
     char buf[4096];
     for (int i = 0; sys_data_place(i, buf, sizeof buf); ++i) std::printf("    %s\n", buf);
@@ -106,15 +112,15 @@ void print_files() {
     std::string record = kept ? kept : "nowhere: its folder is too long a path";
     if (kept && record[0] != '/' && sys_data_place(0, buf, sizeof buf))
         record = std::string(buf) + "/" + record;
-    std::printf(_("  The record table is kept in:\n    %s\n"), record.c_str());
+    std::printf(tr("  The record table is kept in:\n    %s\n"), record.c_str());
     std::string journal = kept ? journal_default_path() : "";
     if (!journal.empty() && journal[0] != '/' && sys_data_place(0, buf, sizeof buf))
         journal = std::string(buf) + "/" + journal;
     if (!journal.empty())
-        std::printf(_("  The practice journal, beside it:\n    %s\n"), journal.c_str());
+        std::printf(tr("  The practice journal, beside it:\n    %s\n"), journal.c_str());
     std::printf(
-        _("  (%s in the current directory when the art files or a record file are\n"
-          "  there; otherwise $XDG_DATA_HOME/ktotam/, by default ~/.local/share/ktotam/)\n"),
+        tr("  (%s in the current directory when the art files or a record file are\n"
+           "  there; otherwise $XDG_DATA_HOME/ktotam/, by default ~/.local/share/ktotam/)\n"),
         RECORD_FILE);
 }
 
@@ -128,7 +134,7 @@ struct CommandLine {
 };
 
 [[noreturn]] void bad_command_line(const char* what, const char* a) {
-    std::fprintf(stderr, _("ktotam: %s '%s'; try 'ktotam --help'\n"), what, a);
+    std::fprintf(stderr, tr("ktotam: %s '%s'; try 'ktotam --help'\n"), what, a);
     std::exit(2);
 }
 
@@ -160,16 +166,16 @@ CommandLine read_command_line(int argc, char** argv) {
         } else if (std::strcmp(a, "--json") == 0) {
             c.json = true;
         } else if (std::strcmp(a, "--report") == 0) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') bad_command_line(_("no file for"), a);
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') bad_command_line(tr("no file for"), a);
             c.report = argv[++i];
             if (request == Request::Play || request == Request::Stats) request = Request::Report;
         } else {
-            bad_command_line(a[0] == '-' ? _("unknown option") : _("unexpected argument"), a);
+            bad_command_line(a[0] == '-' ? tr("unknown option") : tr("unexpected argument"), a);
         }
     }
     if (c.json && request != Request::Stats && request != Request::Help &&
         request != Request::Version)
-        bad_command_line(_("--json goes with --stats, not alone:"), "--json");
+        bad_command_line(tr("--json goes with --stats, not alone:"), "--json");
     return c;
 }
 
@@ -185,10 +191,10 @@ int main(int argc, char** argv) {
     }
     sys_start(argc, argv);
     if (request == Request::Help) {
-        std::fputs(_(USAGE), stdout);
-        std::fputs(_(ABOUT), stdout);
+        std::fputs(tr(USAGE), stdout);
+        std::fputs(tr(ABOUT), stdout);
         print_files();
-        std::fputs(_(STATUSES), stdout);
+        std::fputs(tr(STATUSES), stdout);
         return 0;
     }
     if (request == Request::Stats) return journal_print_stats(journal_place(), c.json);
