@@ -7,17 +7,42 @@
 # title pages and in the name entry, the game's during the game. The record file must then
 # hold the name typed and the full score (every visitor let in, no wrong key).
 #
-#   alphabet_in_window.sh KTOTAM READ_SIGN latin-on-ru|russian-on-us [SHOT_DIR]
+#   alphabet_in_window.sh KTOTAM READ_SIGN latin-on-ru|russian-on-us|both [SHOT_DIR]
 #
 # READ_SIGN is the window-sign tool, which reads the waiting visitor's character from a
-# screenshot. Exits 77 (skipped) when Xvfb, xdotool, setxkbmap or ImageMagick is missing.
+# screenshot; "both" plays the two cases at once, each on a display of its own (a game takes
+# some four minutes), and fails when either fails. Exits 77 (skipped) when Xvfb, xdotool,
+# setxkbmap or ImageMagick is missing.
 set -u
 
-usage="usage: alphabet_in_window.sh KTOTAM READ_SIGN latin-on-ru|russian-on-us [SHOT_DIR]"
+usage="usage: alphabet_in_window.sh KTOTAM READ_SIGN latin-on-ru|russian-on-us|both [SHOT_DIR]"
 KTOTAM=${1:?$usage}
 READ_SIGN=${2:?$usage}
 CASE=${3:?$usage}
 SHOTS=${4:-}
+if [ "$CASE" = both ]; then
+    logs=$(mktemp -d)
+    pids=()
+    for one in latin-on-ru russian-on-us; do
+        shots=""
+        [ -n "$SHOTS" ] && { shots="$SHOTS/$one"; mkdir -p "$shots"; }
+        "$0" "$KTOTAM" "$READ_SIGN" "$one" ${shots:+"$shots"} >"$logs/$one" 2>&1 &
+        pids+=($!)
+    done
+    status=0
+    for pid in "${pids[@]}"; do
+        wait "$pid"
+        s=$?
+        [ "$s" -ne 0 ] && [ "$s" -ne 77 ] && status=1
+        [ "$s" -eq 77 ] && [ "$status" -eq 0 ] && status=77
+    done
+    for one in latin-on-ru russian-on-us; do
+        echo "--- $one"
+        cat "$logs/$one"
+    done
+    rm -rf "$logs"
+    exit "$status"
+fi
 # shellcheck source=tests/window/x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 x_need Xvfb xdotool setxkbmap import od
