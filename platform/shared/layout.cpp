@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The picture's place in an output: whole-number scales for columns and rows near 4:3.
-#include "platform/shared/picture.h"
+// The picture's place in a window: whole-number scales for columns and rows near 4:3.
+#include "platform/shared/layout.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/platform.h"
-
 namespace {
-
-constexpr int ASPECT_HEIGHT = 240; // 320x200 with the shape of 320x240
 
 // Whether columns scaled by sx and rows by sy show 320x200 within the tolerance of 4:3:
 // |320 sx / (200 sy) - 4/3| <= tolerance * 4/3, that is |6 sx - 5 sy| * 100 <= 5 sy * tolerance.
@@ -30,12 +26,12 @@ PictureRect picture_rect(int w, int h) {
         }
     int pw = PLATFORM_WIDTH * bestX, ph = PLATFORM_HEIGHT * bestY;
     if (bestX == 0) {
-        int scale = std::min(w / PLATFORM_WIDTH, h / ASPECT_HEIGHT);
+        int scale = std::min(w / PLATFORM_WIDTH, h / PICTURE_ASPECT_HEIGHT);
         pw = PLATFORM_WIDTH * scale;
-        ph = ASPECT_HEIGHT * scale;
+        ph = PICTURE_ASPECT_HEIGHT * scale;
         if (scale < 1) {
-            pw = std::min(w, h * PLATFORM_WIDTH / ASPECT_HEIGHT);
-            ph = pw * ASPECT_HEIGHT / PLATFORM_WIDTH;
+            pw = std::min(w, h * PLATFORM_WIDTH / PICTURE_ASPECT_HEIGHT);
+            ph = pw * PICTURE_ASPECT_HEIGHT / PLATFORM_WIDTH;
         }
     }
     return PictureRect{(w - pw) / 2, (h - ph) / 2, pw, ph};

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/shared/picture.h"
+#include "platform/shared/layout.h"
 
 namespace {
 

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where the 320x200 picture lies in a window: near the shape a VGA monitor gave it (4:3, as
+// 320x240, its pixels 1.2 times as tall as wide), centred; the rest is the border. Scaling the
+// columns by one whole number and the rows by another keeps every row as tall as every other
+// (the strokes of the 8x8 text one weight), at a shape a few percent off 4:3; where no such pair
+// fits, the picture is 4:3 and its rows as even as they can be. The window backends and the page
+// show it so, and the tools that read their screenshots find it so.
+#pragma once
+
+#include "platform/platform.h"
+
+// The height 320 pixels of the picture have at 4:3.
+constexpr int PICTURE_ASPECT_HEIGHT = 240;
+// How far a pair of whole-number scales (columns x rows) may be from 4:3, in percent.
+constexpr int PICTURE_ASPECT_TOLERANCE = 5;
+
+struct PictureRect {
+    int x, y, w, h;
+};
+
+// The picture's place in an output of w x h pixels: the largest pair of whole-number scales
+// within the tolerance of 4:3 that fits (of two as large, the one nearer 4:3); where none fits,
+// the largest whole multiple of 320x240; an output smaller than 320x240 gets the largest 4:3
+// area.
+PictureRect picture_rect(int w, int h);
+
+// How far a picture of w x h is from 4:3, in percent of 4:3's width for its height (positive
+// when wider).
+double picture_aspect_error(int w, int h);
