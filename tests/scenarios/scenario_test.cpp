@@ -4,6 +4,7 @@
 // then checks the exit status, the status line, the record file and the snapshots.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,32 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// The program that runs the build's programs when they are for another processor (qemu's
+// user-mode emulator and its options, as CMake runs the tests), or nothing.
+std::vector<std::string> emulator() {
+    std::vector<std::string> words;
+    std::istringstream in(KTOTAM_EMULATOR);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// The longest a run of ktotam-replay may take before it counts as hung: the longest script
+// runs in a few seconds natively and in well under a minute under the emulator.
+constexpr int RUN_BOUND_S = 300;
+
+// Waits for the child to end, at most RUN_BOUND_S seconds; then it is killed and reaped.
+bool wait_bounded(pid_t pid, int* status) {
+    for (int waited = 0; waited < RUN_BOUND_S * 100; ++waited) {
+        pid_t done = waitpid(pid, status, WNOHANG);
+        if (done == pid) return true;
+        if (done < 0) return false;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, status, 0);
+    return false;
+}
 
 // The asset files: the build's data directory, or KTOTAM_TEST_DATA when that is set.
 fs::path data_dir() {
@@ -199,9 +226,13 @@ class Scenario : public ::testing::Test {
     fs::path record_file() const { return dir / "ZARN1-R.REC"; }
 
     // Runs ktotam-replay with the arguments; its output goes to files of the scratch directory.
+    // A cross-built ktotam-replay is started through the build's emulator, as the test itself
+    // was. A run that has not ended after RUN_BOUND_S seconds is killed and fails the test
+    // instead of holding the suite.
     Outcome replay(const std::vector<std::string>& args) {
         fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-        std::vector<std::string> argv = {KTOTAM_REPLAY};
+        std::vector<std::string> argv = emulator();
+        argv.push_back(KTOTAM_REPLAY);
         argv.insert(argv.end(), args.begin(), args.end());
         pid_t pid = fork();
         if (pid == 0) {
@@ -216,7 +247,10 @@ class Scenario : public ::testing::Test {
         }
         Outcome r;
         int ws = 0;
-        if (pid < 0 || waitpid(pid, &ws, 0) != pid) return r;
+        if (pid < 0 || !wait_bounded(pid, &ws)) {
+            ADD_FAILURE() << "ktotam-replay still running after " << RUN_BOUND_S << " s";
+            return r;
+        }
         r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
         r.out = read_text(outFile);
         r.err = read_text(errFile);
