@@ -12,6 +12,7 @@
 #include "game/catalogue.h"
 #include "game/results.h"
 #include "game/state.h"
+#include "journal/journal.h"
 #include "sys/services.h"
 
 #ifndef KTOTAM_VERSION
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
         std::fputs(STATUSES, stdout);
         return 0;
     }
+    journal_start();
     ktotam_main();
     sys_exit(0);
 }

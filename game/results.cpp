@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/catalogue.h"
+#include "game/observer.h"
 #include "game/screens.h"
 #include "game/state.h"
 #include "gfx/draw.h"
@@ -212,9 +213,12 @@ int16_t show_results(int16_t caught) {
         panel_sequence(4, -1, 0, 1);
         kbd_flush();
         save_record_file();
+        observe({.kind = GameEventKind::RECORD, .record = true});
         show_table();
         kbd_read();
         panel_sequence(0, 1, 4, -1);
+    } else {
+        observe({.kind = GameEventKind::RECORD, .record = false});
     }
     return ask_play_again();
 }

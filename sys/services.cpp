@@ -445,6 +445,69 @@ bool sys_replace_file(const char* name, const void* bytes, size_t size) {
     return ok;
 }
 
+bool sys_append_file(const char* name, const void* bytes, size_t size) {
+    for (int tries = 0; tries < 8; ++tries) {
+        int fd = open_retrying(
+            name, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0) return false;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        ::flock(fd, LOCK_EX);
+        // A rewrite that held the lock may have put a new file in the old one's place: the
+        // bytes belong in the file the name now leads to.
+        struct stat now;
+        if (::stat(name, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+            ::close(fd);
+            continue;
+        }
+        // One write: with O_APPEND it lands whole after whatever another writer added.
+        ssize_t n;
+        do n = ::write(fd, bytes, size);
+        while (n < 0 && errno == EINTR);
+        bool ok = n == static_cast<ssize_t>(size);
+        if (n >= 0 && !ok)
+            ok = write_all(fd, static_cast<const uint8_t*>(bytes) + n,
+                           size - static_cast<size_t>(n));
+        ok = ok && ::fsync(fd) == 0;
+        ::close(fd);
+        return ok;
+    }
+    return false;
+}
+
+bool sys_rewrite_file(
+    const char* name,
+    const std::function<bool(const std::string& bytes, std::string& out)>& rewrite) {
+    int fd = open_retrying(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Appends wait while the lock is held; the ones made before are in what is read here.
+    ::flock(fd, LOCK_EX);
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    std::string out;
+    bool ok = rewrite(bytes, out) && sys_replace_file(name, out.data(), out.size());
+    ::close(fd);
+    return ok;
+}
+
 void* sys_alloc(uint16_t size) {
     if (allocationsLeft == 0) return nullptr;
     if (allocationsLeft > 0) --allocationsLeft;

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "game/state.h"
+#ifndef KTOTAM_NO_JOURNAL
+#include "journal/journal.h"
+#endif
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tools/bot.h"
@@ -54,6 +57,10 @@ int main(int argc, char** argv) {
     headless_set_limit(options.limitMs * 1000);
     bot_reset();
     headless_set_observer(bot_observe);
+#ifndef KTOTAM_NO_JOURNAL
+    // The journal goes beside the record file: here, in DIR.
+    journal_start();
+#endif
     for (const ScriptAction& a : actions) {
         switch (a.kind) {
         case ScriptAction::Kind::Keys:

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -229,10 +230,10 @@ class Scenario : public ::testing::Test {
     // A cross-built ktotam-replay is started through the build's emulator, as the test itself
     // was. A run that has not ended after RUN_BOUND_S seconds is killed and fails the test
     // instead of holding the suite.
-    Outcome replay(const std::vector<std::string>& args) {
+    Outcome replay(const std::vector<std::string>& args, const char* program = KTOTAM_REPLAY) {
         fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
         std::vector<std::string> argv = emulator();
-        argv.push_back(KTOTAM_REPLAY);
+        argv.push_back(program);
         argv.insert(argv.end(), args.begin(), args.end());
         pid_t pid = fork();
         if (pid == 0) {
@@ -595,6 +596,100 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"ScriptMissing", {"/no/such/dir/x.replay"}},
         CommandLineCase{"DirectoryMissing", {"--dir", "/no/such/dir", "SCRIPT"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- The journal ---------------------------------------------------------------------------------
+
+struct JournalCase {
+    const char* name;
+    const char* script;
+    long limitMs;
+    std::vector<std::string> endings; // "ended" of each line, in order
+};
+
+class JournalKept : public Scenario, public ::testing::WithParamInterface<JournalCase> {};
+
+// The same script run by the runner with the journal and by one built without it: the same
+// pictures, the same record file, the same end; only the first has a journal, a line a game.
+TEST_P(JournalKept, AndTheGameIsTheSameWithoutIt) {
+    const JournalCase& c = GetParam();
+    fs::path base = dir;
+    std::map<std::string, fs::path> dirs;
+    std::map<std::string, Outcome> outcomes;
+    for (auto [which, program] :
+         {std::pair{"on", KTOTAM_REPLAY}, {"off", KTOTAM_REPLAY_NOJOURNAL}}) {
+        dir = base / which;
+        snaps = dir / "snaps";
+        fs::create_directories(snaps);
+        copy_assets();
+        outcomes[which] = replay({"--dir", dir.string(), "--snap-dir", snaps.string(), "--limit",
+                                  std::to_string(c.limitMs), script(c.script).string()},
+                                 program);
+        dirs[which] = dir;
+    }
+    dir = base;
+    EXPECT_EQ(outcomes["on"].status, 0) << outcomes["on"].err;
+    EXPECT_EQ(outcomes["on"].status, outcomes["off"].status);
+    EXPECT_EQ(outcomes["on"].last_line, outcomes["off"].last_line);
+    fs::path on = dirs["on"], off = dirs["off"];
+    EXPECT_EQ(read_file(on / "ZARN1-R.REC"), read_file(off / "ZARN1-R.REC"));
+    int shots = 0;
+    for (const auto& e : fs::directory_iterator(off / "snaps")) {
+        ++shots;
+        EXPECT_EQ(read_file(e.path()), read_file(on / "snaps" / e.path().filename()))
+            << e.path().filename();
+    }
+    EXPECT_EQ(shots, std::distance(fs::directory_iterator(on / "snaps"), fs::directory_iterator{}));
+    EXPECT_FALSE(fs::exists(off / "ktotam-journal.jsonl"));
+    std::istringstream lines(read_text(on / "ktotam-journal.jsonl"));
+    std::vector<std::string> endings;
+    for (std::string line; std::getline(lines, line);) {
+        size_t at = line.find("\"ended\":\"");
+        ASSERT_NE(at, std::string::npos) << line;
+        endings.push_back(line.substr(at + 9, line.find('"', at + 9) - at - 9));
+    }
+    EXPECT_EQ(endings, c.endings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenario, JournalKept,
+    ::testing::Values(
+        JournalCase{"FiveWins", "five_modes.replay", 2000000, {"won", "won", "won", "won", "won"}},
+        JournalCase{"Backspace", "backspace_catches.replay", 300000, {"backspace"}},
+        JournalCase{"QuitInTheGame", "quit_game.replay", 400000, {"quit"}},
+        JournalCase{"QuitBeforeAGame", "quit_menu.replay", 400000, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two games ending at the same moment, in the same folder: both lines are there, whole.
+TEST_F(Scenario, TwoGamesEndingAtOnceBothKeepTheirLines) {
+    copy_assets();
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 2; ++i) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            std::string d = dir.string(), s = script("quit_game.replay").string();
+            std::FILE* o = std::freopen("/dev/null", "w", stdout);
+            if (!o) _exit(127);
+            execl(KTOTAM_REPLAY, KTOTAM_REPLAY, "--dir", d.c_str(), "--limit", "400000", s.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int ws = 0;
+        ASSERT_EQ(waitpid(pid, &ws, 0), pid);
+        EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
+    }
+    std::string text = read_text(dir / "ktotam-journal.jsonl");
+    std::istringstream lines(text);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) got.push_back(line);
+    ASSERT_EQ(got.size(), 2u) << text;
+    EXPECT_EQ(got[0], got[1]) << "the same game twice";
+    EXPECT_EQ(got[0].front(), '{');
+    EXPECT_EQ(got[0].back(), '}');
+    EXPECT_EQ(text.back(), '\n');
+}
 
 TEST_F(Scenario, TimeLimitEndsTheRunWithStatus124) {
     copy_assets();

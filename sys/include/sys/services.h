@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 // Called once by the program's entry before anything else, with its command line.
 void sys_start(int argc, char** argv);
@@ -65,6 +67,19 @@ bool sys_feof(Stream* s);
 // cannot be both read and written: the save must never take the place of what it could not
 // read. On any failure the old file stays as it was and no temporary file is left.
 bool sys_replace_file(const char* name, const void* bytes, size_t size);
+// Adds the bytes at the end of the file name (made when missing) in one write, then flushes
+// them to the disk: two programs appending at once each add their bytes whole, and a crash
+// leaves the file as it was or with the bytes added. Only a regular file is written, and
+// opening never waits. Held under an exclusive lock of the file while it writes, so a rewrite
+// of the file under that lock (sys_rewrite_file) never loses what was added; false on any
+// failure.
+bool sys_append_file(const char* name, const void* bytes, size_t size);
+// Rewrites the file name under the lock sys_append_file takes: rewrite is given the file's
+// bytes and gives the new ones, which replace the file as sys_replace_file does; when it
+// returns false the file is left alone. False when nothing was replaced.
+bool sys_rewrite_file(
+    const char* name,
+    const std::function<bool(const std::string& bytes, std::string& out)>& rewrite);
 
 // Heap blocks of up to 65535 bytes; null when there is not enough memory. Each block knows
 // its size, so that readers of outside data can check what a block really holds.
