@@ -38,6 +38,19 @@ std::vector<std::string> emulator() {
     return words;
 }
 
+// In a child made by fork(): becomes the program with the arguments, through the emulator when
+// there is one; 127 if it cannot.
+[[noreturn]] void exec_program(const char* program, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = emulator();
+    argv.push_back(program);
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    execv(cargv[0], cargv.data());
+    _exit(127);
+}
+
 // The longest a run of ktotam-replay may take before it counts as hung: the longest script
 // runs in a few seconds natively and in well under a minute under the emulator.
 constexpr int RUN_BOUND_S = 300;
@@ -232,19 +245,12 @@ class Scenario : public ::testing::Test {
     // instead of holding the suite.
     Outcome replay(const std::vector<std::string>& args, const char* program = KTOTAM_REPLAY) {
         fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-        std::vector<std::string> argv = emulator();
-        argv.push_back(program);
-        argv.insert(argv.end(), args.begin(), args.end());
         pid_t pid = fork();
         if (pid == 0) {
             std::FILE* o = std::freopen(outFile.c_str(), "w", stdout);
             std::FILE* e = std::freopen(errFile.c_str(), "w", stderr);
             if (!o || !e) _exit(127);
-            std::vector<char*> cargv;
-            for (std::string& a : argv) cargv.push_back(a.data());
-            cargv.push_back(nullptr);
-            execv(cargv[0], cargv.data());
-            _exit(127);
+            exec_program(program, args);
         }
         Outcome r;
         int ws = 0;
@@ -669,15 +675,13 @@ TEST_F(Scenario, TwoGamesEndingAtOnceBothKeepTheirLines) {
             std::string d = dir.string(), s = script("quit_game.replay").string();
             std::FILE* o = std::freopen("/dev/null", "w", stdout);
             if (!o) _exit(127);
-            execl(KTOTAM_REPLAY, KTOTAM_REPLAY, "--dir", d.c_str(), "--limit", "400000", s.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
+            exec_program(KTOTAM_REPLAY, {"--dir", d, "--limit", "400000", s});
         }
         pids.push_back(pid);
     }
     for (pid_t pid : pids) {
         int ws = 0;
-        ASSERT_EQ(waitpid(pid, &ws, 0), pid);
+        ASSERT_TRUE(wait_bounded(pid, &ws)) << "still running after " << RUN_BOUND_S << " s";
         EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
     }
     std::string text = read_text(dir / "ktotam-journal.jsonl");
