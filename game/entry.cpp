@@ -58,8 +58,9 @@ void print_files() {
     // with it where the records are.
     sys_data_path(TITLE_ASSET_FILE, buf, sizeof buf);
     sys_data_path(GAME_ASSET_FILE, buf, sizeof buf);
-    std::string record = sys_record_path(RECORD_FILE, buf, sizeof buf);
-    if (record[0] != '/' && sys_data_place(0, buf, sizeof buf))
+    const char* kept = sys_record_path(RECORD_FILE, buf, sizeof buf);
+    std::string record = kept ? kept : "nowhere: its folder is too long a path";
+    if (kept && record[0] != '/' && sys_data_place(0, buf, sizeof buf))
         record = std::string(buf) + "/" + record;
     std::printf("  The record table is kept in:\n    %s\n", record.c_str());
     std::printf("  (%s in the current directory when the art files or a record file are\n"

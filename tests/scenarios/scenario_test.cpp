@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -338,6 +340,43 @@ TEST_F(Scenario, BackspaceAfterCatchesAndCapturesScoresByTheFormula) {
         << caught << " caught, " << misses << " missed";
 }
 
+// Thirteen games on one folder, started together, each ending with a record at about the same
+// moment: each save builds on the file as the others left it, so all thirteen names stay.
+TEST_F(Scenario, ThirteenGamesAtOnceKeepAllTheirRecords) {
+    copy_assets();
+    std::string winning = read_text(script("record_win.replay"));
+    size_t at = winning.find("type Ёж");
+    ASSERT_NE(at, std::string::npos);
+    std::vector<pid_t> games;
+    for (int n = 1; n <= 13; ++n) {
+        std::string text = winning;
+        text.replace(at, std::string("type Ёж").size(), "type Game " + std::to_string(n));
+        fs::path s = dir / ("game" + std::to_string(n) + ".replay");
+        write_file(s, Bytes(text.begin(), text.end()));
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
+            exec_program(KTOTAM_REPLAY, {"--dir", dir.string(), s.string()});
+        }
+        ASSERT_GT(pid, 0);
+        games.push_back(pid);
+    }
+    for (pid_t pid : games) {
+        int ws = 0;
+        ASSERT_TRUE(wait_bounded(pid, &ws)) << "still running after " << RUN_BOUND_S << " s";
+        EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << ws;
+    }
+    Bytes file = read_file(record_file());
+    ASSERT_EQ(file.size(), 208u);
+    std::set<std::string> names;
+    for (size_t k = 0; k < 13; ++k) names.insert(reinterpret_cast<const char*>(&file[k * 16]));
+    std::set<std::string> expected;
+    for (int n = 1; n <= 13; ++n)
+        expected.insert("Game " + std::to_string(n) +
+                        std::string(13 - 5 - std::to_string(n).size(), '.'));
+    EXPECT_EQ(names, expected);
+}
+
 // --- The quit dialog ----------------------------------------------------------------------------
 
 TEST_F(Scenario, QuitDialogDeclinedLeavesEveryScreenAsItWas) {
@@ -538,15 +577,33 @@ TEST_P(BadScriptLine, EndsWithStatusTwoNamingTheLine) {
     EXPECT_EQ(r.out, "") << "nothing was to run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenario, BadScriptLine,
-                         ::testing::Values("wait soon", "wait -5", "key Hyper", "key ab", "type",
-                                           "type 5 €", "snap", "bot on later", "bot on 70000",
-                                           "bot maybe", "jump 5",
-                                           // beyond what the virtual clock holds: the
-                                           // microseconds would wrap round to 0.384 ms
-                                           "wait 18446744073709552", "wait 144115188075856",
-                                           "wait 99999999999999999999999",
-                                           "bot on 99999999999999999999"));
+INSTANTIATE_TEST_SUITE_P(
+    Scenario, BadScriptLine,
+    ::testing::Values("wait soon", "wait -5", "key Hyper", "key ab", "type", "type 5 €", "snap",
+                      "bot on later", "bot on 70000", "bot maybe", "jump 5",
+                      // beyond what the virtual clock holds: the
+                      // microseconds would wrap round to 0.384 ms
+                      "wait 18446744073709552", "wait 144115188075856",
+                      "wait 99999999999999999999999", "bot on 99999999999999999999",
+                      // malformed UTF-8: "/" written long, a surrogate
+                      // half, past U+10FFFF, a character cut short
+                      "type \xC0\xAF", "key \xC0\xAF", "type a\xE0\x80\xAF", "type \xED\xA0\x80",
+                      "type \xF4\x90\x80\x80", "type \xD0"));
+
+// A script that is not a regular file is refused before anything runs: a folder would read as
+// an empty script, a FIFO would wait for a writer forever.
+TEST_F(Scenario, AScriptThatIsNoRegularFileEndsWithStatusTwo) {
+    copy_assets();
+    fs::path fifo = dir / "fifo.replay";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& script : {fs::path(dir), fifo, fs::path("/dev/null")}) {
+        SCOPED_TRACE(script);
+        Outcome r = replay({"--dir", dir.string(), "--limit", "1000", script.string()});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(script.string()), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
 
 TEST_F(Scenario, WaitsThatAddUpBeyondTheClockAreABadLine) {
     fs::path s = dir / "long.replay";
