@@ -71,11 +71,7 @@ TEST(JournalAppend, AnAppendAfterARewriteGoesIntoTheNewFile) {
     std::string path = scratch_dir() + "/journal.jsonl";
     ASSERT_TRUE(sys_append_file(path.c_str(), "one\n", 4));
     ASSERT_TRUE(sys_rewrite_file(path.c_str(), [](const std::string& old, std::string& out) {
-        // Not "[" + a temporary: GCC 12 at -O3 warns of an overlapping copy there (-Wrestrict).
-        std::string inner = old.substr(0, old.size() - 1);
-        out = '[';
-        out += inner;
-        out += "]\n";
+        out = "[" + old.substr(0, old.size() - 1) + "]\n";
         return true;
     }));
     ASSERT_TRUE(sys_append_file(path.c_str(), "two\n", 4));
