@@ -16,7 +16,8 @@ void journal_stop();
 // Marks the games played from now on as practice games (the characters weighted toward the
 // player's hardest).
 void journal_mark_practice(bool practice);
-// The journal file beside the record file, where sys_record_path keeps that.
+// The journal file beside the record file, where sys_record_path keeps that; "" where the
+// record file has no place either.
 std::string journal_default_path();
 // Milliseconds in a number of the game's ticks (18.2 a second), to the nearest.
 int ticks_to_ms(int32_t ticks);
