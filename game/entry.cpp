@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     if (request == Request::Stats) return journal_print_stats(journal_place(), c.json);
     if (request == Request::Report) return journal_write_report(journal_place(), c.report);
     journal_start(journal_place());
-    journal_mark_practice(c.practice);
+    if (c.practice) journal_practice(journal_place());
     ktotam_main();
     sys_exit(0);
 }

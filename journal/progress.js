@@ -163,6 +163,11 @@
       if (pts.length === 1) pts.push(pts[0]);
       s.appendChild(svg('polyline', {points: pts.join(' '), 'class': 'series',
                                      stroke: se.colour, 'data-mode': se.mode}));
+      // Each game (or run of games) a dot, so that a single one shows too.
+      pts.slice(0, se.values.length).forEach(function (p) {
+        var xy = p.split(',');
+        s.appendChild(svg('circle', {cx: xy[0], cy: xy[1], r: 3, fill: se.colour}));
+      });
     });
     return s;
   }
@@ -278,8 +283,8 @@
       return [h.char, Math.round(100 * h.error_rate) + '%', h.median_ms < 0 ? '—' : h.median_ms + ' ms'];
     }), 'hardest'));
     lists.appendChild(el('h3', {}, w.confusions));
-    lists.appendChild(table([' ', ' ', '×'], summary.confusions.map(function (c) {
-      return [c.expected + ' → ' + c.typed, '', c.count];
+    lists.appendChild(table([' ', '×'], summary.confusions.map(function (c) {
+      return [c.expected + ' → ' + c.typed, c.count];
     }), 'confusions'));
     lists.appendChild(el('h3', {}, w.trend));
     lists.appendChild(table(['', w.games, w.accuracy, w.median, w.meanScore],

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "game/practice.h"
 #include "game/results.h"
 #include "journal/entry.h"
 #include "journal/journal.h"
@@ -103,6 +104,14 @@ void journal_stop() {
 
 void journal_mark_practice(bool practice) {
     r.practice = practice;
+}
+
+void journal_practice(const std::string& path) {
+    JournalRead journal;
+    if (!path.empty()) read_journal_file(path, journal);
+    for (int mode = 1; mode <= 5; ++mode)
+        set_practice_weights(static_cast<uint16_t>(mode), practice_weights(journal, mode));
+    journal_mark_practice(true);
 }
 
 void journal_observe(const GameEvent& e) {

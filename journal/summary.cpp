@@ -154,6 +154,31 @@ void read_lines(const std::string& text, size_t from, size_t to, JournalRead& ou
 
 } // namespace
 
+std::vector<uint16_t> practice_weights(const JournalRead& journal, int mode) {
+    std::vector<std::string> set = mode_characters(mode);
+    std::map<std::string, CharTotals> chars;
+    for (const std::string& c : set) chars[c];
+    auto add = [&](const std::map<std::string, CharacterLog>& logs) {
+        for (const auto& [c, log] : logs) {
+            auto it = chars.find(c);
+            if (it != chars.end()) it->second.add(log);
+        }
+    };
+    if (journal.folded.is_object()) add(folded_chars(journal.folded));
+    for (const JournalEntry& e : journal.games) add(e.chars);
+    std::vector<uint16_t> weights;
+    for (const std::string& c : set) {
+        const CharTotals& t = chars[c];
+        int median_ms = median(t.reactions);
+        int w = 2 + static_cast<int>(std::lround(6 * t.error_rate())) +
+                (median_ms >= 1500   ? 2
+                 : median_ms >= 1000 ? 1
+                                     : 0);
+        weights.push_back(static_cast<uint16_t>(w));
+    }
+    return weights;
+}
+
 JournalRead read_journal_text(const std::string& text) {
     // A long journal is read in pieces side by side, each from a line's start.
     size_t pieces = 1;

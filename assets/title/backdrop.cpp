@@ -58,8 +58,8 @@ void draw_moon(Image& img) {
             if (moon.get(x, y)) img.put(174 + x, 30 + y, moon.get(x, y));
 }
 
-// The slate the texts are written on: a dark board, a little lighter toward its middle in
-// plain rows, in a wooden frame with a chalk ledge along the bottom. Its left edge runs off the
+// The slate the texts are written on: a dark board in a wooden frame with a chalk ledge along
+// the bottom. Its left edge runs off the
 // screen, so the frame shows on three sides.
 void draw_slate(Image& img) {
     uint8_t dark = colour("grey0");
@@ -69,13 +69,13 @@ void draw_slate(Image& img) {
     img.hline(left + 1, right - 1, top + 1, colour("wood5"));
     img.vline(right - 1, top + 1, bottom - 1, colour("wood2"));
     img.hline(left + 1, right - 1, bottom - 1, colour("wood2"));
-    const int rows = SLATE_Y1 - SLATE_Y0 + 1;
-    for (int j = 0; j < rows; ++j) {
-        // The board is lit a little from above: a lighter band in its upper middle.
-        int t = std::abs(j - rows / 3) * 6 / rows;
-        const char* shade = t < 1 ? "t_slate2" : t < 2 ? "t_slate1" : "t_slate0";
-        img.hline(SLATE_X0, SLATE_X1, SLATE_Y0 + j, colour(shade));
-    }
+    // The board is one plain colour, with the frame's shadow along its top and a worn, lighter
+    // edge by the ledge, both outside the rows the texts are written in.
+    img.fill_rect(SLATE_X0, SLATE_Y0, SLATE_X1 - SLATE_X0 + 1, SLATE_Y1 - SLATE_Y0 + 1,
+                  colour("t_slate1"));
+    img.hline(SLATE_X0, SLATE_X1, SLATE_Y0, colour("t_slate0"));
+    img.hline(SLATE_X0, SLATE_X1, SLATE_Y0 + 1, colour("t_slate0"));
+    img.hline(SLATE_X0, SLATE_X1, SLATE_Y1, colour("t_slate2"));
     img.hline(SLATE_X0, SLATE_X1, SLATE_Y0 - 1, dark);
     img.vline(SLATE_X1 + 1, SLATE_Y0 - 1, SLATE_Y1 + 1, dark);
     img.hline(SLATE_X0, SLATE_X1, SLATE_Y1 + 1, colour("wood5"));
@@ -153,11 +153,6 @@ void draw_tufts(Image& img) {
     }
 }
 
-int bayer(int x, int y) {
-    static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    return m[y & 3][x & 3];
-}
-
 // The log wall: rounded logs with dark gaps, cool in the night and warmed by the lamp light
 // around the window; round log ends at the corner.
 void draw_log_wall(Image& img) {
@@ -174,7 +169,7 @@ void draw_log_wall(Image& img) {
                 double dx = (x - 301) / 1.2, dy = y + j - 68;
                 double d = std::sqrt(dx * dx + dy * dy);
                 int share = static_cast<int>(17.0 * (1.0 - (d - 18.0) / 52.0));
-                bool lit = bayer(x, y + j) < share;
+                bool lit = bayer4(x, y + j) < share;
                 img.put(x, y + j, colour(lit ? warm[j] : cool[j]));
             }
         // Bark knots.

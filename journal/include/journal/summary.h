@@ -45,5 +45,11 @@ bool fold_journal_text(const std::string& text, std::string& out);
 // first, so a small journal is never read for it.
 void fold_journal_file(const std::string& path);
 
+// The weights of a mode's characters for practice games, in the row's order: 2 for a character
+// the journal knows nothing of or never saw go wrong quickly, up to 6 more for one whose tries
+// went wrong, and 1 or 2 more for a slow one (a median reaction of a second, of a second and a
+// half).
+std::vector<uint16_t> practice_weights(const JournalRead& journal, int mode);
+
 // The characters of a game mode (1..5) as UTF-8, one a string, in the game's order.
 std::vector<std::string> mode_characters(int mode);
