@@ -9,6 +9,7 @@
 set -u
 KTOTAM=$(realpath "${1:?usage: russian.sh KTOTAM RUSSIAN_MAN_PAGE}")
 PAGE=$(realpath "${2:?usage: russian.sh KTOTAM RUSSIAN_MAN_PAGE}")
+read -ra EMULATOR <<<"${KTOTAM_EMULATOR:-}"
 skip() {
     echo "SKIP: $*"
     exit 77
@@ -38,17 +39,17 @@ fi
 
 export SDL_VIDEODRIVER=dummy
 unset LANGUAGE LC_ALL LC_MESSAGES
-out=$(LANG=ru_RU.UTF-8 "$KTOTAM" --help 2>&1)
+out=$(LANG=ru_RU.UTF-8 "${EMULATOR[@]}" "$KTOTAM" --help 2>&1)
 for want in "Запуск: ktotam" "Клавиши:" "правый Ctrl" "Файлы:" "Код возврата:"; do
     grep -qF -- "$want" <<<"$out" || fail "LANG=ru_RU.UTF-8 --help does not say \"$want\""
 done
 grep -qF "Usage:" <<<"$out" && fail "LANG=ru_RU.UTF-8 --help is still English"
-err=$(LANG=ru_RU.UTF-8 "$KTOTAM" --bogus 2>&1)
+err=$(LANG=ru_RU.UTF-8 "${EMULATOR[@]}" "$KTOTAM" --bogus 2>&1)
 [ "$err" = "ktotam: неизвестный параметр «--bogus»; подробнее: ktotam --help" ] ||
     fail "a bad option with a Russian locale: $err"
-out=$(LANG=C.UTF-8 "$KTOTAM" --help 2>&1)
+out=$(LANG=C.UTF-8 "${EMULATOR[@]}" "$KTOTAM" --help 2>&1)
 grep -qF "Usage: ktotam" <<<"$out" || fail "LANG=C.UTF-8 --help is not English"
-out=$(LC_ALL=ru_RU.UTF-8 LANGUAGE=en "$KTOTAM" --help 2>&1)
+out=$(LC_ALL=ru_RU.UTF-8 LANGUAGE=en "${EMULATOR[@]}" "$KTOTAM" --help 2>&1)
 grep -qF "Usage: ktotam" <<<"$out" || fail "LANGUAGE=en does not ask for English"
 
 [ "$failures" -eq 0 ] || exit 1
