@@ -9,8 +9,6 @@
   const stage = document.getElementById('stage');
   const screen = document.getElementById('screen');
   const canvas = document.getElementById('canvas');
-  const title = stage.querySelector('h1');
-  const bar = document.getElementById('bar');
   const layout = document.getElementById('layout');
   const note = document.getElementById('note');
   const noteText = document.getElementById('note-text');
@@ -57,9 +55,14 @@
     const style = getComputedStyle(stage);
     const gap = parseFloat(style.rowGap) || 0;
     let width = stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-    let height = stage.clientHeight - parseFloat(style.paddingTop) -
-                 parseFloat(style.paddingBottom) - bar.offsetHeight - gap;
-    if (getComputedStyle(title).display !== 'none') height -= title.offsetHeight + gap;
+    // Everything else the stage shows (the title, the lines of keys and switches) stands above
+    // or below the picture.
+    let height = stage.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+    for (const child of stage.children) {
+      const shown = getComputedStyle(child);
+      if (child === screen || shown.display === 'none') continue;
+      height -= child.offsetHeight + parseFloat(shown.marginTop) + parseFloat(shown.marginBottom) + gap;
+    }
     // In device pixels: the picture, and the border's width at the sides and at top and bottom.
     const size = scales(width * ratio, height * ratio);
     canvas.style.width = size.width / ratio + 'px';
