@@ -76,12 +76,12 @@ void BM_ChunkReader(benchmark::State& state) {
     std::vector<uint8_t> file(sys_block_size(gameBackdrop));
     for (auto _ : state) {
         read += seconds(20, [] {
-            Stream* f = sys_fopen("zarn1-1.pic", "rb");
+            Stream* f = sys_fopen(GAME_ASSET_FILE, "rb");
             for (int i = 0; i < 45; ++i) sys_free(gfx_read_chunk(f));
             sys_fclose(f);
         });
         base += seconds(20, [&] {
-            std::FILE* f = std::fopen("zarn1-1.pic", "rb");
+            std::FILE* f = std::fopen(GAME_ASSET_FILE, "rb");
             size_t n = std::fread(file.data(), 1, file.size(), f);
             benchmark::DoNotOptimize(n);
             std::fclose(f);
@@ -104,7 +104,7 @@ void BM_LoadArtFiles(benchmark::State& state) {
             load_game_assets();
         });
         base += seconds(20, [&] {
-            for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"}) {
+            for (const char* name : {TITLE_ASSET_FILE, GAME_ASSET_FILE}) {
                 std::FILE* f = std::fopen(name, "rb");
                 size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
                 benchmark::DoNotOptimize(n);
@@ -127,7 +127,7 @@ void BM_CatalogueMemory(benchmark::State& state) {
             if (first) held += sys_block_size(catalogue[i]);
         }
     }
-    for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"}) {
+    for (const char* name : {TITLE_ASSET_FILE, GAME_ASSET_FILE}) {
         Stream* f = sys_fopen(name, "rb");
         while (true) {
             uint16_t size = sys_getw(f), stored = sys_getw(f);
