@@ -13,6 +13,7 @@
 
 #include "game/catalogue.h"
 #include "game/game.h"
+#include "game/scene.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
 #include "platform/headless/headless.h"
@@ -49,13 +50,13 @@ void copy_screen_bytes() {
 void compose_frame() {
     gfx_restore(gameBackdrop);
     draw_score_row(scoreIcon, 20);
-    gfx_draw(200, 130, runnerFrames[1], GFX_MIRROR);
-    gfx_draw(94, 150, visitorWaitFrames[2], 0);
-    gfx_put_char('a', 91, 144, 0);
-    gfx_draw(95, 93, answerBalloon, 0);
-    gfx_draw(97, 75, questionBalloon, 0);
-    gfx_print(cp866("Кто там?"), 68, 54, 0);
-    gfx_draw(198, 162, foregroundRight, 0);
+    gfx_draw(200, RUNNER_Y, runnerFrames[1], GFX_MIRROR);
+    gfx_draw(DOOR_X, VISITOR_Y, visitorWaitFrames[2], 0);
+    gfx_put_char('a', WAITING_SIGN_X, WAITING_SIGN_Y, 0);
+    gfx_draw(ANSWER_BALLOON_X, ANSWER_BALLOON_Y, answerBalloon, 0);
+    gfx_draw(QUESTION_BALLOON_X, QUESTION_BALLOON_Y, questionBalloon, 0);
+    gfx_print(cp866("Кто там?"), QUESTION_X, QUESTION_Y, 0);
+    gfx_draw(FOREGROUND_X, FOREGROUND_Y, foregroundRight, 0);
     gfx_present();
 }
 
