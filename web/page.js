@@ -56,8 +56,10 @@
     const gap = parseFloat(style.rowGap) || 0;
     let width = stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
     // Everything else the stage shows (the title, the lines of keys and switches) stands above
-    // or below the picture.
-    let height = stage.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+    // or below the picture; the stage is the window's height (more only with the journal's
+    // panel open, below the picture).
+    let height = document.documentElement.clientHeight - parseFloat(style.paddingTop) -
+                 parseFloat(style.paddingBottom);
     for (const child of stage.children) {
       const shown = getComputedStyle(child);
       if (child === screen || shown.display === 'none') continue;
