@@ -19,7 +19,7 @@ std::string enter_scratch_copy(const std::string& dataDir, const std::string& to
         std::filesystem::copy_file(std::filesystem::path(dataDir) / name, scratch / name, error);
         if (error) return "";
     }
-    if (chdir(scratch.c_str()) != 0) return "";
+    if (chdir(scratch.string().c_str()) != 0) return "";
     return scratch.string();
 }
 

@@ -3,9 +3,6 @@
 // fresh scratch directory holding the asset files (and a record file where the case needs one),
 // then checks the exit status, the status line, the record file and the snapshots.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,6 +17,8 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/png/png_read.h"
+#include "tests/process/process.h"
 
 namespace fs = std::filesystem;
 
@@ -117,18 +116,12 @@ struct Image {
 };
 
 std::optional<Image> read_png(const fs::path& path) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return std::nullopt;
-    img.format = PNG_FORMAT_RGB;
+    PngImage png;
+    if (!png_read_rgb(path.string().c_str(), png)) return std::nullopt;
     Image out;
-    out.width = static_cast<int>(img.width);
-    out.height = static_cast<int>(img.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr)) {
-        png_image_free(&img);
-        return std::nullopt;
-    }
+    out.width = png.width;
+    out.height = png.height;
+    out.rgb = std::move(png.rgb);
     return out;
 }
 
@@ -175,7 +168,7 @@ class Scenario : public ::testing::Test {
         for (char& c : name)
             if (c == '/') c = '_';
         dir = fs::temp_directory_path() / "ktotam-scenarios" /
-              (name + "." + std::to_string(getpid()));
+              (name + "." + std::to_string(process_id()));
         fs::remove_all(dir);
         fs::create_directories(dir / "snaps");
         snaps = dir / "snaps";
@@ -203,25 +196,17 @@ class Scenario : public ::testing::Test {
         fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
         std::vector<std::string> argv = {KTOTAM_REPLAY};
         argv.insert(argv.end(), args.begin(), args.end());
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::FILE* o = std::freopen(outFile.c_str(), "w", stdout);
-            std::FILE* e = std::freopen(errFile.c_str(), "w", stderr);
-            if (!o || !e) _exit(127);
-            std::vector<char*> cargv;
-            for (std::string& a : argv) cargv.push_back(a.data());
-            cargv.push_back(nullptr);
-            execv(cargv[0], cargv.data());
-            _exit(127);
-        }
         Outcome r;
-        int ws = 0;
-        if (pid < 0 || waitpid(pid, &ws, 0) != pid) return r;
-        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        r.status = run_process(argv, outFile.string(), errFile.string());
+        if (r.status < 0) return r;
         r.out = read_text(outFile);
         r.err = read_text(errFile);
         std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);) r.last_line = line;
+        // A Windows program ends its lines of text with CR LF.
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            r.last_line = line;
+        }
         long status = -1, ms = -1;
         if (std::sscanf(r.last_line.c_str(), "status %ld after %ld ms", &status, &ms) == 2 &&
             status == r.status)
