@@ -233,17 +233,28 @@ bool put_in_place(const std::wstring& temp, const std::wstring& target, bool exi
 
 } // namespace
 
-bool sys_replace_file(const char* name, const void* bytes, size_t size) {
-    std::wstring path = wide(name);
-    std::wstring base = base_of(path);
-    if (base.empty() || base == L"." || base == L"..") return false;
-    std::wstring folder = folder_of(path);
-    HANDLE lock = lock_for(path);
-    if (!lock) return false;
+namespace {
 
+// Reads up to size bytes from the start of the open file; -1 when the system refuses.
+long read_up_to(HANDLE h, uint8_t* bytes, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        long n = file_read(as_file(h), bytes + got, size - got);
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<long>(got);
+}
+
+// The save, with the file's lock held.
+bool save_locked(const std::wstring& path, uint8_t* bytes, size_t size, FileUpdate update,
+                 void* context) {
+    std::wstring folder = folder_of(path);
     // The old file must be one that "wb" could have opened and that the reader could have
     // read: otherwise the table in memory never held its records.
     bool exists = false;
+    long got = -1;
     HANDLE old = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -254,27 +265,134 @@ bool sys_replace_file(const char* name, const void* bytes, size_t size) {
         BY_HANDLE_FILE_INFORMATION info;
         exists = is_disk_file(old) && GetFileInformationByHandle(old, &info) &&
                  !(info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+        if (exists) got = read_up_to(old, bytes, size);
         CloseHandle(old);
-        if (!exists) {
-            unlock(lock);
-            return false;
-        }
+        if (!exists || got < 0) return false;
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-        unlock(lock);
         return false;
     }
+    long length = update(bytes, size, got, context);
+    if (length < 0) return true; // the file stays as it is
+    if (static_cast<size_t>(length) > size) return false;
 
-    std::wstring prefix = L"." + base + L".";
+    std::wstring prefix = L"." + base_of(path) + L".";
     remove_stale_temps(folder, prefix);
     std::wstring temp;
     HANDLE fd = create_temp(folder, prefix, temp);
-    bool ok = fd != INVALID_HANDLE_VALUE;
-    if (ok) {
-        ok = write_all(fd, bytes, size) && FlushFileBuffers(fd);
-        CloseHandle(fd);
-        ok = ok && put_in_place(temp, path, exists);
-        if (!ok) DeleteFileW(temp.c_str());
-    }
+    if (fd == INVALID_HANDLE_VALUE) return false;
+    bool ok = write_all(fd, bytes, static_cast<size_t>(length)) && FlushFileBuffers(fd);
+    CloseHandle(fd);
+    ok = ok && put_in_place(temp, path, exists);
+    if (!ok) DeleteFileW(temp.c_str());
+    return ok;
+}
+
+struct Replacement {
+    const void* bytes;
+    size_t size;
+};
+
+long replace_whole(uint8_t* bytes, size_t, long, void* context) {
+    auto* r = static_cast<Replacement*>(context);
+    if (r->size) std::memcpy(bytes, r->bytes, r->size);
+    return static_cast<long>(r->size);
+}
+
+// The lock of appends and rewrites: one byte far past any data, locked with LockFileEx. A
+// lock on Windows keeps others from the bytes it covers, so the file's own bytes stay
+// readable meanwhile.
+bool lock_appends(HANDLE h) {
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFEu;
+    at.OffsetHigh = 0x7FFFFFFFu;
+    return LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
+}
+
+bool same_file(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION x, y;
+    return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
+           x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+HANDLE open_shared(const std::wstring& path, DWORD access, DWORD disposition) {
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+bool sys_update_file(const char* name, uint8_t* bytes, size_t size, FileUpdate update,
+                     void* context) {
+    std::wstring path = wide(name);
+    std::wstring base = base_of(path);
+    if (base.empty() || base == L"." || base == L"..") return false;
+    HANDLE lock = lock_for(path);
+    if (!lock) return false;
+    bool ok = save_locked(path, bytes, size, update, context);
     unlock(lock);
+    return ok;
+}
+
+bool sys_replace_file(const char* name, const void* bytes, size_t size) {
+    // The old file is read into the same buffer only to show that it can be read.
+    std::string buffer(size > 0 ? size : 1, '\0');
+    Replacement r{bytes, size};
+    return sys_update_file(name, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size(),
+                           replace_whole, &r);
+}
+
+bool sys_append_file(const char* name, const void* bytes, size_t size) {
+    std::wstring path = wide(name);
+    for (int tries = 0; tries < 8; ++tries) {
+        // FILE_APPEND_DATA alone: every write lands whole at the end, after whatever another
+        // writer added.
+        HANDLE h = open_shared(path, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        if (!is_disk_file(h) || !lock_appends(h)) {
+            CloseHandle(h);
+            return false;
+        }
+        // A rewrite that held the lock may have put a new file in the old one's place: the
+        // bytes belong in the file the name now leads to.
+        HANDLE now = open_shared(path, 0, OPEN_EXISTING);
+        bool moved = now == INVALID_HANDLE_VALUE || !same_file(h, now);
+        if (now != INVALID_HANDLE_VALUE) CloseHandle(now);
+        if (moved) {
+            CloseHandle(h);
+            continue;
+        }
+        bool ok = write_all(h, bytes, size) && FlushFileBuffers(h);
+        CloseHandle(h);
+        return ok;
+    }
+    return false;
+}
+
+bool sys_rewrite_file(
+    const char* name,
+    const std::function<bool(const std::string& bytes, std::string& out)>& rewrite) {
+    std::wstring path = wide(name);
+    HANDLE h = open_shared(path, GENERIC_READ, OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    if (!is_disk_file(h) || !lock_appends(h)) {
+        CloseHandle(h);
+        return false;
+    }
+    // Appends wait while the lock is held; the ones made before are in what is read here.
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        long n = file_read(as_file(h), chunk, sizeof chunk);
+        if (n < 0) {
+            CloseHandle(h);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    std::string out;
+    bool ok = rewrite(bytes, out) && sys_replace_file(name, out.data(), out.size());
+    CloseHandle(h);
     return ok;
 }

@@ -9,13 +9,18 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/state.h"
+#ifndef KTOTAM_NO_JOURNAL
+#include "journal/journal.h"
+#endif
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "sys/services.h"
 #include "tools/bot.h"
 #include "tools/script.h"
 
@@ -27,17 +32,33 @@ int usage() {
     return 2;
 }
 
+// The whole script, when it is a regular file that can be read: a folder, a FIFO or a device
+// is no script (and opening a FIFO must not wait for a writer).
+std::optional<std::string> read_script(const std::string& path) {
+    Stream* s = sys_fopen(path.c_str(), "rb");
+    if (!s) return std::nullopt;
+    std::optional<std::string> text;
+    text.emplace();
+    char buf[65536];
+    size_t n;
+    while ((n = sys_fread(buf, 1, sizeof buf, s)) > 0) text->append(buf, n);
+    if (sys_ferror(s)) text.reset();
+    sys_fclose(s);
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     ReplayOptions options;
     if (!parse_options(argc, argv, options)) return usage();
     std::string snapDir = std::filesystem::absolute(options.snapDir).string();
-    std::ifstream in(options.script);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot be read\n", options.script.c_str());
+    std::optional<std::string> text = read_script(options.script);
+    if (!text) {
+        std::fprintf(stderr, "%s: cannot be read as a script file\n", options.script.c_str());
         return 2;
     }
+    std::istringstream in(*text);
     std::vector<ScriptAction> actions;
     std::string error;
     if (!parse_script(in, options.script, actions, error)) {
@@ -54,6 +75,10 @@ int main(int argc, char** argv) {
     headless_set_limit(options.limitMs * 1000);
     bot_reset();
     headless_set_observer(bot_observe);
+#ifndef KTOTAM_NO_JOURNAL
+    // The journal goes beside the record file: here, in DIR.
+    journal_start();
+#endif
     for (const ScriptAction& a : actions) {
         switch (a.kind) {
         case ScriptAction::Kind::Keys:

@@ -1,14 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Starting a program of the build from a test, the same way on every system.
+// Starting programs of the build from a test, the same way on every system.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-// Runs argv[0] with the arguments of argv, its standard output and standard error written to
-// the two files, and waits for it: its exit status (128 + the signal when a signal ended it),
-// -1 when it could not be started.
+// A started program, as the system names it.
+using Process = intptr_t;
+constexpr Process NO_PROCESS = -1;
+
+// Starts argv[0] with the arguments of argv, its standard output and standard error written to
+// the two files (null_device() for nowhere); NO_PROCESS when it could not be started.
+Process start_process(const std::vector<std::string>& argv, const std::string& outFile,
+                      const std::string& errFile);
+// Waits for a started program: its exit status (128 + the signal when a signal ended it), -1
+// for NO_PROCESS.
+int wait_process(Process process);
+// start_process, then wait_process.
 int run_process(const std::vector<std::string>& argv, const std::string& outFile,
                 const std::string& errFile);
 // This process's id, to keep the scratch folders of tests run at once apart.
 long process_id();
+// The file that takes what is written to it and keeps nothing.
+const char* null_device();
+// Makes a FIFO at path; false where the system has none.
+bool make_fifo(const std::string& path);

@@ -1,32 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Starting a program on POSIX systems: fork, the output files, exec.
+// Starting programs on POSIX systems: posix_spawn with the output files opened for the child,
+// safe from a test that runs threads.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "tests/process/process.h"
 
-int run_process(const std::vector<std::string>& argv, const std::string& outFile,
-                const std::string& errFile) {
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::FILE* o = std::freopen(outFile.c_str(), "w", stdout);
-        std::FILE* e = std::freopen(errFile.c_str(), "w", stderr);
-        if (!o || !e) _exit(127);
-        std::vector<std::string> args = argv;
-        std::vector<char*> cargv;
-        for (std::string& a : args) cargv.push_back(a.data());
-        cargv.push_back(nullptr);
-        execv(cargv[0], cargv.data());
-        _exit(127);
-    }
+extern char** environ;
+
+Process start_process(const std::vector<std::string>& argv, const std::string& outFile,
+                      const std::string& errFile) {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> args = argv;
+    std::vector<char*> cargv;
+    for (std::string& a : args) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    pid_t pid = -1;
+    int failed = posix_spawn(&pid, cargv[0], &files, nullptr, cargv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    return failed ? NO_PROCESS : static_cast<Process>(pid);
+}
+
+int wait_process(Process process) {
+    if (process == NO_PROCESS) return -1;
     int ws = 0;
-    if (pid < 0 || waitpid(pid, &ws, 0) != pid) return -1;
+    pid_t pid = static_cast<pid_t>(process);
+    if (waitpid(pid, &ws, 0) != pid) return -1;
     return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
 }
 
 long process_id() {
     return static_cast<long>(getpid());
+}
+
+const char* null_device() {
+    return "/dev/null";
+}
+
+bool make_fifo(const std::string& path) {
+    return mkfifo(path.c_str(), 0600) == 0;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Starting a program on Windows: CreateProcessW with one command line quoted as the C run-time
+// Starting programs on Windows: CreateProcessW with one command line quoted as the C run-time
 // splits it, and the output files as the child's standard handles.
 #include <windows.h>
 
@@ -42,8 +42,8 @@ HANDLE output_file(const std::string& path, SECURITY_ATTRIBUTES* inherit) {
 
 } // namespace
 
-int run_process(const std::vector<std::string>& argv, const std::string& outFile,
-                const std::string& errFile) {
+Process start_process(const std::vector<std::string>& argv, const std::string& outFile,
+                      const std::string& errFile) {
     std::wstring line;
     for (const std::string& a : argv) {
         if (!line.empty()) line += L' ';
@@ -52,7 +52,7 @@ int run_process(const std::vector<std::string>& argv, const std::string& outFile
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE out = output_file(outFile, &inherit);
     HANDLE err = output_file(errFile, &inherit);
-    int status = -1;
+    Process started = NO_PROCESS;
     if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
         STARTUPINFOW start{};
         start.cb = sizeof start;
@@ -63,18 +63,33 @@ int run_process(const std::vector<std::string>& argv, const std::string& outFile
         PROCESS_INFORMATION child{};
         if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                            &start, &child)) {
-            DWORD code = 0;
-            WaitForSingleObject(child.hProcess, INFINITE);
-            if (GetExitCodeProcess(child.hProcess, &code)) status = static_cast<int>(code);
             CloseHandle(child.hThread);
-            CloseHandle(child.hProcess);
+            started = reinterpret_cast<Process>(child.hProcess);
         }
     }
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
     if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+    return started;
+}
+
+int wait_process(Process process) {
+    if (process == NO_PROCESS) return -1;
+    auto child = reinterpret_cast<HANDLE>(process);
+    DWORD code = 0;
+    WaitForSingleObject(child, INFINITE);
+    int status = GetExitCodeProcess(child, &code) ? static_cast<int>(code) : -1;
+    CloseHandle(child);
     return status;
 }
 
 long process_id() {
     return static_cast<long>(GetCurrentProcessId());
+}
+
+const char* null_device() {
+    return "NUL";
+}
+
+bool make_fifo(const std::string&) {
+    return false;
 }
