@@ -51,7 +51,7 @@ const char* sys_record_path(const char* name, char* buf, size_t size) {
 }
 
 int32_t sys_ticks() {
-    return static_cast<int32_t>(platform_ms() * 182 / 10000);
+    return static_cast<int32_t>(platform_tick_of(platform_ms()));
 }
 
 void sys_delay(uint16_t ms) {

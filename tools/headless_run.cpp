@@ -5,19 +5,35 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <system_error>
 
+#include "game/catalogue.h"
 #include "game/state.h"
 #include "platform/headless/headless.h"
 
 std::string enter_scratch_copy(const std::string& dataDir, const std::string& tool) {
+    // A folder of this run's own: two tools at once, or a link planted at a fixed name, never
+    // meet what the run writes.
+    // Made only where nothing of its name is (a planted link included), and the user's alone,
+    // as mkdtemp makes it; the same on every system.
     std::error_code error;
-    std::filesystem::path scratch = std::filesystem::temp_directory_path(error) / tool;
-    std::filesystem::remove_all(scratch, error);
-    std::filesystem::create_directories(scratch, error);
-    for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"}) {
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    std::filesystem::path scratch;
+    std::random_device noise;
+    for (int attempt = 0; attempt < 100 && scratch.empty(); ++attempt) {
+        std::filesystem::path dir = base / (tool + "-" + std::to_string(noise()));
+        if (std::filesystem::create_directory(dir, error)) scratch = dir;
+    }
+    if (scratch.empty()) return "";
+    std::filesystem::permissions(scratch, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
+    for (const char* name : {TITLE_ASSET_FILE, GAME_ASSET_FILE}) {
         std::filesystem::copy_file(std::filesystem::path(dataDir) / name, scratch / name, error);
-        if (error) return "";
+        if (error) {
+            std::filesystem::remove_all(scratch, error);
+            return "";
+        }
     }
     if (chdir(scratch.string().c_str()) != 0) return "";
     return scratch.string();

@@ -20,8 +20,6 @@ int wait_process(Process process);
 // start_process, then wait_process.
 int run_process(const std::vector<std::string>& argv, const std::string& outFile,
                 const std::string& errFile);
-// This process's id, to keep the scratch folders of tests run at once apart.
-long process_id();
 // The file that takes what is written to it and keeps nothing.
 const char* null_device();
 // Makes a FIFO at path; false where the system has none.

@@ -37,10 +37,6 @@ int wait_process(Process process) {
     return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
 }
 
-long process_id() {
-    return static_cast<long>(getpid());
-}
-
 const char* null_device() {
     return "/dev/null";
 }

@@ -82,10 +82,6 @@ int wait_process(Process process) {
     return status;
 }
 
-long process_id() {
-    return static_cast<long>(GetCurrentProcessId());
-}
-
 const char* null_device() {
     return "NUL";
 }
