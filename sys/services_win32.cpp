@@ -223,12 +223,30 @@ bool write_all(HANDLE h, const void* bytes, size_t size) {
 
 // Puts the temporary file in the place of the old one in one step. ReplaceFileW keeps what the
 // old file had of its own (attributes, security); a file that is new moves in.
-bool put_in_place(const std::wstring& temp, const std::wstring& target, bool exists) {
+bool put_in_place_once(const std::wstring& temp, const std::wstring& target, bool exists) {
     if (exists && ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
         return true;
     return MoveFileExW(temp.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// The name cannot go to the new file while another program holds the old one open without
+// sharing its deletion (a game reading the table, a virus scanner, an indexer): they hold it for
+// moments, so the move is tried again for a while. Thirteen games saving at once meet this.
+constexpr int PLACE_TRIES = 400;
+constexpr DWORD PLACE_PAUSE_MS = 5; // up to about two seconds in all
+
+bool put_in_place(const std::wstring& temp, const std::wstring& target, bool exists) {
+    for (int attempt = 0; attempt < PLACE_TRIES; ++attempt) {
+        if (put_in_place_once(temp, target, exists)) return true;
+        DWORD why = GetLastError();
+        if (why != ERROR_ACCESS_DENIED && why != ERROR_SHARING_VIOLATION &&
+            why != ERROR_LOCK_VIOLATION && why != ERROR_UNABLE_TO_REMOVE_REPLACED)
+            return false;
+        Sleep(PLACE_PAUSE_MS);
+    }
+    return false;
 }
 
 } // namespace

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "tests/scratch.h"
 #include "platform/png/png_read.h"
 #include "tests/process/process.h"
+#include "tests/scratch.h"
 
 namespace fs = std::filesystem;
 
