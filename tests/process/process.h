@@ -14,9 +14,11 @@ constexpr Process NO_PROCESS = -1;
 // the two files (null_device() for nowhere); NO_PROCESS when it could not be started.
 Process start_process(const std::vector<std::string>& argv, const std::string& outFile,
                       const std::string& errFile);
-// Waits for a started program: its exit status (128 + the signal when a signal ended it), -1
-// for NO_PROCESS.
-int wait_process(Process process);
+// What wait_process gives for a program still running when its time was up (it is killed).
+constexpr int STILL_RUNNING = -2;
+// Waits for a started program, at most boundSeconds (0: as long as it takes): its exit status
+// (128 + the signal when a signal ended it), -1 for NO_PROCESS, or STILL_RUNNING.
+int wait_process(Process process, int boundSeconds = 0);
 // start_process, then wait_process.
 int run_process(const std::vector<std::string>& argv, const std::string& outFile,
                 const std::string& errFile);

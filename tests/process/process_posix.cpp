@@ -2,6 +2,7 @@
 // Starting programs on POSIX systems: posix_spawn with the output files opened for the child,
 // safe from a test that runs threads.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,10 +30,21 @@ Process start_process(const std::vector<std::string>& argv, const std::string& o
     return failed ? NO_PROCESS : static_cast<Process>(pid);
 }
 
-int wait_process(Process process) {
+int wait_process(Process process, int boundSeconds) {
     if (process == NO_PROCESS) return -1;
     int ws = 0;
     pid_t pid = static_cast<pid_t>(process);
+    for (int waited = 0; boundSeconds > 0; ++waited) {
+        pid_t done = waitpid(pid, &ws, WNOHANG);
+        if (done < 0) return -1;
+        if (done == pid) return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        if (waited == boundSeconds * 100) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &ws, 0);
+            return STILL_RUNNING;
+        }
+        usleep(10000);
+    }
     if (waitpid(pid, &ws, 0) != pid) return -1;
     return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
 }

@@ -72,12 +72,19 @@ Process start_process(const std::vector<std::string>& argv, const std::string& o
     return started;
 }
 
-int wait_process(Process process) {
+int wait_process(Process process, int boundSeconds) {
     if (process == NO_PROCESS) return -1;
     auto child = reinterpret_cast<HANDLE>(process);
     DWORD code = 0;
-    WaitForSingleObject(child, INFINITE);
-    int status = GetExitCodeProcess(child, &code) ? static_cast<int>(code) : -1;
+    DWORD bound = boundSeconds > 0 ? static_cast<DWORD>(boundSeconds) * 1000 : INFINITE;
+    int status;
+    if (WaitForSingleObject(child, bound) == WAIT_TIMEOUT) {
+        TerminateProcess(child, 137);
+        WaitForSingleObject(child, INFINITE);
+        status = STILL_RUNNING;
+    } else {
+        status = GetExitCodeProcess(child, &code) ? static_cast<int>(code) : -1;
+    }
     CloseHandle(child);
     return status;
 }

@@ -29,6 +29,27 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The program that runs the build's programs when they are for another processor (qemu's
+// user-mode emulator and its options, as CMake runs the tests), or nothing.
+std::vector<std::string> emulator() {
+    std::vector<std::string> words;
+    std::istringstream in(KTOTAM_EMULATOR);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// The program with its arguments, through the emulator when there is one.
+std::vector<std::string> command(const char* program, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = emulator();
+    argv.push_back(program);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+// The longest a run of ktotam-replay may take before it counts as hung: the longest script
+// runs in a few seconds natively and in well under a minute under the emulator.
+constexpr int RUN_BOUND_S = 300;
+
 // The asset files: the build's data directory, or KTOTAM_TEST_DATA when that is set.
 fs::path data_dir() {
     const char* over = std::getenv("KTOTAM_TEST_DATA");
@@ -189,13 +210,18 @@ class Scenario : public ::testing::Test {
     fs::path record_file() const { return dir / "ZARN1-R.REC"; }
 
     // Runs ktotam-replay with the arguments; its output goes to files of the scratch directory.
+    // A cross-built ktotam-replay is started through the build's emulator, as the test itself
+    // was. A run that has not ended after RUN_BOUND_S seconds is killed and fails the test
+    // instead of holding the suite.
     Outcome replay(const std::vector<std::string>& args, const char* program = KTOTAM_REPLAY) {
         fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-        std::vector<std::string> argv = {program};
-        argv.insert(argv.end(), args.begin(), args.end());
         Outcome r;
-        r.status = run_process(argv, outFile.string(), errFile.string());
-        if (r.status < 0) return r;
+        Process run = start_process(command(program, args), outFile.string(), errFile.string());
+        r.status = wait_process(run, RUN_BOUND_S);
+        if (r.status == STILL_RUNNING) {
+            ADD_FAILURE() << "ktotam-replay still running after " << RUN_BOUND_S << " s";
+            return r;
+        }
         r.out = read_text(outFile);
         r.err = read_text(errFile);
         std::istringstream lines(r.out);
@@ -292,11 +318,11 @@ TEST_F(Scenario, ThirteenGamesAtOnceKeepAllTheirRecords) {
         text.replace(at, std::string("type Ёж").size(), "type Game " + std::to_string(n));
         fs::path s = dir / ("game" + std::to_string(n) + ".replay");
         write_file(s, Bytes(text.begin(), text.end()));
-        games.push_back(start_process({KTOTAM_REPLAY, "--dir", dir.string(), s.string()},
+        games.push_back(start_process(command(KTOTAM_REPLAY, {"--dir", dir.string(), s.string()}),
                                       null_device(), null_device()));
         ASSERT_NE(games.back(), NO_PROCESS);
     }
-    for (Process game : games) EXPECT_EQ(wait_process(game), 0);
+    for (Process game : games) EXPECT_EQ(wait_process(game, RUN_BOUND_S), 0);
     Bytes file = read_file(record_file());
     ASSERT_EQ(file.size(), 208u);
     std::set<std::string> names;
@@ -659,10 +685,11 @@ TEST_F(Scenario, TwoGamesEndingAtOnceBothKeepTheirLines) {
     copy_assets();
     std::vector<Process> games;
     for (int i = 0; i < 2; ++i)
-        games.push_back(start_process({KTOTAM_REPLAY, "--dir", dir.string(), "--limit", "400000",
-                                       script("quit_game.replay").string()},
-                                      null_device(), null_device()));
-    for (Process game : games) EXPECT_EQ(wait_process(game), 0);
+        games.push_back(
+            start_process(command(KTOTAM_REPLAY, {"--dir", dir.string(), "--limit", "400000",
+                                                  script("quit_game.replay").string()}),
+                          null_device(), null_device()));
+    for (Process game : games) EXPECT_EQ(wait_process(game, RUN_BOUND_S), 0);
     std::string text = read_text(dir / "ktotam-journal.jsonl");
     std::istringstream lines(text);
     std::vector<std::string> got;
