@@ -18,6 +18,7 @@
   const again = document.getElementById('again');
   const loading = document.getElementById('loading');
   const fullscreenButton = document.getElementById('fullscreen');
+  const recordsNote = document.getElementById('records-note');
 
   // The picture is 320x200 shown with the shape of 320x240, as a VGA monitor showed it,
   // inside a border of this many of its pixels.
@@ -35,6 +36,7 @@
     let height = stage.clientHeight - parseFloat(style.paddingTop) -
                  parseFloat(style.paddingBottom) - bar.offsetHeight - gap;
     if (getComputedStyle(title).display !== 'none') height -= title.offsetHeight + gap;
+    if (!recordsNote.hidden) height -= recordsNote.offsetHeight + gap;
     const across = WIDTH + 2 * BORDER, down = HEIGHT + 2 * BORDER;
     let scale = Math.floor(Math.min(width * ratio / across, height * ratio / down)) / ratio;
     if (scale * ratio < 1) scale = Math.max(0.25, Math.min(width / across, height / down));
@@ -73,6 +75,19 @@
     },
     recordsSaved() {
       root.dataset.recordsSaved = String(Number(root.dataset.recordsSaved) + 1);
+    },
+    // The browser keeps no records for the page ('memory'), or a record could not be written
+    // ('failed'): the game goes on, and the line under the picture says what is lost.
+    recordsNote(what) {
+      if (root.dataset.records === 'memory') return;
+      root.dataset.records = what;
+      recordsNote.textContent = what === 'memory' ?
+          'Рекорды не сохранятся: этот браузер не даёт странице хранилища (IndexedDB). ' +
+          'Играть можно, но таблица рекордов пропадёт, когда страницу закроют.' :
+          'Рекорд не удалось сохранить в этом браузере: таблица рекордов пропадёт, ' +
+          'когда страницу закроют.';
+      recordsNote.hidden = false;
+      fit();
     },
     toggleFullscreen: toggleFullscreen,
     ended(status) {

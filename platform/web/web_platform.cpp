@@ -5,8 +5,10 @@
 // every one of those waits sleeps through Asyncify (web_wait in library.js), which hands the
 // browser its turn: it shows the canvas, delivers the keys and runs the page. A busy loop
 // sleeps until something can change for it, so a waiting game costs next to no processor time
-// in the tab. Key events come in through web_key_down and web_key_up while the game sleeps,
-// and go through the keyboard table the window uses.
+// in the tab; a tight loop of key polls reads the clock only now and then, as every read is a
+// call out to the browser. Key events come in through web_key_down and web_key_up while the
+// game sleeps, and go through the keyboard table the window uses. While the page is hidden the
+// game sleeps on, and its clock leaves that time out (library.js keeps the sum in hiddenMs).
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
@@ -22,7 +24,7 @@
 
 // The browser side, in library.js.
 extern "C" {
-void web_start(char* codeBuffer, char* keyBuffer, int bufferSize);
+void web_start(char* codeBuffer, char* keyBuffer, int bufferSize, double* hiddenMs);
 void web_wait(double ms, int untilKey);
 void web_present(const uint8_t* rgba, uint32_t border);
 void web_graphics(int on);
@@ -41,6 +43,9 @@ constexpr double RETRACE_HZ = 70;
 // costs no answer time: a key that arrives ends the sleep at once.
 constexpr int EMPTY_POLLS_PER_WAIT = 1000;
 constexpr double POLL_WAIT_MS = 100;
+// Key polls one after another, with no other call between, read the clock once every this
+// many passes; they are a tight loop while that many of them take less than TIGHT_CALL_MS.
+constexpr int PEEKS_PER_CLOCK_READ = 100;
 // Two clock reads or key polls closer than this belong to a busy loop.
 constexpr double TIGHT_CALL_MS = 1;
 // However busy the game is, the browser gets its turn at least this often.
@@ -50,8 +55,13 @@ constexpr double MAX_BUSY_MS = 1000 / RETRACE_HZ;
 constexpr int64_t TICKS_PER_10S = 182;
 constexpr int TEXT_BYTES = 64;
 
+// The game's last call to the platform, to tell a loop of key polls alone.
+enum class Call { OTHER, PEEK };
+
 struct Web {
     double startMs = 0;
+    // The time the page has been hidden, left out of the clock.
+    double hiddenMs = 0;
     uint8_t display[PLATFORM_PIXELS] = {};
     uint8_t dac[PLATFORM_DAC_BYTES] = {};
     uint8_t border = 0;
@@ -73,12 +83,14 @@ struct Web {
     int64_t lastClockTick = -1;
     bool clockTickChanged = false;
     int emptyPolls = 0;
+    int peeksUnread = 0;
+    Call lastCall = Call::OTHER;
 };
 
 Web web;
 
 double now_ms() {
-    return emscripten_get_now() - web.startMs;
+    return emscripten_get_now() - web.startMs - web.hiddenMs;
 }
 
 int64_t tick_of(double ms) {
@@ -164,7 +176,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_key_up() {
 
 void platform_start(int, char**) {
     web.startMs = emscripten_get_now();
-    web_start(web.code, web.key, TEXT_BYTES);
+    web_start(web.code, web.key, TEXT_BYTES, &web.hiddenMs);
     web_layout(web.keyboard.russian);
     web.lastYieldMs = now_ms();
 }
@@ -193,29 +205,43 @@ void platform_set_border(uint8_t index) {
 }
 
 void platform_wait_retrace() {
+    web.lastCall = Call::OTHER;
     double now = now_ms();
     wait_until(std::floor(now * RETRACE_HZ / 1000 + 1) * 1000 / RETRACE_HZ);
 }
 
-// One clock read a pass: a tight loop of polls makes many thousands of them a second.
+// A tight loop of polls makes many thousands of them a second: it reads the clock at its first
+// pass, once every PEEKS_PER_CLOCK_READ passes and after each sleep, never at every pass.
 bool platform_key_peek(uint16_t* word) {
-    double now = now_ms();
-    if (now - web.lastPeekMs > TIGHT_CALL_MS) web.emptyPolls = 0;
-    web.lastPeekMs = now;
+    bool streak = web.lastCall == Call::PEEK;
+    web.lastCall = Call::PEEK;
     if (keybuf_peek(word)) {
         web.emptyPolls = 0;
+        web.peeksUnread = 0;
+        double now = now_ms();
+        web.lastPeekMs = now;
         yield_if_busy(now);
-    } else if (++web.emptyPolls >= EMPTY_POLLS_PER_WAIT) {
+        return keybuf_peek(word);
+    }
+    if (!streak || ++web.peeksUnread >= PEEKS_PER_CLOCK_READ) {
+        double now = now_ms();
+        // Passes slower than a tight loop's start the count of empty polls afresh.
+        if (!streak || now - web.lastPeekMs > TIGHT_CALL_MS) web.emptyPolls = 0;
+        web.lastPeekMs = now;
+        web.peeksUnread = 0;
+        yield_if_busy(now);
+    }
+    if (++web.emptyPolls >= EMPTY_POLLS_PER_WAIT) {
         web.emptyPolls = 0;
+        web.peeksUnread = 0;
         sleep_ms(POLL_WAIT_MS, true);
         web.lastPeekMs = now_ms();
-    } else {
-        yield_if_busy(now);
     }
     return keybuf_peek(word);
 }
 
 uint16_t platform_key_take() {
+    web.lastCall = Call::OTHER;
     uint16_t word;
     while (!keybuf_pop(&word)) sleep_ms(-1, true);
     return word;
@@ -225,6 +251,7 @@ uint16_t platform_key_take() {
 // waiting for the next tick: it sleeps until then. The read right after the tick changed
 // returns at once (the loop that waited takes the new tick as its start).
 uint64_t platform_ms() {
+    web.lastCall = Call::OTHER;
     double now = now_ms();
     if (now - web.lastClockMs < TIGHT_CALL_MS && !web.clockTickChanged)
         wait_until(next_tick_ms(now));
@@ -239,6 +266,7 @@ uint64_t platform_ms() {
 }
 
 void platform_sleep(uint16_t ms) {
+    web.lastCall = Call::OTHER;
     wait_until(now_ms() + ms);
 }
 

@@ -168,35 +168,55 @@ const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run'
 if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
 browser = await puppeteer.launch({executablePath: args.chromium, headless: true, args: flags,
                                   defaultViewport: {width: 1100, height: 900}});
-page = await browser.newPage();
+let cdp = null;
 const pageErrors = [];
-page.on('pageerror', (error) => pageErrors.push(error.message));
-page.on('console', (message) => {
-  // (Chromium advises the test's own canvas reads to ask for willReadFrequently.)
-  if ((message.type() === 'error' || message.type() === 'warn') &&
-      !message.text().includes('willReadFrequently'))
-    log('page: ' + message.text());
-});
-// Every key event's fate once it has been handled: whether the page kept it from the browser.
-await page.evaluateOnNewDocument(() => {
-  window.keyLog = [];
-  window.addEventListener('keydown', (event) => {
-    setTimeout(() => window.keyLog.push([event.code, event.defaultPrevented]), 0);
+// A fresh tab (in a browser context of its own when given one: its own storage and service
+// workers), with the probes the checks read: every key event's fate once it has been handled
+// (whether the page kept it from the browser), and the pictures put on the canvas (how many,
+// and copies of them while keepFrames is set). init runs in the page before its scripts.
+async function openPage(context = browser, init = null) {
+  page = await context.newPage();
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  page.on('console', (message) => {
+    // (Chromium advises the test's own canvas reads to ask for willReadFrequently.)
+    if ((message.type() === 'error' || message.type() === 'warn') &&
+        !message.text().includes('willReadFrequently'))
+      log('page: ' + message.text());
   });
-});
-const cdp = await page.createCDPSession();
+  await page.evaluateOnNewDocument(() => {
+    window.keyLog = [];
+    window.addEventListener('keydown', (event) => {
+      setTimeout(() => window.keyLog.push([event.code, event.defaultPrevented]), 0);
+    });
+    window.framesDrawn = 0;
+    window.keepFrames = false;
+    window.keptFrames = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+      ++window.framesDrawn;
+      if (window.keepFrames && window.keptFrames.length < 8) window.keptFrames.push(image.data.slice());
+      return put.call(this, image, ...rest);
+    };
+  });
+  if (init) await page.evaluateOnNewDocument(init);
+  cdp = await page.createCDPSession();
+  return page;
+}
+await openPage();
 
 // --- Reading the canvas --------------------------------------------------------------------
 
-async function grab() {
-  const base64 = await page.evaluate(() => {
+// The canvas now, or the picture kept (see openPage) with that index.
+async function grab(kept = -1) {
+  const base64 = await page.evaluate((kept) => {
     const canvas = document.getElementById('canvas');
-    const data = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+    const data = kept >= 0 ? window.keptFrames[kept] :
+                             canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
     let s = '';
     for (let i = 0; i < data.length; i += 0x8000)
       s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
     return btoa(s);
-  });
+  }, kept);
   return Buffer.from(base64, 'base64');
 }
 
@@ -251,18 +271,18 @@ function textAt(rgba, text, x, y) {
 // ink inside a one-pixel frame of one other colour, matched with the glyphs of the Russian
 // lower-case letters.
 const SIGN_X = 91, SIGN_Y = 144;
-function readSign(rgba) {
-  const sign = pixel(rgba, SIGN_X - 1, SIGN_Y - 1);
+function readSign(rgba, x = SIGN_X, y = SIGN_Y) {
+  const sign = pixel(rgba, x - 1, y - 1);
   for (let i = -1; i <= 8; ++i)
     for (const j of [-1, 8])
-      if (pixel(rgba, SIGN_X + i, SIGN_Y + j) !== sign || pixel(rgba, SIGN_X + j, SIGN_Y + i) !== sign)
+      if (pixel(rgba, x + i, y + j) !== sign || pixel(rgba, x + j, y + i) !== sign)
         return null;
   let ink = -1;
   const rows = [];
   for (let r = 0; r < 8; ++r) {
     let bits = 0;
     for (let b = 0; b < 8; ++b) {
-      const p = pixel(rgba, SIGN_X + b, SIGN_Y + r);
+      const p = pixel(rgba, x + b, y + r);
       if (p === sign) continue;
       if (ink === -1) ink = p;
       else if (p !== ink) return null;
@@ -272,6 +292,14 @@ function readSign(rgba) {
   }
   const found = font.visitors.find((v) => font.glyphs[v.char].every((g, r) => g === rows[r]));
   return found || null;
+}
+
+// The x of the sign a walking visitor carries on its row, or -1.
+const WALKING_SIGN_Y = 142;
+function walkingSignX(rgba) {
+  for (let x = 1; x + 9 < W; ++x)
+    if (readSign(rgba, x, WALKING_SIGN_Y)) return x;
+  return -1;
 }
 
 // The icons in the row at the top of the game: 8-pixel cells from x = 4, each holding
@@ -380,6 +408,22 @@ async function turnPage(what) {
   }
   await fail(`${what}: Enter changed nothing`);
 }
+
+// The page as a hidden tab, or shown again: the page's view of its visibility, and the event
+// (headless Chromium shows every tab, and its lifecycle calls freeze a page without hiding it).
+async function setHidden(hidden) {
+  await page.evaluate((hidden) => {
+    Object.defineProperty(document, 'visibilityState',
+                          {configurable: true, get: () => (hidden ? 'hidden' : 'visible')});
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+const framesDrawn = () => page.evaluate(() => window.framesDrawn);
+
+// The line under the picture about the records: '' while it is hidden.
+const recordsLine = () => page.$eval('#records-note', (e) => (e.hidden ? '' : e.textContent.trim()));
 
 // --- The game ------------------------------------------------------------------------------
 
@@ -519,6 +563,7 @@ await typeName('Ёжик');
 await waitFor('the name in the record table', 20000,
               async () => recordRow(await grab(), 1, 'Ёжик.........'));
 log('the record table holds «Ёжик» in the first row');
+if (await recordsLine()) await fail(`the page says «${await recordsLine()}» with IndexedDB at hand`);
 await waitFor('the table written to IndexedDB', 10000,
               async () => Number(await page.evaluate(() => document.documentElement.dataset.recordsSaved)) > 0);
 {
@@ -541,6 +586,37 @@ await waitFor('the second game', 20000, async () => {
   return pixel(shot, 160, 1) === pixel(shot, 300, 1) && pixel(shot, 160, 1) !== 0 &&
          iconCount(shot) === 0;
 });
+// Hidden for 10 s while a visitor walks to the door: nothing is drawn meanwhile, and the first
+// picture once shown again is the one after the last before: the visitor one step on, the row
+// of icons as it was.
+{
+  const shot = await waitFor('a walking visitor far from the door', 30000, async () => {
+    const now = await grab();
+    return walkingSignX(now) >= 200 ? now : null;
+  });
+  const before = await grab();
+  const x = walkingSignX(before), row = iconCount(before);
+  if (x < 200 || !shot) await fail('the visitor reached the door before the page was hidden');
+  await setHidden(true);
+  const drawnAtHiding = await framesDrawn();
+  await sleep(10000);
+  const drawnHidden = (await framesDrawn()) - drawnAtHiding;
+  if (drawnHidden > 1) await fail(`${drawnHidden} pictures drawn while the page was hidden`);
+  const still = await grab();
+  await page.evaluate(() => { window.keepFrames = true; });
+  await setHidden(false);
+  await waitFor('a picture after the page was shown again', 5000,
+                async () => page.evaluate(() => window.keptFrames.length > 0));
+  const after = await grab(0);
+  const xAfter = walkingSignX(after);
+  const hiddenX = walkingSignX(still);
+  log(`hidden for 10 s: ${drawnHidden} picture(s) drawn meanwhile; the visitor's sign at x = ` +
+      `${hiddenX} when hidden, at ${xAfter} in the first picture after (icons ${row}, then ` +
+      `${iconCount(after)})`);
+  if (xAfter < hiddenX - 10 || xAfter > hiddenX || iconCount(after) !== row)
+    await fail('the game did not go on from where it was when the page was hidden');
+  await page.evaluate(() => { window.keepFrames = false; });
+}
 await letVisitorsIn(['system']);
 await endGame();
 await typeName('Ёж');
@@ -565,6 +641,49 @@ await page.click('#again');
 await waitFor('a new game from the note', 10000, async () => (await state()) === 'running');
 await waitForPicture('title-page', 20000);
 log('the note\'s button started a new game, with the network cut off');
+
+// Browsers that keep nothing for the page: without IndexedDB the game plays to a record kept
+// in memory, and the line under the picture says that records are not kept; where opening
+// IndexedDB throws, the same line.
+{
+  const context = await browser.createBrowserContext();
+  await openPage(context, () => {
+    Object.defineProperty(window, 'indexedDB', {configurable: true, value: undefined});
+  });
+  await page.goto(url);
+  await waitFor('the page without IndexedDB to start the game', 20000,
+                async () => (await state()) === 'running');
+  await waitForPicture('first-waiting-page', 30000);
+  await titleToMenus();
+  await waitFor('a game without IndexedDB', 20000, async () => iconCount(await grab()) === 0 &&
+                pixel(await grab(), 160, 1) !== 0);
+  await letVisitorsIn(['system']);
+  await endGame();
+  await typeName('Ёж');
+  await waitFor('the name in the record table without IndexedDB', 20000,
+                async () => recordRow(await grab(), 1, 'Ёж...........'));
+  const line = await recordsLine();
+  if (!line.includes('Рекорды не сохранятся') || (await state()) !== 'running')
+    await fail(`without IndexedDB the page says «${line}», the game ${await state()}`);
+  log(`without IndexedDB: a record in the table, and under the picture «${line}»`);
+  await page.close();
+  await context.close();
+}
+{
+  const context = await browser.createBrowserContext();
+  await openPage(context, () => {
+    IDBFactory.prototype.open = function () {
+      throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+    };
+  });
+  await page.goto(url);
+  await waitForPicture('first-waiting-page', 30000);
+  const line = await recordsLine();
+  if (!line.includes('Рекорды не сохранятся')) await fail(`with IndexedDB refusing the page says «${line}»`);
+  log(`IndexedDB refusing: the game plays, and under the picture «${line}»`);
+  await page.close();
+  await context.close();
+}
 
 if (pageErrors.length) await fail('errors on the page: ' + pageErrors.join('; '));
 log('PASS: played in headless Chromium');
