@@ -50,6 +50,13 @@ mergeInto(LibraryManager.library, {
     // quick find, Space and the arrows scroll).
     onKeyDown: function(event) {
       if (event.isComposing) return;
+      // The page's own controls keep the keys that work them: Tab goes on from a button to
+      // the next one, Enter and Space press it.
+      var target = event.target;
+      if (target && target !== WEB.page.canvas && target.closest &&
+          target.closest('button, a, input, select, textarea') &&
+          !event.altKey && (event.key === 'Tab' || event.key === 'Enter' || event.key === ' '))
+        return;
       stringToUTF8(event.code || '', WEB.codeBuffer, WEB.bufferSize);
       stringToUTF8(event.key || '', WEB.keyBuffer, WEB.bufferSize);
       var caps = event.getModifierState && event.getModifierState('CapsLock');

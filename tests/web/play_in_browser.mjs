@@ -16,10 +16,12 @@
 //     the note at the end, and a new game started from it with the network cut off.
 //
 //   play_in_browser.mjs --web DIR --host DIR --source DIR --chromium PATH [--screenshot PNG]
+//                       [--screenshots DIR] [--skip-cost 1]
 //
 // DIR of --web is the page's folder; --host the host build with tools/ktotam-replay,
 // tools/glyph-table and data/; --source the source tree. With --screenshot, a picture of the
-// page during the game is saved there.
+// page during the game is saved there; with --screenshots DIR, pictures of the page at
+// 1920x1080 and 390x844 (web-1920x1080.png, web-390x844.png) are saved in DIR.
 import puppeteer from 'puppeteer-core';
 
 import {spawnSync} from 'node:child_process';
@@ -137,11 +139,28 @@ const font = JSON.parse(run(path.join(tools, 'glyph-table'), []).stdout);
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
-const webRoot = path.resolve(args.web);
+// A page with no script, to measure the game's page beside.
+const STATIC_PAGE = '<!doctype html><html lang="ru"><head><meta charset="utf-8"><title>Кто там?</title>' +
+                    '</head><body><h1>Кто там?</h1><p>Страница без игры.</p></body></html>';
+// What the server serves (the page's folder, or another build of it), and whether it is down:
+// then every connection is cut, as a lost network would.
+let webRoot = path.resolve(args.web);
+let serverDown = false;
+const served = [];
 server = http.createServer((request, response) => {
+  if (serverDown) {
+    request.socket.destroy();
+    return;
+  }
+  served.push(request.url);
   let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+  if (name === '/static.html') {
+    response.writeHead(200, {'Content-Type': TYPES['.html']}).end(STATIC_PAGE);
+    return;
+  }
   if (name.endsWith('/')) name += 'index.html';
   const file = path.join(webRoot, path.normalize(name));
   if (!file.startsWith(webRoot + path.sep)) {
@@ -150,7 +169,7 @@ server = http.createServer((request, response) => {
   }
   fs.readFile(file, (error, data) => {
     if (error) {
-      response.writeHead(404).end();
+      response.writeHead(404, 'Not Found').end();
       return;
     }
     response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
@@ -524,16 +543,6 @@ if (differences(await grab(), expected['first-waiting-page']) !== 0)
   await fail('Alt+Enter reached the game');
 log('full screen from the button and back with Alt+Enter');
 
-// The page waiting for a key: its processor time over 10 s.
-{
-  const before = await page.metrics();
-  await sleep(10000);
-  const after = await page.metrics();
-  const share = (key) => ((after[key] - before[key]) / (after.Timestamp - before.Timestamp) * 100);
-  log(`processor time of the page waiting on a title page: ${share('TaskDuration').toFixed(2)}% ` +
-      `of a core (scripts ${share('ScriptDuration').toFixed(2)}%)`);
-}
-
 // Keys that would take the page elsewhere stay in it.
 await press('Tab', 'Tab');
 await press('\'', 'Quote', '\'');
@@ -552,7 +561,18 @@ log('a game of Russian lower-case letters');
 let icons = await letVisitorsIn(['system', 'system']);
 await rightCtrl();
 await waitFor('РУС under the canvas after right Ctrl', 5000, async () => (await shownLayout()) === 'РУС');
-const screenshot = args.screenshot ? () => page.screenshot({path: args.screenshot}) : null;
+// Pictures of the page during the game: --screenshot as it is, --screenshots a folder for the
+// page on a large screen (and, below, on a phone).
+const screenshot = async () => {
+  if (args.screenshot) await page.screenshot({path: args.screenshot});
+  if (args.screenshots) {
+    await page.setViewport({width: 1920, height: 1080});
+    await sleep(400);
+    await page.screenshot({path: path.join(args.screenshots, 'web-1920x1080.png'), captureBeyondViewport: false});
+    await page.setViewport({width: 1100, height: 900});
+    await sleep(400);
+  }
+};
 icons = await letVisitorsIn(['built-in', 'built-in'], icons, screenshot);
 await rightCtrl();
 await waitFor('LAT under the canvas after right Ctrl again', 5000,
@@ -575,6 +595,21 @@ await waitFor('the table written to IndexedDB', 10000,
   if (page.url() !== url) await fail(`the page went to ${page.url()}`);
   log('Tab, the quote key and Backspace stayed in the page');
 }
+
+// The page as an app: Chromium finds it installable, and the favicon is there.
+const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+if (installabilityErrors.length)
+  await fail('not installable: ' + JSON.stringify(installabilityErrors));
+const manifest = await cdp.send('Page.getAppManifest');
+const icon = await page.evaluate(async () => {
+  const link = document.querySelector('link[rel="icon"]');
+  const response = await fetch(link.href);
+  const picture = await createImageBitmap(await response.blob());
+  return {href: link.getAttribute('href'), ok: response.ok, size: `${picture.width}x${picture.height}`};
+});
+if (!icon.ok || icon.size !== '32x32') await fail(`the favicon: ${JSON.stringify(icon)}`);
+log(`installable (no installability errors, manifest ${manifest.url.replace(url, '')}); ` +
+    `favicon ${icon.href}, ${icon.size}`);
 
 // A new visit: the record is still there.
 await page.reload();
@@ -683,6 +718,167 @@ log('the note\'s button started a new game, with the network cut off');
   log(`IndexedDB refusing: the game plays, and under the picture «${line}»`);
   await page.close();
   await context.close();
+}
+
+// Offline: after a first visit the page reloads and plays with the network gone; a new build
+// served is what the next visit plays, and is kept in its turn.
+{
+  const context = await browser.createBrowserContext();
+  await openPage(context);
+  await page.goto(url);
+  await waitForPicture('first-waiting-page', 30000);
+  const firstBuild = await page.evaluate(() => document.documentElement.dataset.build);
+  await waitFor('the service worker to take the page over', 20000,
+                async () => page.evaluate(() => !!navigator.serviceWorker.controller));
+  const offlineReload = async (what) => {
+    await page.setOfflineMode(true);
+    serverDown = true;
+    const asked = served.length;
+    await page.reload();
+    await waitForPicture('first-waiting-page', 30000);
+    if (served.length !== asked) await fail(`${what}: the server was asked for ${served.slice(asked)}`);
+    const build = await page.evaluate(() => document.documentElement.dataset.build);
+    serverDown = false;
+    await page.setOfflineMode(false);
+    return build;
+  };
+  if ((await offlineReload('offline')) !== firstBuild) await fail('offline, another build');
+  log(`reloaded with the network off: the title pages of build ${firstBuild}, from the browser alone`);
+
+  // Another build: the same files stamped with another version.
+  const next = path.join(scratch, 'next-build');
+  fs.mkdirSync(next);
+  const nextBuild = firstBuild.slice(0, -4) + 'beef';
+  for (const name of fs.readdirSync(webRoot)) {
+    let data = fs.readFileSync(path.join(webRoot, name));
+    if (name === 'index.html' || name === 'service-worker.js')
+      data = data.toString('utf8').replaceAll(firstBuild, nextBuild);
+    fs.writeFileSync(path.join(next, name), data);
+  }
+  const oldRoot = webRoot;
+  webRoot = next;
+  await page.reload();
+  await waitForPicture('first-waiting-page', 30000);
+  const shown = await page.evaluate(() => document.documentElement.dataset.build);
+  if (shown !== nextBuild) await fail(`the visit after a new build was served shows build ${shown}`);
+  await waitFor('the new build\'s worker to keep it alone', 20000, async () => {
+    const names = await page.evaluate(() => caches.keys());
+    return names.length === 1 && names[0] === 'ktotam-' + nextBuild;
+  });
+  if ((await offlineReload('offline after the update')) !== nextBuild)
+    await fail('offline after the update, the old build');
+  log(`a new build served (${nextBuild}) is what the next visit plays; the old one's cache is ` +
+      'gone, and offline the new one plays');
+  webRoot = oldRoot;
+  await page.close();
+  await context.close();
+}
+
+// The page's own controls, a narrow screen, a touch screen, a missing file.
+{
+  const context = await browser.createBrowserContext();
+  await openPage(context);
+  await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true});
+  await page.goto(url);
+  await waitForPicture('first-waiting-page', 30000);
+  const wrapped = await page.$$eval('#keys .key', (keys) =>
+      keys.filter((k) => k.getBoundingClientRect().height > 1.5 * parseFloat(getComputedStyle(k).lineHeight))
+          .map((k) => k.textContent));
+  if (wrapped.length) await fail(`at 390 px the key line breaks inside ${wrapped.join(', ')}`);
+  if (!(await page.$eval('#keyboard-note', (e) => e.hidden))) await fail('the keyboard note before a touch');
+  await page.touchscreen.tap(195, 300);
+  await sleep(300);
+  const keyboardLine = await page.$eval('#keyboard-note', (e) => (e.hidden ? '' : e.textContent.replace(/\s+/g, ' ').trim()));
+  if (!keyboardLine.includes('клавиатуре')) await fail('a touch first: the page says nothing of the keyboard');
+  log(`at 390x844: no key of the line split; a touch first: «${keyboardLine}»`);
+  if (args.screenshots) {
+    await page.screenshot({path: path.join(args.screenshots, 'web-390x844.png'), captureBeyondViewport: false});
+  }
+
+  // Tab from the full-screen button goes on to the next control, not to the game.
+  await page.setViewport({width: 1100, height: 900});
+  await page.focus('#fullscreen');
+  await press('Tab', 'Tab');
+  await sleep(300);
+  const focused = await page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+  const tabs = await page.evaluate(() => window.keyLog.filter((k) => k[0] === 'Tab'));
+  if (focused === 'fullscreen' || tabs.some((k) => k[1])) await fail(`Tab on the button: the focus on ${focused}`);
+  log(`Tab on «Во весь экран» moves the focus on (to ${focused}); the page does not keep it for the game`);
+  await page.close();
+  await context.close();
+
+  for (const [missing, expect] of [['ktotam.wasm', 'сервер ответил 404'], ['ktotam.data', 'нет связи']]) {
+    const context = await browser.createBrowserContext();
+    await openPage(context);
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (!request.url().includes(missing)) request.continue();
+      else if (expect.startsWith('нет')) request.abort('internetdisconnected');
+      else request.respond({status: 404, body: ''});
+    });
+    await page.goto(url);
+    await waitFor(`the page to give up without ${missing}`, 20000, async () => (await state()) === 'failed');
+    const said = await page.$eval('#loading', (e) => e.textContent.trim());
+    if (!said.includes(missing) || !said.includes(expect)) await fail(`without ${missing} the page says «${said}»`);
+    log(`without ${missing}: «${said}»`);
+    await page.close();
+    await context.close();
+  }
+}
+
+// What a page waiting on the game's title costs beside a page with no script: the main
+// thread's processor time by Chromium's own count over 10 s, and the renderer's memory (PSS).
+function rendererPids() {
+  const root = browser.process().pid, parent = new Map(), renderers = [];
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parent.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      if (fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8').includes('--type=renderer'))
+        renderers.push(Number(entry));
+    } catch (e) {
+    }
+  }
+  const under = (pid) => {
+    for (let p = pid, n = 0; p > 1 && n < 16; p = parent.get(p), ++n)
+      if (p === root) return true;
+    return false;
+  };
+  return renderers.filter(under);
+}
+
+const pssMb = (pid) => Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]) / 1024;
+
+async function measureWaiting(what, address, ready) {
+  const context = await browser.createBrowserContext();
+  const earlier = new Set(rendererPids());
+  await openPage(context);
+  await page.goto(address);
+  await ready();
+  await sleep(3000);
+  const first = await page.metrics();
+  await sleep(10000);
+  const last = await page.metrics();
+  const share = (key) => (last[key] - first[key]) / (last.Timestamp - first.Timestamp) * 100;
+  const pids = rendererPids().filter((pid) => !earlier.has(pid));
+  const pss = pids.length ? Math.max(...pids.map(pssMb)) : NaN;
+  await page.close();
+  await context.close();
+  return {what, task: share('TaskDuration'), script: share('ScriptDuration'), pss};
+}
+if (!args['skip-cost']) {
+  const costs = [
+    await measureWaiting('the page with no script', url + 'static.html', async () => {}),
+    await measureWaiting('the game waiting on its title page', url,
+                         () => waitForPicture('first-waiting-page', 30000)),
+  ];
+  log('waiting, over 10 s (Chromium\'s TaskDuration and ScriptDuration; renderer PSS):');
+  for (const c of costs)
+    log(`  ${c.what.padEnd(36)} main thread ${c.task.toFixed(2)}% of a core (scripts ` +
+        `${c.script.toFixed(2)}%), renderer ${c.pss.toFixed(1)} MB PSS`);
+  log(`  the game's page costs ${(costs[1].task - costs[0].task).toFixed(2)}% of a core and ` +
+      `${(costs[1].pss - costs[0].pss).toFixed(1)} MB more than the page with no script`);
 }
 
 if (pageErrors.length) await fail('errors on the page: ' + pageErrors.join('; '));
