@@ -12,6 +12,7 @@
 #include "game/catalogue.h"
 #include "game/results.h"
 #include "game/state.h"
+#include "journal/journal.h"
 #include "sys/services.h"
 
 #ifndef KTOTAM_VERSION
@@ -57,8 +58,9 @@ void print_files() {
     // with it where the records are.
     sys_data_path(TITLE_ASSET_FILE, buf, sizeof buf);
     sys_data_path(GAME_ASSET_FILE, buf, sizeof buf);
-    std::string record = sys_record_path(RECORD_FILE, buf, sizeof buf);
-    if (record[0] != '/' && sys_data_place(0, buf, sizeof buf))
+    const char* kept = sys_record_path(RECORD_FILE, buf, sizeof buf);
+    std::string record = kept ? kept : "nowhere: its folder is too long a path";
+    if (kept && record[0] != '/' && sys_data_place(0, buf, sizeof buf))
         record = std::string(buf) + "/" + record;
     std::printf("  The record table is kept in:\n    %s\n", record.c_str());
     std::printf("  (%s in the current directory when the art files or a record file are\n"
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
         std::fputs(STATUSES, stdout);
         return 0;
     }
+    journal_start();
     ktotam_main();
     sys_exit(0);
 }

@@ -3,6 +3,8 @@
 #include "game/game.h"
 
 #include "game/catalogue.h"
+#include "game/observer.h"
+#include "game/results.h"
 #include "game/screens.h"
 #include "game/state.h"
 #include "gfx/draw.h"
@@ -91,7 +93,9 @@ void frame() {
     draw_score_row(scoreIcon, g.caught);
     draw_runner_walking();
     if (g.runnerX - g.visitorX > RUNNER_TURN_GAP) g.runnerDir = 1;
+    bool arriving = g.visitorX >= AT_DOOR_X;
     draw_visitor();
+    arriving = arriving && g.visitorX < AT_DOOR_X;
     if (g.visitorX > AT_DOOR_X && g.visitorX < QUESTION_END_X) {
         gfx_draw(QUESTION_BALLOON_X, QUESTION_BALLOON_Y, questionBalloon, 0);
         gfx_print(cp866("Кто там?"), QUESTION_X, QUESTION_Y, 0);
@@ -99,11 +103,20 @@ void frame() {
     gfx_draw(FOREGROUND_X, FOREGROUND_Y, foregroundRight, 0);
     gfx_present();
     pace_frame();
+    if (arriving && g.visitorActive == 1)
+        observe({.kind = GameEventKind::AT_DOOR, .tick = lastFrameTick, .character = g.target});
 
-    if (kbd_peek() != 0) g.lastKey = static_cast<uint8_t>(kbd_read() & 0xFF);
+    if (kbd_peek() != 0) {
+        g.lastKey = static_cast<uint8_t>(kbd_read() & 0xFF);
+        observe({.kind = GameEventKind::KEY,
+                 .tick = lastFrameTick,
+                 .character = g.lastKey,
+                 .target = g.target});
+    }
     kbd_flush();
     if (g.lastKey != 0 && g.lastKey != g.target) ++wrongKeyCount;
     if (g.lastKey == g.target && g.visitorActive == 1 && g.visitorX < AT_DOOR_X) {
+        observe({.kind = GameEventKind::LET_IN, .tick = lastFrameTick, .character = g.target});
         door_sequence();
         g.visitorActive = 0;
         ++g.caught;
@@ -111,6 +124,7 @@ void frame() {
         if (sys_rand() % 3 == 2) reaction_sequence();
     }
     if (g.runnerX == CAPTURE_X && g.visitorActive == 1) {
+        observe({.kind = GameEventKind::TAKEN, .tick = lastFrameTick, .character = g.target});
         capture_sequence();
         --g.caught;
         g.visitorActive = 0;
@@ -142,6 +156,7 @@ int16_t run_game() {
     wrongKeyCount = 0;
     new_game_state();
     GameState& g = game;
+    observe({.kind = GameEventKind::START, .mode = gameMode});
     while (g.lastKey != KEY_BACKSPACE) {
         auto pick = static_cast<size_t>(sys_rand() % g.rowLength);
         g.target = static_cast<uint8_t>(charSets[gameMode - 1][pick]);
@@ -155,7 +170,16 @@ int16_t run_game() {
         if (g.caught < 0) g.caught = 0;
         if (g.caught > WIN_AFTER) g.lastKey = KEY_BACKSPACE;
     }
-    if (g.caught > WIN_AFTER) victory_parade();
+    bool won = g.caught > WIN_AFTER;
+    observe({.kind = GameEventKind::END,
+             .tick = lastFrameTick,
+             .mode = gameMode,
+             .ended = won ? GameEnd::WON : GameEnd::BACKSPACE,
+             .caught = g.caught,
+             .missed = missCount,
+             .wrong = wrongKeyCount,
+             .score = game_score(gameMode, g.caught, missCount, wrongKeyCount)});
+    if (won) victory_parade();
     gfx_fade_to(blackPalette);
     return g.caught;
 }

@@ -2,7 +2,11 @@
 // The quit dialog: "Закончить игру?" over whatever the screen shows.
 #include <cstring>
 
+#include "game/game.h"
+#include "game/observer.h"
+#include "game/results.h"
 #include "game/screens.h"
+#include "game/state.h"
 #include "gfx/draw.h"
 #include "gfx/palette.h"
 #include "gfx/text.h"
@@ -40,6 +44,16 @@ void confirm_quit() {
         auto key = static_cast<uint8_t>(kbd_read() & 0xFF);
         if (kbd_is_yes(key)) {
             say(cp866("      Д"), 110, 80, 14);
+            // The counts of the game on the screen, if this is one; an onlooker of the menus
+            // has no game to close.
+            observe({.kind = GameEventKind::QUIT,
+                     .tick = lastFrameTick,
+                     .mode = gameMode,
+                     .ended = GameEnd::QUIT,
+                     .caught = game.caught < 0 ? int16_t{0} : game.caught,
+                     .missed = missCount,
+                     .wrong = wrongKeyCount,
+                     .score = game_score(gameMode, game.caught, missCount, wrongKeyCount)});
             gfx_fade_to(blackPalette);
             gfx_close();
             sys_exit(0);

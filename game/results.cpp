@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/catalogue.h"
+#include "game/observer.h"
 #include "game/screens.h"
 #include "game/state.h"
 #include "gfx/draw.h"
@@ -172,7 +173,8 @@ void format_record_line(int position, char* out, size_t size) {
 
 void read_record_file() {
     char path[4096];
-    Stream* f = sys_fopen(sys_record_path(RECORD_FILE, path, sizeof path), "rb");
+    if (!sys_record_path(RECORD_FILE, path, sizeof path)) return;
+    Stream* f = sys_fopen(path, "rb");
     if (!f) return;
     uint8_t bytes[RECORDS * RECORD_BYTES];
     size_t got = sys_fread(bytes, 1, sizeof bytes, f);
@@ -184,9 +186,41 @@ void save_record_file() {
     uint8_t bytes[RECORDS * RECORD_BYTES];
     table_to_bytes(bytes);
     char path[4096];
-    sys_record_path(RECORD_FILE, path, sizeof path);
     // The player's data folder may not exist before the first record.
-    if (sys_make_folders_for(path)) sys_replace_file(path, bytes, sizeof bytes);
+    if (sys_record_path(RECORD_FILE, path, sizeof path) && sys_make_folders_for(path))
+        sys_replace_file(path, bytes, sizeof bytes);
+}
+
+namespace {
+
+struct NewRecord {
+    int16_t score;
+    const char* name;
+    bool merged; // the table was built on the file as another game may have left it
+};
+
+// Under the record file's lock: the table as the file holds it now, with the new record put in
+// where it belongs, unless the records saved meanwhile by other games are all better.
+long merge_record(uint8_t* bytes, size_t, long got, void* context) {
+    auto* r = static_cast<NewRecord*>(context);
+    r->merged = true;
+    if (got > 0) table_from_bytes(bytes, static_cast<size_t>(got));
+    if (!score_qualifies(r->score)) return -1;
+    insert_record(r->score, r->name);
+    table_to_bytes(bytes);
+    return static_cast<long>(RECORDS * RECORD_BYTES);
+}
+
+} // namespace
+
+void save_record(int16_t score, const char* name) {
+    uint8_t bytes[RECORDS * RECORD_BYTES];
+    NewRecord r{score, name, false};
+    char path[4096];
+    if (sys_record_path(RECORD_FILE, path, sizeof path) && sys_make_folders_for(path))
+        sys_update_file(path, bytes, sizeof bytes, merge_record, &r);
+    // Not saved: the table in memory holds the record all the same.
+    if (!r.merged) insert_record(score, name);
 }
 
 int16_t show_results(int16_t caught) {
@@ -208,13 +242,17 @@ int16_t show_results(int16_t caught) {
     show_result_texts(caught, score);
     if (score_qualifies(score)) {
         enter_name(field);
-        insert_record(score, field);
         panel_sequence(4, -1, 0, 1);
         kbd_flush();
-        save_record_file();
+        // The record is inserted as it is saved: into the table the file holds at that moment,
+        // which another game on the same folder may have changed since this screen read it.
+        save_record(score, field);
+        observe({.kind = GameEventKind::RECORD, .record = true});
         show_table();
         kbd_read();
         panel_sequence(0, 1, 4, -1);
+    } else {
+        observe({.kind = GameEventKind::RECORD, .record = false});
     }
     return ask_play_again();
 }

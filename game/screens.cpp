@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int16_t FIGURE_X = 236, FIGURE_Y = 89;
+// Retraces each frame of the panel sequence stays on the screen.
+constexpr int PANEL_RETRACES = 5;
 
 void figure(const Sprite* frame, uint16_t ms) {
     gfx_draw_to(FIGURE_X, FIGURE_Y, frame, screen, 0);
@@ -26,9 +28,9 @@ void panel_sequence(int panelFrom, int panelStep, int figureFrom, int figureStep
             gfx_draw(FIGURE_X, FIGURE_Y, gestureFrames[figureFrom + i * figureStep], 0);
         gfx_present();
         // On a machine that composes a frame in no time the five frames would pass unseen:
-        // two retraces each let the panel be watched as it moves.
-        gfx_wait_retrace();
-        gfx_wait_retrace();
+        // five retraces each (about 70 ms, a third of a second for the whole) let the cat be
+        // watched as it wakes or lies down again and the lantern as it lights or goes out.
+        for (int r = 0; r < PANEL_RETRACES; ++r) gfx_wait_retrace();
     }
 }
 

@@ -161,6 +161,49 @@ bool refill(Stream* s) {
     return true;
 }
 
+constexpr int MAX_LINKS = 40; // as many as the system itself follows
+
+std::string folder_of(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows name through its symbolic links to the file they lead to, which need not exist.
+// A link that the system would refuse to follow (one of another user's links in a sticky
+// folder that everyone may write, as protected_symlinks has it) is not followed here either.
+bool resolve_links(const std::string& name, std::string& out) {
+    std::string path = name;
+    for (int hops = 0;; ++hops) {
+        struct stat link;
+        if (::lstat(path.c_str(), &link) != 0) {
+            if (errno != ENOENT) return false;
+            break;
+        }
+        if (!S_ISLNK(link.st_mode)) break;
+        if (hops == MAX_LINKS) return false;
+        std::string folder = folder_of(path);
+        struct stat dir;
+        if (::stat(folder.c_str(), &dir) != 0) return false;
+        bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+        if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) return false;
+        std::string target(PATH_MAX, '\0');
+        ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return false;
+        target.resize(static_cast<size_t>(n));
+        if (target[0] != '/') target.insert(0, folder + "/");
+        path = target;
+    }
+    out = path;
+    return true;
+}
+
 int open_retrying(const char* name, int flags, mode_t mode = 0) {
     int fd;
     do fd = ::open(name, flags, mode);
@@ -179,9 +222,13 @@ Stream* sys_fopen(const char* name, const char* mode) {
     else
         return nullptr;
     // Without O_NONBLOCK, opening a FIFO would wait for its other end forever.
-    int flags =
-        (writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = open_retrying(name, flags, 0666);
+    // A link is followed here only where the save would follow it too: the program never
+    // shows what another user's planted link leads to.
+    std::string path;
+    if (!resolve_links(name, path)) return nullptr;
+    int flags = (writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK |
+                O_NOCTTY | O_CLOEXEC;
+    int fd = open_retrying(path.c_str(), flags, 0666);
     if (fd < 0) return nullptr;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -270,49 +317,6 @@ bool sys_feof(Stream* s) {
 
 namespace {
 
-constexpr int MAX_LINKS = 40; // as many as the system itself follows
-
-std::string folder_of(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows name through its symbolic links to the file they lead to, which need not exist.
-// A link that the system would refuse to follow (one of another user's links in a sticky
-// folder that everyone may write, as protected_symlinks has it) is not followed here either.
-bool resolve_links(const std::string& name, std::string& out) {
-    std::string path = name;
-    for (int hops = 0;; ++hops) {
-        struct stat link;
-        if (::lstat(path.c_str(), &link) != 0) {
-            if (errno != ENOENT) return false;
-            break;
-        }
-        if (!S_ISLNK(link.st_mode)) break;
-        if (hops == MAX_LINKS) return false;
-        std::string folder = folder_of(path);
-        struct stat dir;
-        if (::stat(folder.c_str(), &dir) != 0) return false;
-        bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
-        if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) return false;
-        std::string target(PATH_MAX, '\0');
-        ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return false;
-        target.resize(static_cast<size_t>(n));
-        if (target[0] != '/') target.insert(0, folder + "/");
-        path = target;
-    }
-    out = path;
-    return true;
-}
-
 // Temporary files are ".NAME." and ten letters or digits: hidden, beside the file they are
 // for, and told apart from everything else in the folder.
 constexpr size_t TEMP_TAIL = 10;
@@ -327,8 +331,13 @@ bool is_temp_name(const char* entry, const std::string& prefix) {
     return true;
 }
 
-// Removes the temporary files of earlier saves that did not finish: regular files of ours
-// whose lock nobody holds (a save in progress holds the lock on its own file).
+// How long a temporary file of ours must have lain unchanged before the sweep takes it for a
+// killed save's: a save writes its file within moments, and any save that runs beside this
+// one while it holds the folder's lock is one of an older build that took no folder lock.
+constexpr time_t STALE_SECONDS = 60;
+
+// Removes the temporary files of earlier saves that did not finish: regular files of ours,
+// long unchanged, whose lock nobody holds (a save in progress holds the lock on its own file).
 void remove_stale_temps(int dirfd, const std::string& prefix) {
     int scan = ::dup(dirfd);
     if (scan < 0) return;
@@ -337,11 +346,13 @@ void remove_stale_temps(int dirfd, const std::string& prefix) {
         ::close(scan);
         return;
     }
+    time_t now = std::time(nullptr);
     while (dirent* e = ::readdir(dir)) {
         if (!is_temp_name(e->d_name, prefix)) continue;
         struct stat st;
         if (::fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (now - st.st_mtime < STALE_SECONDS) continue;
         int fd = ::openat(dirfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(dirfd, e->d_name, 0);
@@ -385,44 +396,65 @@ bool write_all(int fd, const void* bytes, size_t size) {
     return true;
 }
 
-} // namespace
+// Reads up to size bytes from the start of fd; -1 when the system refuses.
+long read_up_to(int fd, uint8_t* bytes, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, bytes + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<long>(got);
+}
 
-bool sys_replace_file(const char* name, const void* bytes, size_t size) {
-    std::string path;
-    if (!resolve_links(name, path)) return false;
-    std::string base = base_of(path);
-    if (base.empty() || base == "." || base == "..") return false;
-    int dirfd = open_retrying(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0) return false;
+// The folder's lock: every save of a file in the folder holds it from reading the file to the
+// rename, so that saves made at once follow one another. Another program holding it for long
+// (a hung game, or another user in a shared folder) makes the save give up rather than wait.
+constexpr int LOCK_TRIES = 5000;
+constexpr long LOCK_PAUSE_NS = 2000000; // 2 ms: up to about ten seconds in all
 
+bool lock_folder(int dirfd) {
+    for (int attempt = 0; attempt < LOCK_TRIES; ++attempt) {
+        if (::flock(dirfd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        timespec pause{0, LOCK_PAUSE_NS};
+        ::nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// The save, in the folder dirfd already locked: base is the file's name there.
+bool save_locked(int dirfd, const std::string& base, uint8_t* bytes, size_t size, FileUpdate update,
+                 void* context) {
     // The old file must be one that "wb" could have opened and that the reader could have
     // read: otherwise the table in memory never held its records.
     bool exists = false;
     struct stat old {};
+    long got = -1;
     int oldfd =
         ::openat(dirfd, base.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (oldfd >= 0) {
         exists = ::fstat(oldfd, &old) == 0 && S_ISREG(old.st_mode);
+        if (exists) got = read_up_to(oldfd, bytes, size);
         ::close(oldfd);
-        if (!exists) {
-            ::close(dirfd);
-            return false;
-        }
+        if (!exists || got < 0) return false;
     } else if (errno != ENOENT) {
-        ::close(dirfd);
         return false;
     }
+    long length = update(bytes, size, got, context);
+    if (length < 0) return true; // the file stays as it is
+    if (static_cast<size_t>(length) > size) return false;
 
     std::string prefix = "." + base + ".";
     remove_stale_temps(dirfd, prefix);
     std::string temp;
     // A new file gets what "wb" would have given it (0666 less the umask).
     int fd = create_temp(dirfd, prefix, exists ? 0600 : 0666, temp);
-    if (fd < 0) {
-        ::close(dirfd);
-        return false;
-    }
-    // Held until the file is closed: a save running beside this one leaves the file alone.
+    if (fd < 0) return false;
+    // Held until the file is closed: the sweep of a save of an older build, which takes no
+    // folder lock, leaves the file alone.
     ::flock(fd, LOCK_EX | LOCK_NB);
     if (exists) {
         // The owner and group may not be ours to give (the file then stays ours); the
@@ -430,8 +462,7 @@ bool sys_replace_file(const char* name, const void* bytes, size_t size) {
         [[maybe_unused]] bool given = ::fchown(fd, old.st_uid, old.st_gid) == 0;
         ::fchmod(fd, old.st_mode & 0777);
     }
-    // Renamed while still open, so the lock covers the rename too.
-    bool ok = write_all(fd, bytes, size) && ::fsync(fd) == 0 &&
+    bool ok = write_all(fd, bytes, static_cast<size_t>(length)) && ::fsync(fd) == 0 &&
               ::renameat(dirfd, temp.c_str(), dirfd, base.c_str()) == 0;
     ::close(fd);
     if (!ok) {
@@ -441,7 +472,108 @@ bool sys_replace_file(const char* name, const void* bytes, size_t size) {
         // flushed leaves the save made all the same.
         ::fsync(dirfd);
     }
+    return ok;
+}
+
+} // namespace
+
+bool sys_update_file(const char* name, uint8_t* bytes, size_t size, FileUpdate update,
+                     void* context) {
+    std::string path;
+    if (!resolve_links(name, path)) return false;
+    std::string base = base_of(path);
+    if (base.empty() || base == "." || base == "..") return false;
+    int dirfd = open_retrying(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0) return false;
+    // Closing the folder lets go of its lock, after the rename and the folder's flush.
+    bool ok = lock_folder(dirfd) && save_locked(dirfd, base, bytes, size, update, context);
     ::close(dirfd);
+    return ok;
+}
+
+namespace {
+
+struct Replacement {
+    const void* bytes;
+    size_t size;
+};
+
+long replace_whole(uint8_t* bytes, size_t, long, void* context) {
+    auto* r = static_cast<Replacement*>(context);
+    if (r->size) std::memcpy(bytes, r->bytes, r->size);
+    return static_cast<long>(r->size);
+}
+
+} // namespace
+
+bool sys_replace_file(const char* name, const void* bytes, size_t size) {
+    // The old file is read into the same buffer only to show that it can be read.
+    std::string buffer(std::max<size_t>(size, 1), '\0');
+    Replacement r{bytes, size};
+    return sys_update_file(name, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size(),
+                           replace_whole, &r);
+}
+
+bool sys_append_file(const char* name, const void* bytes, size_t size) {
+    for (int tries = 0; tries < 8; ++tries) {
+        int fd = open_retrying(
+            name, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0) return false;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        ::flock(fd, LOCK_EX);
+        // A rewrite that held the lock may have put a new file in the old one's place: the
+        // bytes belong in the file the name now leads to.
+        struct stat now;
+        if (::stat(name, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+            ::close(fd);
+            continue;
+        }
+        // One write: with O_APPEND it lands whole after whatever another writer added.
+        ssize_t n;
+        do n = ::write(fd, bytes, size);
+        while (n < 0 && errno == EINTR);
+        bool ok = n == static_cast<ssize_t>(size);
+        if (n >= 0 && !ok)
+            ok = write_all(fd, static_cast<const uint8_t*>(bytes) + n,
+                           size - static_cast<size_t>(n));
+        ok = ok && ::fsync(fd) == 0;
+        ::close(fd);
+        return ok;
+    }
+    return false;
+}
+
+bool sys_rewrite_file(
+    const char* name,
+    const std::function<bool(const std::string& bytes, std::string& out)>& rewrite) {
+    int fd = open_retrying(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Appends wait while the lock is held; the ones made before are in what is read here.
+    ::flock(fd, LOCK_EX);
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    std::string out;
+    bool ok = rewrite(bytes, out) && sys_replace_file(name, out.data(), out.size());
+    ::close(fd);
     return ok;
 }
 

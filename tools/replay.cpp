@@ -5,15 +5,22 @@
 //
 // Script commands, one a line (blank lines and lines starting with # are skipped):
 //   wait MS | key NAME | type TEXT | snap FILE | bot on [MS] | bot off
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/state.h"
+#ifndef KTOTAM_NO_JOURNAL
+#include "journal/journal.h"
+#endif
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tools/bot.h"
@@ -27,17 +34,40 @@ int usage() {
     return 2;
 }
 
+// The whole script, when it is a regular file that can be read: a folder, a FIFO or a device
+// is no script (and opening a FIFO must not wait for a writer).
+std::optional<std::string> read_script(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    std::optional<std::string> text;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        text.emplace();
+        char buf[65536];
+        for (;;) {
+            ssize_t n = read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) text.reset();
+            if (n <= 0) break;
+            text->append(buf, static_cast<size_t>(n));
+        }
+    }
+    close(fd);
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     ReplayOptions options;
     if (!parse_options(argc, argv, options)) return usage();
     std::string snapDir = std::filesystem::absolute(options.snapDir).string();
-    std::ifstream in(options.script);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot be read\n", options.script.c_str());
+    std::optional<std::string> text = read_script(options.script);
+    if (!text) {
+        std::fprintf(stderr, "%s: cannot be read as a script file\n", options.script.c_str());
         return 2;
     }
+    std::istringstream in(*text);
     std::vector<ScriptAction> actions;
     std::string error;
     if (!parse_script(in, options.script, actions, error)) {
@@ -54,6 +84,10 @@ int main(int argc, char** argv) {
     headless_set_limit(options.limitMs * 1000);
     bot_reset();
     headless_set_observer(bot_observe);
+#ifndef KTOTAM_NO_JOURNAL
+    // The journal goes beside the record file: here, in DIR.
+    journal_start();
+#endif
     for (const ScriptAction& a : actions) {
         switch (a.kind) {
         case ScriptAction::Kind::Keys:

@@ -246,47 +246,68 @@ Pose wait_pose(int k) {
     return p;
 }
 
-// A marcher of the parade: a guest facing right, the stick of a little flag over its shoulder
-// and the flag flying behind.
+// A marcher of the parade: a small guest seen from the front, with a flag on a stick. The
+// crowd marches 10 pixels apart, so a marcher's body is 11 pixels wide in a dark outline, its
+// face in the middle where no neighbour covers it, and its flag flies above the heads.
 Image marcher(int phase) {
-    constexpr int w = 26, h = 64, top = 20;
+    constexpr int w = 16, h = 60, feet = 58, cx = 7;
     Image img(w, h);
-    Pose p = walk_pose(phase);
-    p.sign = false;
-    p.armUp = -1;
-    p.eye = Eye::Happy;
-    hedgehog(img, 0, top, p);
-    int b = -p.bob;
-    Pt hand{5, top + 23 + b};
-    // The stick, from the paw up over the shoulder.
-    Image stick(w, h);
-    Pt tipTop{15, 3 + b};
-    stick.line(hand.x, hand.y + 2, tipTop.x, tipTop.y, colour("wood5"));
-    stick.line(hand.x + 1, hand.y + 2, tipTop.x + 1, tipTop.y, colour("wood3"));
-    stick.outline(colour("grey0"));
-    img.blit(stick, 0, 0);
-    // The flag waves with the step.
-    Image flag(w, h);
-    int wave = phase % 2;
-    int fx = tipTop.x + 1, fy = tipTop.y;
-    flag.fill_polygon({fx, fy, fx + 9, fy + 1 + wave, fx + 8, fy + 7 + wave, fx - 2, fy + 8},
-                      colour("g_flag0"));
-    flag.fill_polygon({fx, fy, fx + 9, fy + 1 + wave, fx + 9, fy + 3 + wave, fx - 1, fy + 3},
-                      colour("g_flag1"));
-    flag.outline(colour("grey0"));
-    img.blit(flag, 0, 0);
-    // The paw round the stick.
+    uint8_t ink = colour("grey0");
+    // Which foot is up: the left in steps 1, the right in step 3.
+    int leftLift = phase == 1 ? 2 : 0, rightLift = phase == 3 ? 2 : 0;
+    int b = phase % 2 ? -1 : 0; // the body rises as a foot swings
     layer(
         img,
         [&](Image& l) {
-            capsule(l, {8, top + 19 + b}, hand, 1.5, colour("skin5"));
-            l.fill_ellipse(hand.x, hand.y, 2, 2, colour("skin6"));
+            l.fill_ellipse(cx - 3, feet - 1 - leftLift, 2, 1, colour("g_spine1"));
+            l.fill_ellipse(cx + 3, feet - 1 - rightLift, 2, 1, colour("g_spine1"));
         },
-        colour("grey0"));
-    // A happy open mouth.
-    img.put(2, top + 13 + b, colour("g_mouth"));
-    img.put(3, top + 13 + b, colour("g_mouth"));
-    return img.mirrored();
+        ink);
+    // The round spiny body, spines standing out all over its top and sides.
+    layer(
+        img,
+        [&](Image& l) {
+            int by = feet - 9 + b;
+            for (int i = 0; i < 9; ++i) {
+                double a = 3.14159 * (1.05 + i * 0.112);
+                int bx0 = cx + static_cast<int>(std::lround(std::cos(a) * 4));
+                int by0 = by + static_cast<int>(std::lround(std::sin(a) * 5));
+                int tx = cx + static_cast<int>(std::lround(std::cos(a) * 6.5));
+                int ty = by + static_cast<int>(std::lround(std::sin(a) * 8));
+                l.fill_polygon({bx0 - 1, by0 + 1, tx, ty, bx0 + 1, by0 + 1},
+                               colour(i % 2 ? "g_spine1" : "g_spine3"));
+            }
+            l.fill_ellipse(cx, by, 5, 6, colour("g_spine2"));
+            l.put(cx - 3, by - 4, colour("g_spine4"));
+            l.put(cx + 3, by - 4, colour("g_spine4"));
+            l.put(cx, by - 5, colour("g_spine4"));
+        },
+        ink);
+    // The light face, its eyes, nose and smile, and the red scarf under it.
+    int fy = feet - 8 + b;
+    img.fill_ellipse(cx, fy, 3, 3, colour("skin6"));
+    img.fill_rect(cx - 2, fy + 2, 5, 2, colour("skin5"));
+    img.put(cx - 1, fy - 1, ink);
+    img.put(cx + 1, fy - 1, ink);
+    img.put(cx, fy + 1, ink);
+    img.put(cx - 1, fy + 2, colour("g_mouth"));
+    img.put(cx + 1, fy + 2, colour("g_mouth"));
+    img.hline(cx - 3, cx + 3, fy + 4, colour("red5"));
+    img.put(cx + 2, fy + 5, colour("red4"));
+    // The stick in the right paw, and the flag flying back from its top.
+    Image flag(w, h);
+    int top = feet - 36 + b, wave = phase % 2, sx = cx + 5;
+    flag.vline(sx, top, fy + 2, colour("wood5"));
+    flag.fill_polygon(
+        {sx - 1, top, sx - 8, top + 1 + wave, sx - 7, top + 7 + wave, sx - 1, top + 6},
+        colour("g_flag0"));
+    flag.fill_polygon(
+        {sx - 1, top, sx - 8, top + 1 + wave, sx - 8, top + 3 + wave, sx - 1, top + 3},
+        colour("g_flag1"));
+    flag.fill_ellipse(sx, fy + 2, 1, 1, colour("skin6"));
+    flag.outline(ink);
+    img.blit(flag, 0, 0);
+    return img;
 }
 
 } // namespace

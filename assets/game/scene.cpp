@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's backdrop: a summer day at the log house. The guests come along the sandy road from
-// the right to the door of the porch; a birch stands in front of the house on the left and a
-// wattle fence with a clay pot on the right. Also the door, the foreground pieces, the speech
-// balloons and the little hedgehog of the score row.
+// the right to the door of the porch; a birch stands in front of the house on the left, a
+// flower bed by the road, and a plank walk climbs along the wall, the catcher's way off. Also
+// the door, the foreground pieces, the speech balloons and the little hedgehog of the score row.
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -18,6 +18,14 @@ namespace {
 constexpr int DOOR_X = 88, DOOR_Y = 149, DOOR_W = 38, DOOR_H = 50;
 constexpr int BIRCH_X = 47, BIRCH_Y = 121;
 constexpr int FENCE_X = 198, FENCE_Y = 162;
+// The flower bed stands on the road's far edge, behind everyone who walks the road.
+constexpr int BED_X = 198, BED_Y = 149;
+// The catcher runs off to the left 6 pixels a frame and 1 up from where he takes a guest, his
+// feet 30 rows under his centre: his feet's row at column x, on the walk's top.
+constexpr int RUN_FROM_X = 134, RUN_FEET_Y = 160;
+int walk_top(int x) {
+    return RUN_FEET_Y + 1 - (RUN_FROM_X - x + 5) / 6;
+}
 
 // The house: the log wall and where it stands, the porch in front of it.
 constexpr int WALL_L = 0, WALL_R = 146, WALL_TOP = 86, WALL_BASE = 156;
@@ -273,6 +281,35 @@ void draw_house(Image& img) {
     }
 }
 
+// The plank walk along the wall that the catcher runs off on: it leaves the road by the corner
+// of the house and climbs to the left past the birch, on posts set into the footing; the porch
+// stands in front of it.
+void draw_walk(Image& img) {
+    uint8_t ink = colour("grey0");
+    const int thick = 6;
+    // The posts first, so the walk's edge board covers their tops.
+    for (int x = 4; x <= WALL_R; x += 20) {
+        int t = walk_top(x) + thick - 1;
+        img.fill_rect(x, t, 4, WALL_BASE + 1 - t, colour("wood3"));
+        img.vline(x + 1, t, WALL_BASE, colour("wood5"));
+        img.vline(x - 1, t, WALL_BASE, ink);
+        img.vline(x + 4, t, WALL_BASE, ink);
+        img.hline(x, x + 3, t + 2, colour("wood1"));
+    }
+    for (int x = 0; x <= WALL_R + 8; ++x) {
+        int t = walk_top(x);
+        img.put(x, t - 1, ink);
+        img.put(x, t, colour("wood7"));
+        img.vline(x, t + 1, t + 3, colour("wood5"));
+        img.put(x, t + 4, colour("wood3"));
+        img.put(x, t + thick - 1, ink);
+        // The joints of the edge board's planks.
+        if (x % 16 == 0) img.vline(x, t, t + 4, colour("wood2"));
+        if (x % 16 == 1) img.vline(x, t + 1, t + 3, colour("wood6"));
+    }
+    img.vline(WALL_R + 9, walk_top(WALL_R + 9) - 1, walk_top(WALL_R + 9) + thick - 1, ink);
+}
+
 // The porch in front of the door: its log front, little gable roof and the step; the door
 // itself goes into the doorway afterwards.
 void draw_porch(Image& img) {
@@ -333,17 +370,36 @@ Image base_scene() {
     draw_land(img);
     draw_road(img);
     draw_house(img);
+    draw_walk(img);
     draw_porch(img);
     return img;
 }
 
-// The dark doorway behind an open door.
+int bayer(int x, int y) {
+    static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return m[y & 3][x & 3];
+}
+
+// The doorway behind an open door: the warm lamp light of the room, brightest in the middle and
+// dimmer toward the frame, over a lit floor; the open leaf's shadow on the hinge side.
 void doorway(Image& img) {
-    img.fill_rect(LEAF_L, LEAF_TOP, LEAF_R - LEAF_L + 1, LEAF_BASE - LEAF_TOP, colour("grey1"));
-    img.fill_rect(LEAF_L, LEAF_BASE - 6, LEAF_R - LEAF_L + 1, 6, colour("wood1"));
-    img.hline(LEAF_L, LEAF_R, LEAF_BASE - 6, colour("wood2"));
-    img.fill_rect(LEAF_L, LEAF_TOP, 3, LEAF_BASE - LEAF_TOP - 6, colour("grey0"));
-    img.fill_rect(LEAF_L, LEAF_TOP, LEAF_R - LEAF_L + 1, 2, colour("grey0"));
+    const char* light[] = {"g_lamp0", "g_lamp1", "g_lamp2", "g_lamp3"};
+    int w = LEAF_R - LEAF_L + 1, h = LEAF_BASE - LEAF_TOP - 6;
+    double cx = LEAF_L + w * 0.55, cy = LEAF_TOP + h * 0.4;
+    for (int y = LEAF_TOP; y < LEAF_TOP + h; ++y)
+        for (int x = LEAF_L; x <= LEAF_R; ++x) {
+            double dx = (x - cx) / (w * 0.62), dy = (y - cy) / (h * 0.75);
+            double level = std::min(2.99, 3.2 * std::sqrt(dx * dx + dy * dy));
+            int step = static_cast<int>(level);
+            if (bayer(x, y) < static_cast<int>((level - step) * 16)) ++step;
+            img.put(x, y, colour(light[std::min(step, 3)]));
+        }
+    img.fill_rect(LEAF_L, LEAF_BASE - 6, w, 6, colour("g_lamp2"));
+    img.hline(LEAF_L, LEAF_R, LEAF_BASE - 6, colour("g_lamp1"));
+    img.hline(LEAF_L, LEAF_R, LEAF_BASE - 3, colour("g_lamp3"));
+    img.fill_rect(LEAF_L, LEAF_TOP, 3, LEAF_BASE - LEAF_TOP, colour("g_lamp3"));
+    img.fill_rect(LEAF_L, LEAF_TOP, w, 2, colour("g_lamp3"));
+    img.hline(LEAF_L, LEAF_R, LEAF_TOP, colour("grey0"));
 }
 
 // The plank door leaf between x0 and x1 (its hinge side on the left).
@@ -526,9 +582,10 @@ ART_ITEM(foregroundLeft) {
     return img;
 }
 
-// The flower bed by the path, edged with a low wattle: low enough not to hide the guests'
-// boards as they walk behind it.
-ART_ITEM(foregroundRight) {
+namespace {
+
+// The flower bed on the road's far edge, edged with a low wattle.
+Image flower_bed() {
     Image img(56, 18);
     uint8_t ink = colour("grey0");
     // Leaves and stalks behind the wattle.
@@ -583,6 +640,35 @@ ART_ITEM(foregroundRight) {
     return img;
 }
 
+} // namespace
+
+// In front of the road: a few tufts of grass and daisies at its near edge, all of them below
+// the feet of the catcher and of the guests, so nobody who walks the road loses his feet.
+ART_ITEM(foregroundRight) {
+    Image img(56, 30);
+    // Rows from 24 down are the screen's rows 171 to 176, the road's near edge.
+    const int tufts[][2] = {{3, 27}, {12, 26}, {20, 28}, {31, 27}, {40, 26}, {49, 28}};
+    for (auto& t : tufts) {
+        Image tuft(img.w, img.h);
+        int x = t[0], y = t[1];
+        tuft.vline(x, y - 2, 29, colour("green4"));
+        tuft.vline(x + 1, y - 3, 29, colour("green6"));
+        tuft.vline(x + 2, y - 1, 29, colour("green4"));
+        tuft.put(x - 1, y - 1, colour("green3"));
+        tuft.put(x + 3, y - 2, colour("green6"));
+        img.blit(tuft, 0, 0);
+    }
+    for (int x : {8, 27, 45}) {
+        img.put(x, 25, colour("white"));
+        img.put(x - 1, 26, colour("white"));
+        img.put(x + 1, 26, colour("white"));
+        img.put(x, 27, colour("white"));
+        img.put(x, 26, colour("yellow6"));
+        img.vline(x, 28, 29, colour("green3"));
+    }
+    return img;
+}
+
 // A speech balloon: a rounded body and a short tapering tail to (tipX, tipY), ended in the
 // air well above what the balloon speaks for, so it never runs into the house's lines; a dark
 // outline and a shadow down to the right stand it off the logs and the roof behind it.
@@ -625,29 +711,37 @@ ART_ITEM(questionBalloon) {
 
 ART_ITEM(answerBalloon) {
     // Centre (95, 93): the sprite spans x 80..109, y 54..131, its body x 84..107, y 55..78
-    // around the character at (92, 63); the tail ends above the porch's gable.
-    return balloon(30, 78, 4, 1, 24, 24, 13, 10, 36);
+    // around the character at (92, 63); the tail runs down past the porch's gable to the top
+    // of the head of the guest at the door (row 126), so the balloon reads as the guest's word.
+    return balloon(30, 78, 4, 1, 24, 24, 14, 11, 71);
 }
 
-// The little hedgehog of the score row, one for every guest let in.
+// The little hedgehog of the score row, one for every guest let in: as tall as the sky's calm
+// band at the top allows and as wide as the row's pitch of 8 pixels, less a pixel of sky
+// between two, in a dark outline that holds it apart from its neighbours and the sky.
 ART_ITEM(scoreIcon) {
     static const char* rows[] = {
-        "..#.#..", //
-        ".#s#s#.", //
-        "#slssl#", //
-        "#ffsls#", //
-        "nfefss#", //
-        "#fffss#", //
-        ".#r##r#", //
-        "..#..#.", //
+        "..o.o..", //
+        ".olslo.", //
+        "olslslo", //
+        "oslslso", //
+        "offslso", //
+        "nefslso", //
+        "offfslo", //
+        "offffso", //
+        ".offfo.", //
+        ".orooro", //
+        ".oo..oo", //
     };
-    Image img(8, 8);
-    for (int y = 0; y < 8; ++y)
+    Image img(8, 11);
+    for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < 7; ++x) {
             const char* c = nullptr;
             switch (rows[y][x]) {
-            case '#':
-                c = "g_spine0";
+            case 'o':
+            case 'e':
+            case 'n':
+                c = "grey0";
                 break;
             case 's':
                 c = "g_spine2";
@@ -657,12 +751,6 @@ ART_ITEM(scoreIcon) {
                 break;
             case 'f':
                 c = "skin6";
-                break;
-            case 'e':
-                c = "grey0";
-                break;
-            case 'n':
-                c = "grey0";
                 break;
             case 'r':
                 c = "skin3";
@@ -679,6 +767,7 @@ ART_ITEM(gameBackdrop) {
     Image img = base_scene();
     draw_at(img, art("doorFrames0"), DOOR_X, DOOR_Y);
     draw_at(img, art("foregroundLeft"), BIRCH_X, BIRCH_Y);
+    draw_at(img, flower_bed(), BED_X, BED_Y);
     draw_at(img, art("foregroundRight"), FENCE_X, FENCE_Y);
     return img;
 }

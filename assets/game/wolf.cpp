@@ -621,7 +621,7 @@ ART_ITEM(captureExtraOverlay1) {
     Image img = face_patch(wolf(p), base, kC - 3, 19, LAUGH_W, LAUGH_H, 25);
     // The laugh written in the air by his ear.
     Image ha(LAUGH_W, LAUGH_H);
-    ha.text(to_cp866("Ха!"), 58, 1, C("text_yellow"));
+    ha.text(to_cp866("Ха!"), 58, 1, C("text_gold"));
     ha.outline(C("grey0"));
     img.blit(ha, 0, 0);
     return img;

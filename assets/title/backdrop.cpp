@@ -16,10 +16,11 @@ constexpr int WALL_X = 186;
 // The porch floor the host stands on.
 constexpr int PORCH_Y = 159;
 // The menus, the results and the record table write in columns 2 to 169 and rows 10 to 149
-// (from row 38 down, no further right than column 164). Under them the sky is one plain
-// colour a row; the moon, the stars and the skyline keep to the strip above row 10, to the
-// columns right of the texts and to the rows below SKYLINE.
+// (from row 38 down, no further right than column 164), on a slate in a wooden frame that
+// stands against the fence. Inside its frame the slate is one plain colour a row.
 constexpr int SKYLINE = 150;
+// The slate's writing surface, inside its frame.
+constexpr int SLATE_X0 = 2, SLATE_Y0 = 6, SLATE_X1 = 170, SLATE_Y1 = 150;
 
 // The night sky: plain bands, one colour each, from the darkest at the top to the horizon.
 void draw_sky(Image& img) {
@@ -46,15 +47,45 @@ void draw_stars(Image& img) {
     }
 }
 
-// A pale crescent moon by the corner of the house, beside the texts, with a soft rim.
+// A pale crescent moon between the slate and the corner of the house, with a soft rim.
 void draw_moon(Image& img) {
-    Image moon(23, 23);
-    moon.fill_ellipse(11, 11, 9, 9, colour("t_moon1"));
-    moon.fill_ellipse(11, 11, 8, 8, colour("t_moon0"));
-    moon.fill_ellipse(15, 7, 8, 8, 0);
+    Image moon(15, 15);
+    moon.fill_ellipse(7, 7, 6, 6, colour("t_moon1"));
+    moon.fill_ellipse(7, 7, 5, 5, colour("t_moon0"));
+    moon.fill_ellipse(10, 5, 5, 5, 0);
     for (int y = 0; y < moon.h; ++y)
         for (int x = 0; x < moon.w; ++x)
-            if (moon.get(x, y)) img.put(164 + x, 38 + y, moon.get(x, y));
+            if (moon.get(x, y)) img.put(174 + x, 30 + y, moon.get(x, y));
+}
+
+// The slate the texts are written on: a dark board, a little lighter toward its middle in
+// plain rows, in a wooden frame with a chalk ledge along the bottom. Its left edge runs off the
+// screen, so the frame shows on three sides.
+void draw_slate(Image& img) {
+    uint8_t dark = colour("grey0");
+    const int left = SLATE_X0 - 2, top = SLATE_Y0 - 3, right = SLATE_X1 + 4, bottom = SLATE_Y1 + 3;
+    img.fill_rect(left, top, right - left + 1, bottom - top + 1, colour("wood3"));
+    img.frame_rect(left, top, right - left + 1, bottom - top + 1, dark);
+    img.hline(left + 1, right - 1, top + 1, colour("wood5"));
+    img.vline(right - 1, top + 1, bottom - 1, colour("wood2"));
+    img.hline(left + 1, right - 1, bottom - 1, colour("wood2"));
+    const int rows = SLATE_Y1 - SLATE_Y0 + 1;
+    for (int j = 0; j < rows; ++j) {
+        // The board is lit a little from above: a lighter band in its upper middle.
+        int t = std::abs(j - rows / 3) * 6 / rows;
+        const char* shade = t < 1 ? "t_slate2" : t < 2 ? "t_slate1" : "t_slate0";
+        img.hline(SLATE_X0, SLATE_X1, SLATE_Y0 + j, colour(shade));
+    }
+    img.hline(SLATE_X0, SLATE_X1, SLATE_Y0 - 1, dark);
+    img.vline(SLATE_X1 + 1, SLATE_Y0 - 1, SLATE_Y1 + 1, dark);
+    img.hline(SLATE_X0, SLATE_X1, SLATE_Y1 + 1, colour("wood5"));
+    // Nail heads in the frame's right corners and a stub of chalk on the ledge.
+    for (int y : {top + 1, bottom - 2}) {
+        img.fill_rect(right - 2, y, 2, 2, colour("grey5"));
+        img.put(right - 2, y, colour("grey7"));
+    }
+    img.fill_rect(150, bottom - 1, 6, 2, colour("grey8"));
+    img.hline(150, 155, bottom + 1, dark);
 }
 
 // The far hills low on the horizon, the village on them with its few lit windows, and a
@@ -251,6 +282,7 @@ ART_ITEM(titleScene) {
     draw_ground(img);
     draw_fence(img);
     draw_tufts(img);
+    draw_slate(img);
     img.blit(art("titleBench"), 0, 154);
     draw_log_wall(img);
     draw_window(img);

@@ -12,7 +12,11 @@
 namespace {
 
 constexpr int PAGE_W = 156;
-constexpr int PAGE_H = 150;
+constexpr int PAGE_H = 148;
+// The sprite is taller than the page: the game centres it at row 94, and the rows below the
+// page are left clear, so the page stands from row 4 to row 151, above the cat on the bench
+// and the lantern.
+constexpr int SPRITE_H = 180;
 // The paper inside the frame.
 constexpr int PAPER_X = 3;
 constexpr int PAPER_Y = 3;
@@ -101,12 +105,12 @@ int key_cap(Image& img, int x, int y, const std::string& name) {
 
 // The last line of the rule pages: press Enter for the next page.
 void footer(Image& img) {
-    ornament(img, 129);
+    ornament(img, 128);
     std::string press = to_cp866("Нажмите");
     int capW = text_width(to_cp866("Enter")) + 5;
     int x = (PAGE_W - text_width(press) - 4 - capW) / 2;
-    img.text(press, x, 136, colour("t_ink"));
-    key_cap(img, x + text_width(press) + 4, 134, "Enter");
+    img.text(press, x, 135, colour("t_ink"));
+    key_cap(img, x + text_width(press) + 4, 133, "Enter");
 }
 
 void header(Image& img, const std::string& title) {
@@ -304,6 +308,13 @@ void horseshoe(Image& img, int x, int y) {
     img.blit(shoe, x - 1, y - 1);
 }
 
+// The page at the top of its sprite, with the clear rows under it.
+Image standing(const Image& page) {
+    Image img(PAGE_W, SPRITE_H);
+    img.blit(page, 0, 0, false);
+    return img;
+}
+
 } // namespace
 
 ART_ITEM(titlePages0) {
@@ -318,7 +329,7 @@ ART_ITEM(titlePages0) {
     img.text(to_cp866("клавиатурный"), centred("клавиатурный"), 114, colour("t_inkblue"));
     img.text(to_cp866("тренажер"), centred("тренажер"), 124, colour("t_inkblue"));
     ornament(img, 139);
-    return img;
+    return standing(img);
 }
 
 ART_ITEM(titlePages1) {
@@ -329,7 +340,7 @@ ART_ITEM(titlePages1) {
     img.blit(glass, (PAGE_W - glass.w) / 2, 38);
     img.text(to_cp866("Идет загрузка игры"), centred("Идет загрузка игры"), 114, colour("t_ink"));
     ornament(img, 132);
-    return img;
+    return standing(img);
 }
 
 ART_ITEM(titlePages2) {
@@ -339,7 +350,7 @@ ART_ITEM(titlePages2) {
                "Нажмите клавишу с", "этим знаком, пока", "ловец не добежал", "до двери, и гость",
                "войдет в дом."});
     footer(img);
-    return img;
+    return standing(img);
 }
 
 ART_ITEM(titlePages3) {
@@ -353,7 +364,7 @@ ART_ITEM(titlePages3) {
     mark(img, TEXT_X, 64, 2);
     body(img, {"Впустите в дом", "*39* гостей - и вы", "победили!"}, 94);
     footer(img);
-    return img;
+    return standing(img);
 }
 
 ART_ITEM(titlePages4) {
@@ -368,5 +379,5 @@ ART_ITEM(titlePages4) {
     horseshoe(img, x, 98);
     img.text(luck, x + 20, 104, colour("t_inkred"));
     footer(img);
-    return img;
+    return standing(img);
 }

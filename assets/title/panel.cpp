@@ -4,6 +4,7 @@
 // 4); when it closes the cat lies down again and the lantern goes out.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "assets/tool/art.h"
@@ -163,19 +164,23 @@ CatPose cat_pose(int frame) {
 // The lantern at the end of the bench; glow 0 is out, 4 burns brightly.
 void draw_lantern(Image& img, int glow) {
     int x = 92, y = 12;
-    uint8_t glowCols[] = {colour("t_glow3"), colour("t_glow2"), colour("t_glow1")};
-    // The light falling round the lantern: a faint wide halo and a denser core.
+    // The light falling round the lantern: a round glow that fades from a warm heart to the
+    // night, in the eight steps of the lamp light, each step dithered into the next so that
+    // no ring shows. It is squashed a little so that it stays inside the panel.
     if (glow >= 2) {
-        int radius = 6 + glow * 5;
-        for (int j = -radius; j <= radius; ++j)
-            for (int i = -radius; i <= radius; ++i) {
-                double d = std::sqrt(double(i * i) + double(j * j) * 1.6);
-                if (d > radius) continue;
-                bool core = d < radius * 0.55;
-                int share = core ? 3 + glow : 2 + glow / 2;
-                int px = x + 4 + i, py = y + 9 + j;
-                if (bayer(px, py) < share && !img.get(px, py))
-                    img.put(px, py, glowCols[core ? 1 : 0]);
+        const double strength[] = {0, 0, 0.75, 0.95, 1.15};
+        const double rx = 10 + glow * 4, ry = rx * 0.78;
+        const int cx = x + 4, cy = y + 9;
+        for (int py = 0; py < PANEL_H; ++py)
+            for (int px = 0; px < PANEL_W; ++px) {
+                double dx = (px - cx) / rx, dy = (py - cy) / ry;
+                double d = std::sqrt(dx * dx + dy * dy);
+                if (d >= 1 || img.get(px, py)) continue;
+                double level = 8 * strength[glow] * std::pow(1 - d, 1.2);
+                int step = static_cast<int>(level);
+                if (bayer(px, py) < static_cast<int>((level - step) * 16)) ++step;
+                if (step > 0)
+                    img.put(px, py, colour("t_lamp" + std::to_string(std::min(step, 8) - 1)));
             }
     }
     Image lamp(PANEL_W, PANEL_H);

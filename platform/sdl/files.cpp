@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "platform/platform.h"
 #include "platform/sdl/sdl_testing.h"
 
 #ifndef KTOTAM_INSTALL_DATA_DIR
@@ -31,8 +33,11 @@ bool dataFoundHere = false;
 // The directory of the running program, or "" when it cannot be told.
 std::string executable_dir() {
     char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : backend.argv0;
+    // A name that fills the buffer may have been cut: the program's own argument then.
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    std::string exe = n > 0 && static_cast<size_t>(n) < sizeof path
+                          ? std::string(path, static_cast<size_t>(n))
+                          : backend.argv0;
     size_t slash = exe.rfind('/');
     if (slash == std::string::npos) return "";
     return slash == 0 ? "/" : exe.substr(0, slash);
@@ -43,11 +48,10 @@ bool is_file(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+// The path into buf, or null when it does not fit: a path cut short names another file.
 const char* copy_path(const std::string& path, char* buf, size_t size) {
-    if (size == 0) return buf;
-    size_t n = std::min(path.size(), size - 1);
-    std::memcpy(buf, path.data(), n);
-    buf[n] = 0;
+    if (path.size() >= size) return nullptr;
+    std::memcpy(buf, path.data(), path.size() + 1);
     return buf;
 }
 
@@ -67,8 +71,9 @@ std::vector<std::string> data_folders() {
 }
 
 std::string current_dir() {
-    char cwd[4096];
-    return getcwd(cwd, sizeof cwd) ? cwd : ".";
+    std::error_code error;
+    std::string cwd = std::filesystem::current_path(error).string();
+    return error ? "." : cwd;
 }
 
 // The player's data folder ($XDG_DATA_HOME, by default ~/.local/share), or "" when the
@@ -93,13 +98,18 @@ const char* platform_data_path(const char* name, char* buf, size_t size) {
             return copy_path(path, buf, size);
         }
     }
-    return copy_path(name, buf, size);
+    // The name alone, where nothing was found: opening it fails, and the places are reported.
+    return copy_path(name, buf, size) ? buf : copy_path("", buf, size);
 }
 
 const char* platform_data_place(int index, char* buf, size_t size) {
     std::vector<std::string> folders = data_folders();
     if (index < 0 || static_cast<size_t>(index) >= folders.size()) return nullptr;
-    return copy_path(index == 0 ? current_dir() : folders[static_cast<size_t>(index)], buf, size);
+    const std::string& folder = index == 0 ? current_dir() : folders[static_cast<size_t>(index)];
+    if (copy_path(folder, buf, size)) return buf;
+    // Only for messages: a folder too long for the buffer is shown by its end.
+    std::string shown = "..." + folder.substr(folder.size() - (size > 4 ? size - 4 : 0));
+    return copy_path(shown, buf, size) ? buf : copy_path("", buf, size);
 }
 
 // The portable layout needs a current directory the record file can be written in; a folder
@@ -109,7 +119,19 @@ const char* platform_record_path(const char* name, char* buf, size_t size) {
     bool portable = dataFoundHere || is_file(name);
     std::string home = data_home();
     if ((portable && access(".", W_OK) == 0) || home.empty()) return copy_path(name, buf, size);
-    return copy_path(home + "/ktotam/" + name, buf, size);
+    std::string folder = home + "/ktotam";
+    std::string path = folder + "/" + name;
+    // The system takes no longer path either; a cut one would name another file.
+    if (path.size() < PATH_MAX && copy_path(path, buf, size)) return buf;
+    // Said once for a folder, though the path is asked for at each visit of the results.
+    static std::string said;
+    if (said != folder) {
+        std::string line = "ktotam: the data folder " + folder +
+                           " is too long a path for the record file; records are not kept";
+        platform_console_line(line.c_str(), true);
+        said = folder;
+    }
+    return nullptr;
 }
 
 void sdl_test_forget_data_found() {

@@ -301,8 +301,8 @@ const char* platform_data_place(int index, char* buf, size_t size) {
 
 // The record file lives in the current directory, the records folder kept in IndexedDB.
 const char* platform_record_path(const char* name, char* buf, size_t size) {
-    std::snprintf(buf, size, "%s", name);
-    return buf;
+    // A name cut short would be another file's.
+    return static_cast<size_t>(std::snprintf(buf, size, "%s", name)) < size ? buf : nullptr;
 }
 
 void platform_console_line(const char* utf8, bool to_stderr) {

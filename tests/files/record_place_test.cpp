@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -68,6 +70,12 @@ class RecordPlace : public ::testing::Test {
     static std::string record_path() {
         char buf[4096];
         return sys_record_path(RECORD_FILE, buf, sizeof buf);
+    }
+    // The record path, or "" where there is none.
+    static std::string record_path_or_none() {
+        char buf[4096];
+        const char* path = sys_record_path(RECORD_FILE, buf, sizeof buf);
+        return path ? path : "";
     }
 
     // The art file looked up as the game does before it shows anything.
@@ -192,6 +200,58 @@ TEST(DataPlaces, StartWithTheCurrentDirectoryAndEndWithTheInstalledData) {
     while (sys_data_place(n, buf, sizeof buf)) last = buf, ++n;
     EXPECT_EQ(last, KTOTAM_INSTALL_DATA_DIR);
     EXPECT_EQ(sys_data_place(-1, buf, sizeof buf), nullptr);
+}
+
+// A path of exactly length characters under root, of folders of 200 characters: all its
+// folders made, so that a save cutting the record file's path short would find a place.
+fs::path long_path(const fs::path& root, size_t length) {
+    std::string path = root.string();
+    while (path.size() + 1 + 200 < length) path += "/" + std::string(200, 'd');
+    path += "/" + std::string(length - path.size() - 1, 'e');
+    fs::create_directories(fs::path(path).parent_path());
+    return path;
+}
+
+// Every file and folder under root with its contents.
+std::map<std::string, std::string> tree(const fs::path& root) {
+    std::map<std::string, std::string> all;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        all[e.path().string()] = e.is_regular_file()
+                                     ? std::string(std::istreambuf_iterator<char>(in), {})
+                                     : std::string("folder");
+    }
+    return all;
+}
+
+// A data folder whose record file's path is longer than the system takes is never cut to fit:
+// no record is kept, one line names the folder, and nothing changes anywhere.
+TEST_F(RecordPlace, ADataFolderTooLongForTheRecordPathChangesNothing) {
+    const struct {
+        const char* what;
+        size_t length;
+        bool aFile; // the data folder's own path is an existing file
+    } cases[] = {{"4095 characters", 4095, false},
+                 {"4097 characters", 4097, false},
+                 {"4095 characters ending in an existing file", 4095, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path longRoot = root / ("long" + std::to_string(n++));
+        fs::path data = long_path(longRoot, c.length);
+        if (c.aFile) std::ofstream(data) << "precious";
+        environment(home.string(), data.string());
+        look_up_art();
+        auto before = tree(root);
+        ::testing::internal::CaptureStderr();
+        read_record_file();
+        save_a_record();
+        std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(tree(root), before);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(data.string() + "/ktotam"), std::string::npos) << said;
+        EXPECT_EQ(record_path_or_none(), "") << "no path is given";
+    }
 }
 
 } // namespace

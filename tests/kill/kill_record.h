@@ -7,10 +7,21 @@
 
 #include "game/results.h"
 
-// Enters a record with a score and a name that differ from seed to seed and always qualify.
-inline void enter_record_of(int seed) {
+// A record with a score and a name that differ from seed to seed and always qualify.
+struct SeedRecord {
+    int16_t score;
+    char field[14];
+};
+
+inline SeedRecord record_of(int seed) {
+    SeedRecord r{static_cast<int16_t>(20000 + seed % 10000), {}};
     std::string name = "Run " + std::to_string(seed) + ".............";
-    char field[14] = {};
-    name.copy(field, 13);
-    insert_record(static_cast<int16_t>(20000 + seed % 10000), field);
+    name.copy(r.field, 13);
+    return r;
+}
+
+// Enters the seed's record into the table in memory.
+inline void enter_record_of(int seed) {
+    SeedRecord r = record_of(seed);
+    insert_record(r.score, r.field);
 }

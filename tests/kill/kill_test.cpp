@@ -2,11 +2,18 @@
 // The record save killed with SIGKILL at every system call it makes: the helper program does
 // one real save under ptrace and is killed on entering or leaving its n-th system call, for
 // every n. Afterwards the record file is exactly the old table or the new one, never partial
-// or missing; and the next save, run to its end, leaves no temporary file behind.
+// or missing; and the next save, run to its end, leaves no temporary file behind once what
+// the killed save left is old. The same tracing records the system calls of whole saves and
+// holds them to the order that makes a save safe.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <map>
 
 #include <cstring>
 #include <filesystem>
@@ -51,6 +58,60 @@ Bytes table_after(const std::optional<Bytes>& old, int seed) {
     return out;
 }
 
+// One system call of the save: its number and arguments, what it returned, and the names it
+// was given (the first and second path arguments of the calls that take them).
+struct Call {
+    uint64_t nr = 0;
+    uint64_t args[6] = {};
+    int64_t ret = 0;
+    std::string name, name2;
+};
+
+// A text of the traced process at address at.
+std::string peek_text(pid_t pid, uint64_t at) {
+    std::string text;
+    for (; text.size() < 4096; at += sizeof(long)) {
+        errno = 0;
+        long word = ptrace(PTRACE_PEEKDATA, pid, reinterpret_cast<void*>(at), nullptr);
+        if (errno) break;
+        for (size_t i = 0; i < sizeof word; ++i) {
+            char c = reinterpret_cast<const char*>(&word)[i];
+            if (!c) return text;
+            text += c;
+        }
+    }
+    return text;
+}
+
+// The path arguments worth naming: the openat family's second, the renames' second and fourth.
+void name_arguments(pid_t pid, Call& c) {
+    switch (c.nr) {
+    case SYS_openat:
+        c.name = peek_text(pid, c.args[1]);
+        break;
+#ifdef SYS_renameat
+    case SYS_renameat:
+#endif
+    case SYS_renameat2:
+        c.name = peek_text(pid, c.args[1]);
+        c.name2 = peek_text(pid, c.args[3]);
+        break;
+#ifdef SYS_rename
+    case SYS_rename:
+        c.name = peek_text(pid, c.args[0]);
+        c.name2 = peek_text(pid, c.args[1]);
+        break;
+#endif
+#ifdef SYS_open
+    case SYS_open:
+        c.name = peek_text(pid, c.args[0]);
+        break;
+#endif
+    default:
+        break;
+    }
+}
+
 struct HelperRun {
     bool started = false; // the helper reached the save
     bool killed = false;  // killed at the system call stop asked for (else it ran to its end)
@@ -59,7 +120,9 @@ struct HelperRun {
 
 // Runs the helper in dir with seed under ptrace; kills it at system call stop killAt of the
 // save (1 is the entry of its first call, 2 its exit, ...), or lets it end when killAt is 0.
-HelperRun run_helper(const fs::path& dir, int seed, int killAt) {
+// With calls, the save's system calls are recorded there.
+HelperRun run_helper(const fs::path& dir, int seed, int killAt,
+                     std::vector<Call>* calls = nullptr) {
     HelperRun run;
     std::string seedText = std::to_string(seed);
     pid_t pid = fork();
@@ -82,6 +145,19 @@ HelperRun run_helper(const fs::path& dir, int seed, int killAt) {
         if (ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr) != 0) break;
         if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) break; // it ended
         if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
+        if (calls) {
+            __ptrace_syscall_info info{};
+            if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) continue;
+            if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+                Call c;
+                c.nr = info.entry.nr;
+                std::copy(std::begin(info.entry.args), std::end(info.entry.args), c.args);
+                name_arguments(pid, c);
+                calls->push_back(c);
+            } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && !calls->empty()) {
+                calls->back().ret = info.exit.rval;
+            }
+        }
         if (++run.stops == killAt) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -99,6 +175,15 @@ std::set<std::string> others_in(const fs::path& dir, const std::set<std::string>
     for (auto& e : fs::directory_iterator(dir))
         if (!kept.count(e.path().filename())) names.insert(e.path().filename());
     return names;
+}
+
+// Makes what killed saves left in the folder look as old as the sweep wants a file of a
+// killed save to be: a file changed moments ago may be another save's at work.
+void age_leftovers(const fs::path& dir, const std::set<std::string>& kept) {
+    for (const std::string& name : others_in(dir, kept))
+        if (fs::is_regular_file(fs::symlink_status(dir / name)))
+            fs::last_write_time(dir / name,
+                                fs::file_time_type::clock::now() - std::chrono::hours(1));
 }
 
 class KilledSave : public ::testing::Test {
@@ -153,6 +238,8 @@ TEST_F(KilledSave, FileIsAlwaysTheOldTableOrTheNewOne) {
             if (before != Before::Leftovers)
                 for (const std::string& name : others_in(folder, {file.filename()}))
                     fs::remove(folder / name);
+            else // old enough for the sweep: this save is killed while it takes them, too
+                age_leftovers(folder, {file.filename()});
             std::optional<Bytes> old = read_file(file);
             Bytes fresh = table_after(old, seed);
             HelperRun run = run_helper(dir, seed++, killAt);
@@ -170,6 +257,7 @@ TEST_F(KilledSave, FileIsAlwaysTheOldTableOrTheNewOne) {
             ++killedRuns;
             // The next save, run to its end, makes the file whole and takes the leftovers.
             if (before != Before::Leftovers) {
+                age_leftovers(folder, {file.filename()});
                 Bytes next = table_after(read_file(file), seed);
                 ASSERT_FALSE(run_helper(dir, seed++, 0).killed);
                 ASSERT_EQ(read_file(file), next) << "after the save killed at stop " << killAt;
@@ -178,6 +266,7 @@ TEST_F(KilledSave, FileIsAlwaysTheOldTableOrTheNewOne) {
             }
         }
         // The leftovers of a whole sweep of killed saves go with the next save.
+        age_leftovers(folder, {file.filename()});
         ASSERT_FALSE(run_helper(dir, seed++, 0).killed);
         EXPECT_EQ(leftovers(), std::set<std::string>{});
         if (before == Before::Linked) { // back to a plain record file
@@ -189,6 +278,87 @@ TEST_F(KilledSave, FileIsAlwaysTheOldTableOrTheNewOne) {
     std::printf("%d saves killed, at each of the %d system call stops of a save\n", killedRuns,
                 stopsInASave);
     EXPECT_GE(killedRuns, 200);
+}
+
+// What is wrong with the system calls of one whole save over an existing record file, or ""
+// when it is safe: the folder's lock taken before the record file is opened to be read, and
+// not let go before the rename; the temporary file made new (O_CREAT with O_EXCL and
+// O_NOFOLLOW, so no planted file or link stands in for it); its data flushed before the
+// rename; the folder flushed after it. The temporary file's name goes to temp.
+std::string wrong_in_save(const std::vector<Call>& calls, std::string& temp) {
+    std::map<int64_t, const Call*> opened; // open descriptors by what opened them
+    std::optional<size_t> lockAt, readAt, renameAt, tempSyncAt, folderSyncAt, lastWriteAt;
+    int64_t folder = -1, tempFd = -1;
+    bool letGo = false;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const Call& c = calls[i];
+        auto fd = static_cast<int64_t>(c.args[0]);
+        if (c.nr == SYS_openat && c.ret >= 0) {
+            opened[c.ret] = &c;
+            if (c.name == RECORD_FILE && !(c.args[2] & O_CREAT) && !readAt) readAt = i;
+        } else if (c.nr == SYS_flock && c.ret == 0 && (c.args[1] & LOCK_EX) && !lockAt &&
+                   opened.count(fd) && (opened[fd]->args[2] & O_DIRECTORY)) {
+            lockAt = i;
+            folder = fd;
+        } else if ((c.nr == SYS_close && fd == folder) ||
+                   (c.nr == SYS_flock && fd == folder && (c.args[1] & LOCK_UN))) {
+            if (lockAt && !renameAt) letGo = true;
+        } else if ((c.nr == SYS_renameat2
+#ifdef SYS_renameat
+                    || c.nr == SYS_renameat
+#endif
+                    ) &&
+                   c.ret == 0 && c.name2 == RECORD_FILE) {
+            renameAt = i;
+            temp = c.name;
+            for (auto& [open, by] : opened)
+                if (by->name == temp) tempFd = open;
+        } else if (c.nr == SYS_write && opened.count(fd) && !renameAt) {
+            lastWriteAt = i;
+        } else if (c.nr == SYS_fsync && c.ret == 0) {
+            if (!renameAt && opened.count(fd) && !(opened[fd]->args[2] & O_DIRECTORY))
+                tempSyncAt = i;
+            if (renameAt && fd == folder) folderSyncAt = i;
+        }
+    }
+    if (!renameAt) return "no rename over the record file";
+    std::string wrong;
+    if (!lockAt) wrong += "no lock taken on the folder; ";
+    if (!readAt) wrong += "the record file not read; ";
+    if (lockAt && readAt && *lockAt > *readAt) wrong += "the record file read before the lock; ";
+    if (letGo) wrong += "the lock let go before the rename; ";
+    if (tempFd < 0) {
+        wrong += "the renamed file not opened by its name; ";
+    } else {
+        uint64_t flags = opened[tempFd]->args[2];
+        const uint64_t fresh = O_CREAT | O_EXCL | O_NOFOLLOW;
+        if ((flags & fresh) != fresh)
+            wrong += "the temporary file opened without O_CREAT|O_EXCL|O_NOFOLLOW; ";
+    }
+    if (!tempSyncAt || (lastWriteAt && *tempSyncAt < *lastWriteAt))
+        wrong += "the data not flushed before the rename; ";
+    if (!folderSyncAt) wrong += "the folder not flushed after the rename; ";
+    return wrong;
+}
+
+TEST_F(KilledSave, SaveMakesItsSystemCallsInASafeOrder) {
+    std::set<std::string> temps;
+    for (int seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE("save " + std::to_string(seed));
+        Bytes fresh = table_after(read_file(dir / RECORD_FILE), seed);
+        std::vector<Call> calls;
+        HelperRun run = run_helper(dir, seed, 0, &calls);
+        ASSERT_TRUE(run.started);
+        if (seed == 1) { // the first save made the file; from now on there is one to read
+            ASSERT_EQ(read_file(dir / RECORD_FILE), fresh);
+            continue;
+        }
+        std::string temp;
+        EXPECT_EQ(wrong_in_save(calls, temp), "");
+        temps.insert(temp);
+        ASSERT_EQ(read_file(dir / RECORD_FILE), fresh);
+    }
+    EXPECT_EQ(temps.size(), 2u) << "the temporary file has the same name in every save";
 }
 
 } // namespace

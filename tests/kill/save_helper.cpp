@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's record save, once, for the kill test: reads the record file of the current
-// directory into the table, enters one record made from SEED, stops itself with SIGSTOP (the
-// tracer's sign that the save begins), saves, and ends.
+// directory into the table, stops itself with SIGSTOP (the tracer's sign that the save
+// begins), saves one record made from SEED as the results screen does, and ends.
 //
 //   kill-save-helper DIR SEED
 #include <unistd.h>
@@ -15,8 +15,8 @@
 int main(int argc, char** argv) {
     if (argc != 3 || chdir(argv[1]) != 0) return 2;
     read_record_file();
-    enter_record_of(std::atoi(argv[2]));
+    SeedRecord r = record_of(std::atoi(argv[2]));
     raise(SIGSTOP);
-    save_record_file();
+    save_record(r.score, r.field);
     _exit(0);
 }

@@ -4,6 +4,7 @@
 // then checks the exit status, the status line, the record file and the snapshots.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,9 +202,9 @@ class Scenario : public ::testing::Test {
     fs::path record_file() const { return dir / "ZARN1-R.REC"; }
 
     // Runs ktotam-replay with the arguments; its output goes to files of the scratch directory.
-    Outcome replay(const std::vector<std::string>& args) {
+    Outcome replay(const std::vector<std::string>& args, const char* program = KTOTAM_REPLAY) {
         fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-        std::vector<std::string> argv = {KTOTAM_REPLAY};
+        std::vector<std::string> argv = {program};
         argv.insert(argv.end(), args.begin(), args.end());
         pid_t pid = fork();
         if (pid == 0) {
@@ -295,6 +298,44 @@ TEST_F(Scenario, BackspaceAfterCatchesAndCapturesScoresByTheFormula) {
     for (Bytes& d : defaults(0, 12)) expected.push_back(d);
     EXPECT_EQ(read_file(record_file()), table(expected))
         << caught << " caught, " << misses << " missed";
+}
+
+// Thirteen games on one folder, started together, each ending with a record at about the same
+// moment: each save builds on the file as the others left it, so all thirteen names stay.
+TEST_F(Scenario, ThirteenGamesAtOnceKeepAllTheirRecords) {
+    copy_assets();
+    std::string winning = read_text(script("record_win.replay"));
+    size_t at = winning.find("type Ёж");
+    ASSERT_NE(at, std::string::npos);
+    std::vector<pid_t> games;
+    for (int n = 1; n <= 13; ++n) {
+        std::string text = winning;
+        text.replace(at, std::string("type Ёж").size(), "type Game " + std::to_string(n));
+        fs::path s = dir / ("game" + std::to_string(n) + ".replay");
+        write_file(s, Bytes(text.begin(), text.end()));
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
+            execl(KTOTAM_REPLAY, KTOTAM_REPLAY, "--dir", dir.c_str(), s.c_str(), nullptr);
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        games.push_back(pid);
+    }
+    for (pid_t pid : games) {
+        int ws = 0;
+        ASSERT_EQ(waitpid(pid, &ws, 0), pid);
+        EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << ws;
+    }
+    Bytes file = read_file(record_file());
+    ASSERT_EQ(file.size(), 208u);
+    std::set<std::string> names;
+    for (size_t k = 0; k < 13; ++k) names.insert(reinterpret_cast<const char*>(&file[k * 16]));
+    std::set<std::string> expected;
+    for (int n = 1; n <= 13; ++n)
+        expected.insert("Game " + std::to_string(n) +
+                        std::string(13 - 5 - std::to_string(n).size(), '.'));
+    EXPECT_EQ(names, expected);
 }
 
 // --- The quit dialog ----------------------------------------------------------------------------
@@ -497,15 +538,33 @@ TEST_P(BadScriptLine, EndsWithStatusTwoNamingTheLine) {
     EXPECT_EQ(r.out, "") << "nothing was to run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenario, BadScriptLine,
-                         ::testing::Values("wait soon", "wait -5", "key Hyper", "key ab", "type",
-                                           "type 5 €", "snap", "bot on later", "bot on 70000",
-                                           "bot maybe", "jump 5",
-                                           // beyond what the virtual clock holds: the
-                                           // microseconds would wrap round to 0.384 ms
-                                           "wait 18446744073709552", "wait 144115188075856",
-                                           "wait 99999999999999999999999",
-                                           "bot on 99999999999999999999"));
+INSTANTIATE_TEST_SUITE_P(
+    Scenario, BadScriptLine,
+    ::testing::Values("wait soon", "wait -5", "key Hyper", "key ab", "type", "type 5 €", "snap",
+                      "bot on later", "bot on 70000", "bot maybe", "jump 5",
+                      // beyond what the virtual clock holds: the
+                      // microseconds would wrap round to 0.384 ms
+                      "wait 18446744073709552", "wait 144115188075856",
+                      "wait 99999999999999999999999", "bot on 99999999999999999999",
+                      // malformed UTF-8: "/" written long, a surrogate
+                      // half, past U+10FFFF, a character cut short
+                      "type \xC0\xAF", "key \xC0\xAF", "type a\xE0\x80\xAF", "type \xED\xA0\x80",
+                      "type \xF4\x90\x80\x80", "type \xD0"));
+
+// A script that is not a regular file is refused before anything runs: a folder would read as
+// an empty script, a FIFO would wait for a writer forever.
+TEST_F(Scenario, AScriptThatIsNoRegularFileEndsWithStatusTwo) {
+    copy_assets();
+    fs::path fifo = dir / "fifo.replay";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& script : {fs::path(dir), fifo, fs::path("/dev/null")}) {
+        SCOPED_TRACE(script);
+        Outcome r = replay({"--dir", dir.string(), "--limit", "1000", script.string()});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(script.string()), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
 
 TEST_F(Scenario, WaitsThatAddUpBeyondTheClockAreABadLine) {
     fs::path s = dir / "long.replay";
@@ -561,6 +620,100 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"ScriptMissing", {"/no/such/dir/x.replay"}},
         CommandLineCase{"DirectoryMissing", {"--dir", "/no/such/dir", "SCRIPT"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- The journal ---------------------------------------------------------------------------------
+
+struct JournalCase {
+    const char* name;
+    const char* script;
+    long limitMs;
+    std::vector<std::string> endings; // "ended" of each line, in order
+};
+
+class JournalKept : public Scenario, public ::testing::WithParamInterface<JournalCase> {};
+
+// The same script run by the runner with the journal and by one built without it: the same
+// pictures, the same record file, the same end; only the first has a journal, a line a game.
+TEST_P(JournalKept, AndTheGameIsTheSameWithoutIt) {
+    const JournalCase& c = GetParam();
+    fs::path base = dir;
+    std::map<std::string, fs::path> dirs;
+    std::map<std::string, Outcome> outcomes;
+    for (auto [which, program] :
+         {std::pair{"on", KTOTAM_REPLAY}, {"off", KTOTAM_REPLAY_NOJOURNAL}}) {
+        dir = base / which;
+        snaps = dir / "snaps";
+        fs::create_directories(snaps);
+        copy_assets();
+        outcomes[which] = replay({"--dir", dir.string(), "--snap-dir", snaps.string(), "--limit",
+                                  std::to_string(c.limitMs), script(c.script).string()},
+                                 program);
+        dirs[which] = dir;
+    }
+    dir = base;
+    EXPECT_EQ(outcomes["on"].status, 0) << outcomes["on"].err;
+    EXPECT_EQ(outcomes["on"].status, outcomes["off"].status);
+    EXPECT_EQ(outcomes["on"].last_line, outcomes["off"].last_line);
+    fs::path on = dirs["on"], off = dirs["off"];
+    EXPECT_EQ(read_file(on / "ZARN1-R.REC"), read_file(off / "ZARN1-R.REC"));
+    int shots = 0;
+    for (const auto& e : fs::directory_iterator(off / "snaps")) {
+        ++shots;
+        EXPECT_EQ(read_file(e.path()), read_file(on / "snaps" / e.path().filename()))
+            << e.path().filename();
+    }
+    EXPECT_EQ(shots, std::distance(fs::directory_iterator(on / "snaps"), fs::directory_iterator{}));
+    EXPECT_FALSE(fs::exists(off / "ktotam-journal.jsonl"));
+    std::istringstream lines(read_text(on / "ktotam-journal.jsonl"));
+    std::vector<std::string> endings;
+    for (std::string line; std::getline(lines, line);) {
+        size_t at = line.find("\"ended\":\"");
+        ASSERT_NE(at, std::string::npos) << line;
+        endings.push_back(line.substr(at + 9, line.find('"', at + 9) - at - 9));
+    }
+    EXPECT_EQ(endings, c.endings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenario, JournalKept,
+    ::testing::Values(
+        JournalCase{"FiveWins", "five_modes.replay", 2000000, {"won", "won", "won", "won", "won"}},
+        JournalCase{"Backspace", "backspace_catches.replay", 300000, {"backspace"}},
+        JournalCase{"QuitInTheGame", "quit_game.replay", 400000, {"quit"}},
+        JournalCase{"QuitBeforeAGame", "quit_menu.replay", 400000, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two games ending at the same moment, in the same folder: both lines are there, whole.
+TEST_F(Scenario, TwoGamesEndingAtOnceBothKeepTheirLines) {
+    copy_assets();
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 2; ++i) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            std::string d = dir.string(), s = script("quit_game.replay").string();
+            std::FILE* o = std::freopen("/dev/null", "w", stdout);
+            if (!o) _exit(127);
+            execl(KTOTAM_REPLAY, KTOTAM_REPLAY, "--dir", d.c_str(), "--limit", "400000", s.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int ws = 0;
+        ASSERT_EQ(waitpid(pid, &ws, 0), pid);
+        EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
+    }
+    std::string text = read_text(dir / "ktotam-journal.jsonl");
+    std::istringstream lines(text);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) got.push_back(line);
+    ASSERT_EQ(got.size(), 2u) << text;
+    EXPECT_EQ(got[0], got[1]) << "the same game twice";
+    EXPECT_EQ(got[0].front(), '{');
+    EXPECT_EQ(got[0].back(), '}');
+    EXPECT_EQ(text.back(), '\n');
+}
 
 TEST_F(Scenario, TimeLimitEndsTheRunWithStatus124) {
     copy_assets();

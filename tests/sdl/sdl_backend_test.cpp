@@ -304,7 +304,8 @@ TEST(SdlDataPath, LooksInTheCurrentDirectoryThenBesideTheProgram) {
     std::remove(inData.c_str());
     EXPECT_EQ(lookup(), name) << "nothing found: the bare name, so the open fails";
     char tiny[4];
-    EXPECT_STREQ(platform_data_path(name.c_str(), tiny, sizeof tiny), "kto") << "cut to fit";
+    EXPECT_STREQ(platform_data_path(name.c_str(), tiny, sizeof tiny), "")
+        << "never cut to another file's name: an empty one, which opens nothing";
     if (madeDataDir) rmdir(dataDir.c_str());
     EXPECT_EQ(chdir(oldCwd), 0);
     rmdir(work);

@@ -123,10 +123,11 @@ TEST(BuiltFiles, TextsReadOnTheirBackgrounds) {
     EXPECT_GE(contrast(palette, 12, 25), 4.5);
     EXPECT_GE(contrast(palette, 14, 25), 4.5);
     EXPECT_GE(contrast(palette, 12, 4), 4.5);
-    // The menu, result and table texts on every colour of the title backdrop's text area.
+    // The menu, result and table texts on every colour of the title backdrop where they are
+    // written: columns 2 to 169, rows 10 to 149 (the frame of the slate around them is not).
     std::set<int> area;
-    for (int y = 0; y <= 155; ++y)
-        for (int x = 0; x <= 185; ++x) area.insert(backdrop[y * 320 + x]);
+    for (int y = 10; y <= 149; ++y)
+        for (int x = 2; x <= 169; ++x) area.insert(backdrop[y * 320 + x]);
     for (int text : {10, 11, 12, 14})
         for (int background : area)
             EXPECT_GE(contrast(palette, text, background), 4.5)

@@ -37,6 +37,15 @@ TEST(Codepage, Utf8DecodingPassesOverBadBytes) {
          1, 0xFFFD},         // a continuation byte missing: "a" is read next
         {"\x80", 1, 0xFFFD}, // a continuation byte alone
         {"\xFF", 1, 0xFFFD},
+        {"\xC0\xAF", 2, 0xFFFD},           // "/" written in two bytes
+        {"\xE0\x80\xAF", 3, 0xFFFD},       // and in three
+        {"\xF0\x80\x80\xAF", 4, 0xFFFD},   // and in four
+        {"\xC2\x80", 2, 0x80},             // the shortest of each length is taken
+        {"\xE0\xA0\x80", 3, 0x800},        //
+        {"\xF0\x90\x80\x80", 4, 0x10000},  //
+        {"\xED\xA0\x80", 3, 0xFFFD},       // a surrogate half
+        {"\xF4\x90\x80\x80", 4, 0xFFFD},   // beyond U+10FFFF
+        {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF}, // the last code point
     };
     for (const Case& c : cases) {
         uint32_t cp = 0;

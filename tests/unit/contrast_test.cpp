@@ -4,7 +4,8 @@
 // with wrong keys, a capture and the parade, the name entry, the record table, the play-again
 // question, a second game ended early, the results without a record), and for each glyph cell
 // the text routines report, the contrast between its ink and every pixel under the cell must
-// be at least 4.5:1 (WCAG 2). The lowest ratio of each screen is printed with its text.
+// be at least 4.5:1 (WCAG 2). The lowest ratio of each screen is printed with its text. The
+// chosen line's colour is also held apart from the plain text's by its CIEDE2000 distance.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -47,6 +48,115 @@ double contrast(const uint8_t* palette, uint8_t a, uint8_t b) {
     double la = luminance(palette, a), lb = luminance(palette, b);
     if (la < lb) std::swap(la, lb);
     return (la + 0.05) / (lb + 0.05);
+}
+
+// The chosen line (colour 14) must stand apart from the plain text (colour 12) at a glance,
+// not only by its contrast on the backdrop: a CIEDE2000 distance of 25 is far more than the
+// 2 to 5 at which two colours begin to look alike.
+constexpr double CHOSEN_DISTANCE_MINIMUM = 25;
+
+struct Lab {
+    double l, a, b;
+};
+
+// CIELAB (D65 white) of a palette entry as the display shows it.
+Lab lab_of(const uint8_t* palette, uint8_t index) {
+    double lin[3];
+    for (int c = 0; c < 3; ++c) {
+        double s = platform_dac_to_8bit(palette[index * 3 + c]) / 255.0;
+        lin[c] = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    }
+    double x = (0.4124564 * lin[0] + 0.3575761 * lin[1] + 0.1804375 * lin[2]) / 0.95047;
+    double y = 0.2126729 * lin[0] + 0.7151522 * lin[1] + 0.0721750 * lin[2];
+    double z = (0.0193339 * lin[0] + 0.1191920 * lin[1] + 0.9503041 * lin[2]) / 1.08883;
+    auto f = [](double t) {
+        return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116;
+    };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+// The CIEDE2000 colour difference (Sharma, Wu and Dalal's formulation).
+double ciede2000(Lab p, Lab q) {
+    const double PI = 3.14159265358979323846;
+    auto deg = [PI](double r) { return r * 180 / PI; };
+    auto rad = [PI](double d) { return d * PI / 180; };
+    double c1 = std::hypot(p.a, p.b), c2 = std::hypot(q.a, q.b);
+    double cMean7 = std::pow((c1 + c2) / 2, 7);
+    double g = 0.5 * (1 - std::sqrt(cMean7 / (cMean7 + std::pow(25.0, 7))));
+    double a1 = (1 + g) * p.a, a2 = (1 + g) * q.a;
+    double cp1 = std::hypot(a1, p.b), cp2 = std::hypot(a2, q.b);
+    auto hue = [&](double b, double a) {
+        if (a == 0 && b == 0) return 0.0;
+        double h = deg(std::atan2(b, a));
+        return h < 0 ? h + 360 : h;
+    };
+    double h1 = hue(p.b, a1), h2 = hue(q.b, a2);
+    double dL = q.l - p.l, dC = cp2 - cp1, dh = 0;
+    if (cp1 * cp2 != 0) {
+        dh = h2 - h1;
+        if (dh > 180) dh -= 360;
+        if (dh < -180) dh += 360;
+    }
+    double dH = 2 * std::sqrt(cp1 * cp2) * std::sin(rad(dh / 2));
+    double lMean = (p.l + q.l) / 2, cpMean = (cp1 + cp2) / 2, hMean = h1 + h2;
+    if (cp1 * cp2 != 0) {
+        if (std::abs(h1 - h2) <= 180)
+            hMean = (h1 + h2) / 2;
+        else
+            hMean = h1 + h2 < 360 ? (h1 + h2 + 360) / 2 : (h1 + h2 - 360) / 2;
+    }
+    double t = 1 - 0.17 * std::cos(rad(hMean - 30)) + 0.24 * std::cos(rad(2 * hMean)) +
+               0.32 * std::cos(rad(3 * hMean + 6)) - 0.20 * std::cos(rad(4 * hMean - 63));
+    double dTheta = 30 * std::exp(-std::pow((hMean - 275) / 25, 2));
+    double cpMean7 = std::pow(cpMean, 7);
+    double rc = 2 * std::sqrt(cpMean7 / (cpMean7 + std::pow(25.0, 7)));
+    double l50 = (lMean - 50) * (lMean - 50);
+    double sl = 1 + 0.015 * l50 / std::sqrt(20 + l50);
+    double sc = 1 + 0.045 * cpMean, sh = 1 + 0.015 * cpMean * t;
+    double rt = -std::sin(rad(2 * dTheta)) * rc;
+    return std::sqrt(std::pow(dL / sl, 2) + std::pow(dC / sc, 2) + std::pow(dH / sh, 2) +
+                     rt * (dC / sc) * (dH / sh));
+}
+
+// Pairs of the published CIEDE2000 test data: a blue pair, one colour on the neutral axis, two
+// large differences, a green pair and two colours near black.
+TEST(Contrast, ColourDifferenceMatchesThePublishedTestData) {
+    struct Case {
+        Lab p, q;
+        double expected;
+    };
+    const Case cases[] = {
+        {{50.0000, 2.6772, -79.7751}, {50.0000, 0.0000, -82.7485}, 2.0425},
+        {{50.0000, -1.0000, 2.0000}, {50.0000, 0.0000, 0.0000}, 2.3669},
+        {{50.0000, 2.5000, 0.0000}, {73.0000, 25.0000, -18.0000}, 27.1492},
+        {{50.0000, 2.5000, 0.0000}, {61.0000, -5.0000, 29.0000}, 22.8977},
+        {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+        {{2.0776, 0.0795, -1.1350}, {0.9033, -0.0636, -0.5514}, 0.9082},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(ciede2000(c.p, c.q), c.expected, 5e-5) << c.expected;
+        EXPECT_NEAR(ciede2000(c.q, c.p), c.expected, 5e-5) << c.expected << ", swapped";
+    }
+}
+
+TEST(Contrast, TheChosenLineStandsApartFromThePlainText) {
+    fresh_machine();
+    std::string dir = scratch_dir();
+    release_catalogue();
+    std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::copy_file(data_dir() + "/zarn1-h.pic", dir + "/zarn1-h.pic");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    load_title_assets();
+    ASSERT_EQ(chdir(here.c_str()), 0);
+    const uint8_t* palette = titlePalette;
+    Lab plain = lab_of(palette, 12), chosen = lab_of(palette, 14);
+    double distance = ciede2000(plain, chosen);
+    std::printf("colour 12 L*a*b* (%.1f, %.1f, %.1f), colour 14 (%.1f, %.1f, %.1f): "
+                "CIEDE2000 %.1f, contrast %.2f:1\n",
+                plain.l, plain.a, plain.b, chosen.l, chosen.a, chosen.b, distance,
+                contrast(palette, 12, 14));
+    EXPECT_GE(distance, CHOSEN_DISTANCE_MINIMUM);
+    release_catalogue();
 }
 
 // One cell as the text routines reported it, with the worst pixel found under it.

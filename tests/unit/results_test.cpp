@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,37 @@ TEST_F(RecordTableTest, ALinkedRecordFileIsReadAndItsTargetSaved) {
     EXPECT_EQ(std::memcmp(read_bytes(file()).data(), "top..........", 13), 0);
 }
 
+// In a folder everyone may write (as /tmp is), another user's link at the record file's name
+// is not followed when reading, as the save does not follow it: the table never shows what a
+// file the player may read, and the planter may not, holds. The folder owner's link is.
+TEST_F(RecordTableTest, AnotherUsersLinkInASharedFolderIsNotRead) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the superuser can act as a second user here";
+    std::string shared = dir + "/shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    std::string secret = dir + "/secret";
+    write_bytes(secret, thirteen_records());
+    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+    std::string link = shared + "/" + RECORD_FILE;
+    std::string outcome = in_child([&]() -> std::string {
+        if (!become_unprivileged()) return "skip: the user cannot be changed";
+        return symlink(secret.c_str(), link.c_str()) == 0 ? "" : "skip: no link can be made";
+    });
+    if (skipped(outcome)) GTEST_SKIP() << outcome;
+    ASSERT_EQ(outcome, "");
+    ASSERT_EQ(chdir(shared.c_str()), 0);
+    Bytes before = table_bytes();
+    read_record_file();
+    EXPECT_EQ(table_bytes(), before) << "the planted link was read";
+    save_record(500, "Mine.........");
+    EXPECT_EQ(read_bytes(secret), thirteen_records());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    // The same link made by the folder's owner is the player's own doing: it is followed.
+    ASSERT_EQ(lchown(link.c_str(), 0, 0), 0);
+    read_record_file();
+    EXPECT_EQ(table_bytes(), thirteen_records());
+}
+
 // A link planted at a name a save might use (the fixed temporary name of earlier versions)
 // leads nowhere the save goes: its target stays, the record file is saved all the same.
 TEST_F(RecordTableTest, APlantedLinkBesideTheRecordFileIsNotFollowed) {
@@ -364,6 +396,83 @@ TEST_F(RecordTableTest, APlantedLinkBesideTheRecordFileIsNotFollowed) {
     EXPECT_TRUE(fs::is_symlink(file() + ".new"));
     EXPECT_FALSE(fs::is_symlink(file()));
     EXPECT_EQ(read_bytes(file()), table_bytes());
+}
+
+// A table as a record file holds it: the records given entered one after the other into the
+// default table, as the games that saved them would have.
+Bytes file_of(const std::vector<std::pair<const char*, int16_t>>& entered) {
+    std::copy(defaults.begin(), defaults.end(), recordTable);
+    for (auto [name, score] : entered) insert_record(score, name);
+    return table_bytes();
+}
+
+// A record saved after another game changed the file since this one read it: the save builds
+// on the file as it is then, so no game's record is lost to another's.
+TEST_F(RecordTableTest, ASaveKeepsWhatAnotherGameSavedMeanwhile) {
+    // Names as the name field holds them: 13 characters and the 0 byte.
+    const char *ONE = "One..........", *TWO = "Two..........", *OLD = "Old..........";
+    const Bytes many = thirteen_records(); // P1..P13 with 1000 .. 400
+    std::copy(defaults.begin(), defaults.end(), recordTable);
+    for (int k = 1; k <= RECORDS; ++k) set_entry(k, ("B" + std::to_string(k)).c_str(), 5000);
+    const Bytes better = table_bytes();
+    const Bytes twoOnTop = file_of({{TWO, 2000}});
+    const Bytes shortFile(twoOnTop.begin(), twoOnTop.begin() + RECORD_BYTES);
+    struct Case {
+        const char* what;
+        std::optional<Bytes> whenRead;  // the file as the results screen opened (none: no file)
+        std::optional<Bytes> meanwhile; // what another game left in it before the save
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"another game's record on an empty table", std::nullopt, file_of({{TWO, 27}}),
+         file_of({{TWO, 27}, {ONE, 450}})},
+        {"another game's better record", file_of({{OLD, 30}}), file_of({{OLD, 30}, {TWO, 50}}),
+         file_of({{OLD, 30}, {TWO, 50}, {ONE, 450}})},
+        {"the file gone meanwhile: the table as read", file_of({{OLD, 30}}), std::nullopt,
+         file_of({{OLD, 30}, {ONE, 450}})},
+        {"only better records now: the file stays", many, better, better},
+        {"a short file meanwhile: only its bytes replace the table as read", many, shortFile,
+         [&] {
+             std::copy(defaults.begin(), defaults.end(), recordTable);
+             table_from_bytes(many.data(), many.size());
+             table_from_bytes(shortFile.data(), shortFile.size());
+             insert_record(450, ONE);
+             return table_bytes();
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file());
+        std::copy(defaults.begin(), defaults.end(), recordTable);
+        if (c.whenRead) write_bytes(file(), *c.whenRead);
+        read_record_file();
+        ASSERT_TRUE(score_qualifies(450));
+        if (c.meanwhile)
+            write_bytes(file(), *c.meanwhile);
+        else
+            std::filesystem::remove(file());
+        save_record(450, ONE);
+        EXPECT_EQ(read_bytes(file()), c.expected);
+        EXPECT_EQ(table_bytes(), c.expected) << "the table shown is the one saved";
+    }
+}
+
+// One game alone writes what entering the record into the table it read would give.
+TEST_F(RecordTableTest, ASaveAloneWritesTheTableWithTheRecordInserted) {
+    for (const Bytes& start : {Bytes{}, thirteen_records(), Bytes(20, 'x')}) {
+        std::filesystem::remove(file());
+        std::copy(defaults.begin(), defaults.end(), recordTable);
+        if (!start.empty()) write_bytes(file(), start);
+        read_record_file();
+        insert_record(900, "Alone........");
+        Bytes expected = table_bytes();
+        std::filesystem::remove(file());
+        std::copy(defaults.begin(), defaults.end(), recordTable);
+        if (!start.empty()) write_bytes(file(), start);
+        read_record_file();
+        save_record(900, "Alone........");
+        EXPECT_EQ(read_bytes(file()), expected) << start.size() << " bytes before";
+    }
 }
 
 struct LineCase {

@@ -483,16 +483,23 @@ TEST_F(Services, ReplaceFileRemovesTheTemporaryFilesOfKilledSaves) {
     // What killed saves leave: hidden files of the name, a dot and ten letters or digits.
     for (const char* name : {".records.dat.ABCDEFGHIJ", ".records.dat.0123456789"})
         write_bytes(dir + "/" + name, {1, 2});
-    // Not theirs: other names, another user's file, and the file of a save still running.
+    // Not theirs: other names, another user's file, the file of a save still running, and one
+    // written moments ago (a save at work that has not locked it yet).
     const std::set<std::string> kept = {".records.dat.ABCDEFGHI",  ".records.dat.ABCDEFGHIJK",
                                         ".records.dat.ABCDEFGHI-", ".records.da.ABCDEFGHIJ",
                                         "records.dat.ABCDEFGHIJ",  ".records.dat.RUNNINGNOW",
                                         ".records.dat.SOMEONEXYZ"};
     for (const std::string& name : kept) write_bytes(dir + "/" + name, {3});
+    // All of them as old as a killed save's leftovers, but for the one just written.
+    auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        std::filesystem::last_write_time(e.path(), hourAgo);
+    write_bytes(dir + "/.records.dat.JUSTNOW123", {4});
+    std::set<std::string> expectKept = kept;
+    expectKept.insert(".records.dat.JUSTNOW123");
     int running = open((dir + "/.records.dat.RUNNINGNOW").c_str(), O_RDONLY);
     ASSERT_GE(running, 0);
     ASSERT_EQ(flock(running, LOCK_EX), 0);
-    std::set<std::string> expectKept = kept;
     if (geteuid() == 0) {
         ASSERT_EQ(chown((dir + "/.records.dat.SOMEONEXYZ").c_str(), 65534, 65534), 0);
     } else {

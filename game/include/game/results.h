@@ -34,3 +34,8 @@ void format_record_line(int position, char* out, size_t size);
 void read_record_file();
 // Writes the table as a whole or not at all.
 void save_record_file();
+// Enters a new record and saves the table: under the record file's lock the table is read
+// again, the record inserted into it and the table written, so that records other games saved
+// since the table was read stay. The table in memory holds the record also when it cannot be
+// saved.
+void save_record(int16_t score, const char* name);

@@ -135,12 +135,15 @@ int64_t platform_calendar_time();
 // backend keeps its data files. Writes a path into buf (size bytes) and returns buf.
 const char* platform_data_path(const char* name, char* buf, size_t size);
 // The folders platform_data_path looks in, in its order, for messages: index 0 is the first,
-// null past the last; the current directory is given as its full path. Writes into buf.
+// null past the last; the current directory is given as its full path. Writes into buf; a
+// folder too long for it is shown by its end.
 const char* platform_data_place(int index, char* buf, size_t size);
 // Where the record file of this name is kept: in the current directory when the program runs
 // from a folder of its own (a data file was found there, or a file of this name is there),
 // otherwise wherever the backend keeps a player's files. The folder may not exist yet. Writes
-// a path into buf (size bytes) and returns buf.
+// a path into buf (size bytes) and returns buf; a path that does not fit, or that the system
+// would not take, is never cut: the backend says so on standard error, naming the folder,
+// and returns null (no record is read or kept).
 const char* platform_record_path(const char* name, char* buf, size_t size);
 // One line of text (UTF-8) and a line break, on standard output or standard error.
 void platform_console_line(const char* utf8, bool to_stderr);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 // Called once by the program's entry before anything else, with its command line.
 void sys_start(int argc, char** argv);
@@ -33,7 +35,8 @@ const char* sys_data_place(int index, char* buf, size_t size);
 // for: path is the file that was opened and found damaged, or null when none could be opened.
 void sys_report_asset(const char* name, const char* path);
 // Where the record file of this name is kept: the current directory or the player's data
-// folder, as the platform keeps it. Writes a path into buf (size bytes) and returns buf.
+// folder, as the platform keeps it. Writes a path into buf (size bytes) and returns buf, or
+// returns null, having said why on standard error, when the path would have to be cut.
 const char* sys_record_path(const char* name, char* buf, size_t size);
 // Makes the folder the file path lies in, with the folders above it, where they are missing;
 // false when one cannot be made.
@@ -60,11 +63,35 @@ bool sys_feof(Stream* s);
 // old contents or the new ones. Where name is a symbolic link, the file it leads to is the one
 // replaced. The bytes go to a new temporary file beside it (a name nobody can plant), created
 // with the old file's permission bits, flushed to the disk and renamed over it; the folder is
-// then flushed too. Temporary files left by an earlier save that was killed are removed first.
+// then flushed too. Temporary files left long ago by a save that was killed are removed first.
 // Nothing is done, and false returned, where the old file exists but is no regular file or
 // cannot be both read and written: the save must never take the place of what it could not
 // read. On any failure the old file stays as it was and no temporary file is left.
 bool sys_replace_file(const char* name, const void* bytes, size_t size);
+// Makes the new contents of a file from what it holds: bytes (size bytes) hold the file's
+// first bytes as they are now, got of them (-1 when there is no file yet); returns how many of
+// bytes to write, or -1 to leave the file as it is.
+using FileUpdate = long (*)(uint8_t* bytes, size_t size, long got, void* context);
+// Rewrites the file name from what it holds at this moment, as sys_replace_file replaces it.
+// Every rewrite of a file in a folder holds the folder's lock from reading the file to the
+// rename, so two programs saving at once each build on what the other wrote. False, with the
+// file as it was, where sys_replace_file would refuse it, where it cannot be read, or where
+// another program holds the lock for seconds.
+bool sys_update_file(const char* name, uint8_t* bytes, size_t size, FileUpdate update,
+                     void* context);
+// Adds the bytes at the end of the file name (made when missing) in one write, then flushes
+// them to the disk: two programs appending at once each add their bytes whole, and a crash
+// leaves the file as it was or with the bytes added. Only a regular file is written, and
+// opening never waits. Held under an exclusive lock of the file while it writes, so a rewrite
+// of the file under that lock (sys_rewrite_file) never loses what was added; false on any
+// failure.
+bool sys_append_file(const char* name, const void* bytes, size_t size);
+// Rewrites the file name under the lock sys_append_file takes: rewrite is given the file's
+// bytes and gives the new ones, which replace the file as sys_replace_file does; when it
+// returns false the file is left alone. False when nothing was replaced.
+bool sys_rewrite_file(
+    const char* name,
+    const std::function<bool(const std::string& bytes, std::string& out)>& rewrite);
 
 // Heap blocks of up to 65535 bytes; null when there is not enough memory. Each block knows
 // its size, so that readers of outside data can check what a block really holds.

@@ -37,7 +37,8 @@ constexpr uint32_t cp866_to_unicode(uint8_t code) {
 }
 
 // Decodes one UTF-8 character from s (n bytes); returns its length (at least 1 for n > 0)
-// and stores the code point, or 0xFFFD for a malformed sequence.
+// and stores the code point, or 0xFFFD for a malformed sequence (overlong forms, surrogates
+// and code points beyond U+10FFFF included).
 constexpr size_t utf8_decode(const char* s, size_t n, uint32_t* codepoint) {
     if (n == 0) return 0;
     auto b = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
@@ -55,6 +56,10 @@ constexpr size_t utf8_decode(const char* s, size_t n, uint32_t* codepoint) {
         }
         cp = (cp << 6) | (b(i) & 0x3Fu);
     }
+    // A character written longer than it needs (an overlong form: C0 AF for "/"), a surrogate
+    // half, or beyond U+10FFFF is malformed too: its bytes are taken as one bad character.
+    constexpr uint32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < SHORTEST[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
     *codepoint = cp;
     return len;
 }

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One game as the journal keeps it, and its line of JSON.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+// The journal's file, beside the record file.
+constexpr const char* JOURNAL_FILE = "ktotam-journal.jsonl";
+// The version of the lines this program writes; lines of another version are foreign.
+constexpr int JOURNAL_VERSION = 1;
+
+// What one character did in one game.
+struct CharacterLog {
+    int shown = 0;                       // visitors carrying it that reached the door
+    int caught = 0;                      // let in
+    int missed = 0;                      // taken away
+    std::vector<int> reactionMs;         // door to the right key, one for each visitor let in
+    std::map<std::string, int> confused; // wrong keys typed while it waited (UTF-8) -> count
+};
+
+struct JournalEntry {
+    int64_t started = 0; // calendar time, seconds since 1970
+    int seconds = 0;     // how long the game lasted on the game's clock
+    int mode = 0;        // 1..5
+    int caught = 0;      // visitors let in
+    int missed = 0;      // visitors taken away
+    int wrong = 0;       // the game's own count of frames that ended with a wrong key
+    int keystrokesWrong = 0;
+    int score = 0;
+    bool record = false;
+    std::string ended; // "won", "backspace", "quit"
+    bool practice = false;
+    std::map<std::string, CharacterLog> chars; // by the character as UTF-8
+};
+
+// ISO 8601 in UTC ("2026-12-25T09:30:00Z"), and back; nullopt for a text that is none.
+std::string iso_time(int64_t seconds);
+std::optional<int64_t> parse_iso_time(const std::string& text);
+
+// The entry as one line of JSON, without the line break.
+std::string entry_line(const JournalEntry& entry);
+void to_json(nlohmann::json& j, const JournalEntry& entry);
+// An entry of this version read back; nullopt for anything else (another version, a field
+// missing or of the wrong kind, numbers out of their range).
+std::optional<JournalEntry> entry_from_json(const nlohmann::json& j);
+
+// The UTF-8 of a code page 866 character.
+std::string character_utf8(uint8_t cp866);

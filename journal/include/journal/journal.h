@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The practice journal: it listens to the game and appends one line of JSON for every game
+// played to ktotam-journal.jsonl, beside the record file.
+#pragma once
+
+#include <string>
+
+#include "game/observer.h"
+
+// Starts keeping the journal: every game played from now on is appended to path when it ends
+// (an empty path: the journal file beside the record file). A game still waiting for its
+// results when the program ends is written then.
+void journal_start(const std::string& path = "");
+// Stops listening; nothing more is written.
+void journal_stop();
+// Marks the games played from now on as practice games (the characters weighted toward the
+// player's hardest).
+void journal_mark_practice(bool practice);
+// The journal file beside the record file, where sys_record_path keeps that.
+std::string journal_default_path();
+// Milliseconds in a number of the game's ticks (18.2 a second), to the nearest.
+int ticks_to_ms(int32_t ticks);
+// What the observer does with one event of the game (installed by journal_start).
+void journal_observe(const GameEvent& event);

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The journal's ear on the game: events become one entry a game, appended as a line.
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/results.h"
+#include "journal/entry.h"
+#include "journal/journal.h"
+#include "sys/keyboard.h"
+#include "sys/services.h"
+
+namespace {
+
+struct Recorder {
+    std::string path;
+    bool listening = false;
+    bool practice = false;
+    bool playing = false; // a game is on
+    bool pending = false; // a game is over, its results not yet
+    JournalEntry entry;
+    bool waiting = false; // a visitor is at the door
+    int32_t doorTick = 0;
+    bool exitHooked = false;
+};
+
+Recorder r;
+
+void write_entry() {
+    r.pending = false;
+    r.playing = false;
+    if (!r.listening) return;
+    std::string line = entry_line(r.entry) + "\n";
+    // A journal that cannot be written is no reason to stop a game: the entry is lost, the
+    // game goes on.
+    if (sys_make_folders_for(r.path.c_str()))
+        sys_append_file(r.path.c_str(), line.data(), line.size());
+}
+
+void finish(const GameEvent& e) {
+    r.entry.ended = e.ended == GameEnd::WON         ? "won"
+                    : e.ended == GameEnd::BACKSPACE ? "backspace"
+                                                    : "quit";
+    r.entry.wrong = e.wrong;
+    r.entry.score = e.score;
+    // The calendar, not the game's clock: reading that would move a virtual one.
+    r.entry.seconds = static_cast<int>(std::max<int64_t>(0, sys_time() - r.entry.started));
+    r.waiting = false;
+}
+
+void at_exit() {
+    if (r.pending) write_entry();
+}
+
+bool is_command_key(uint8_t c) {
+    return c == 0 || c == KEY_ESC || c == KEY_BACKSPACE;
+}
+
+} // namespace
+
+int ticks_to_ms(int32_t ticks) {
+    return static_cast<int>((int64_t{ticks} * 10000 + 91) / 182);
+}
+
+std::string journal_default_path() {
+    char buf[4096];
+    std::string record = sys_record_path(RECORD_FILE, buf, sizeof buf);
+    size_t slash = record.rfind('/');
+    return slash == std::string::npos ? JOURNAL_FILE : record.substr(0, slash + 1) + JOURNAL_FILE;
+}
+
+void journal_start(const std::string& path) {
+    bool hooked = r.exitHooked;
+    r = Recorder{};
+    r.path = path;
+    r.exitHooked = hooked;
+    r.listening = true;
+    if (!r.exitHooked) r.exitHooked = std::atexit(at_exit) == 0;
+    set_game_observer(journal_observe);
+}
+
+void journal_stop() {
+    set_game_observer(nullptr);
+    r.listening = false;
+    r.pending = r.playing = false;
+}
+
+void journal_mark_practice(bool practice) {
+    r.practice = practice;
+}
+
+void journal_observe(const GameEvent& e) {
+    switch (e.kind) {
+    case GameEventKind::START:
+        // The place is looked up now, when the game has found its files and with them the
+        // record file's place.
+        if (r.path.empty()) r.path = journal_default_path();
+        r.entry = JournalEntry{};
+        r.entry.started = sys_time();
+        r.entry.mode = e.mode;
+        r.entry.practice = r.practice;
+        r.playing = true;
+        r.pending = false;
+        r.waiting = false;
+        break;
+    case GameEventKind::AT_DOOR:
+        if (!r.playing) break;
+        r.waiting = true;
+        r.doorTick = e.tick;
+        ++r.entry.chars[character_utf8(e.character)].shown;
+        break;
+    case GameEventKind::KEY:
+        if (!r.playing || is_command_key(e.character) || e.character == e.target) break;
+        ++r.entry.keystrokesWrong;
+        if (r.waiting)
+            ++r.entry.chars[character_utf8(e.target)].confused[character_utf8(e.character)];
+        break;
+    case GameEventKind::LET_IN: {
+        if (!r.playing) break;
+        CharacterLog& log = r.entry.chars[character_utf8(e.character)];
+        ++log.caught;
+        log.reactionMs.push_back(ticks_to_ms(e.tick - r.doorTick));
+        ++r.entry.caught;
+        r.waiting = false;
+        break;
+    }
+    case GameEventKind::TAKEN:
+        if (!r.playing) break;
+        ++r.entry.chars[character_utf8(e.character)].missed;
+        ++r.entry.missed;
+        r.waiting = false;
+        break;
+    case GameEventKind::END:
+        if (!r.playing) break;
+        finish(e);
+        r.playing = false;
+        r.pending = true;
+        break;
+    case GameEventKind::RECORD:
+        if (!r.pending) break;
+        r.entry.record = e.record;
+        write_entry();
+        break;
+    case GameEventKind::QUIT:
+        if (r.playing) {
+            finish(e);
+            write_entry();
+        } else if (r.pending) {
+            write_entry();
+        }
+        break;
+    }
+}

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Appending to the journal: several programs at once, and a rewrite between appends.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sys/services.h"
+#include "tests/unit/test_support.h"
+
+namespace {
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A line of writer w, its n-th: long enough that a torn write would show.
+std::string line_of(int w, int n) {
+    return std::to_string(w) + ":" + std::to_string(n) + ":" + std::string(6000, 'a' + w) + "\n";
+}
+
+TEST(JournalAppend, ProgramsAppendingAtOnceEachKeepEveryLineWhole) {
+    std::string path = scratch_dir() + "/journal.jsonl";
+    constexpr int WRITERS = 6, LINES = 60;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> pids;
+    for (int w = 0; w < WRITERS; ++w) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(go[1]);
+            char c;
+            // All start together, when the pipe is closed.
+            if (read(go[0], &c, 1) != 0) _exit(2);
+            for (int n = 0; n < LINES; ++n) {
+                std::string line = line_of(w, n);
+                if (!sys_append_file(path.c_str(), line.data(), line.size())) _exit(1);
+            }
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t pid : pids) {
+        int ws = 0;
+        ASSERT_EQ(waitpid(pid, &ws, 0), pid);
+        EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
+    }
+    std::istringstream in(read_text(path));
+    std::vector<int> next(WRITERS, 0);
+    int lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        int w = line[0] - '0';
+        ASSERT_TRUE(w >= 0 && w < WRITERS) << line.substr(0, 20);
+        // Each writer's lines come whole and in its order.
+        ASSERT_EQ(line + "\n", line_of(w, next[w]));
+        ++next[w];
+    }
+    EXPECT_EQ(lines, WRITERS * LINES);
+}
+
+TEST(JournalAppend, AnAppendAfterARewriteGoesIntoTheNewFile) {
+    std::string path = scratch_dir() + "/journal.jsonl";
+    ASSERT_TRUE(sys_append_file(path.c_str(), "one\n", 4));
+    ASSERT_TRUE(sys_rewrite_file(path.c_str(), [](const std::string& old, std::string& out) {
+        out = "[" + old.substr(0, old.size() - 1) + "]\n";
+        return true;
+    }));
+    ASSERT_TRUE(sys_append_file(path.c_str(), "two\n", 4));
+    EXPECT_EQ(read_text(path), "[one]\ntwo\n");
+    // A rewrite that declines leaves the file alone.
+    EXPECT_FALSE(sys_rewrite_file(path.c_str(), [](const std::string&, std::string& out) {
+        out = "lost";
+        return false;
+    }));
+    EXPECT_EQ(read_text(path), "[one]\ntwo\n");
+}
+
+TEST(JournalAppend, OnlyARegularFileIsAppendedTo) {
+    std::string dir = scratch_dir();
+    EXPECT_FALSE(sys_append_file(dir.c_str(), "x\n", 2)); // a folder
+    std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(sys_append_file(fifo.c_str(), "x\n", 2)); // and it does not wait for a reader
+    EXPECT_FALSE(sys_append_file((dir + "/no/such/folder/j").c_str(), "x\n", 2));
+}
+
+} // namespace
