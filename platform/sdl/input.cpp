@@ -16,11 +16,58 @@ KeyMods mods_of(uint16_t mod) {
     return mods;
 }
 
+// Keys without a character, known by the key symbol the system's layout gives them: a key the
+// layout makes Escape (Caps Lock, by a common option) is Escape, wherever it sits. Their
+// usage ids, which are SDL's scancodes.
+struct NamedKey {
+    SDL_Keycode sym;
+    SDL_Scancode usage;
+};
+constexpr NamedKey NAMED_KEYS[] = {
+    {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE},
+    {SDLK_RETURN, SDL_SCANCODE_RETURN},
+    {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE},
+    {SDLK_TAB, SDL_SCANCODE_TAB},
+    {SDLK_UP, SDL_SCANCODE_UP},
+    {SDLK_DOWN, SDL_SCANCODE_DOWN},
+    {SDLK_LEFT, SDL_SCANCODE_LEFT},
+    {SDLK_RIGHT, SDL_SCANCODE_RIGHT},
+    {SDLK_HOME, SDL_SCANCODE_HOME},
+    {SDLK_END, SDL_SCANCODE_END},
+    {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP},
+    {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN},
+    {SDLK_INSERT, SDL_SCANCODE_INSERT},
+    {SDLK_DELETE, SDL_SCANCODE_DELETE},
+    {SDLK_F1, SDL_SCANCODE_F1},
+    {SDLK_F2, SDL_SCANCODE_F2},
+    {SDLK_F3, SDL_SCANCODE_F3},
+    {SDLK_F4, SDL_SCANCODE_F4},
+    {SDLK_F5, SDL_SCANCODE_F5},
+    {SDLK_F6, SDL_SCANCODE_F6},
+    {SDLK_F7, SDL_SCANCODE_F7},
+    {SDLK_F8, SDL_SCANCODE_F8},
+    {SDLK_F9, SDL_SCANCODE_F9},
+    {SDLK_F10, SDL_SCANCODE_F10},
+    {SDLK_F11, SDL_SCANCODE_F11},
+    {SDLK_F12, SDL_SCANCODE_F12},
+};
+
+// The usage id the keyboard table reads the key by: a key without a character by its symbol;
+// the key at the place of one whose symbol the layout changed (Escape made Caps Lock) is none
+// of them; every other key by its place, for the built-in ЙЦУКЕН.
+int usage_of(const SDL_Keysym& key) {
+    for (const NamedKey& named : NAMED_KEYS)
+        if (named.sym == key.sym) return named.usage;
+    for (const NamedKey& named : NAMED_KEYS)
+        if (named.usage == key.scancode) return SDL_SCANCODE_UNKNOWN;
+    return key.scancode;
+}
+
 void on_key_down(const SDL_KeyboardEvent& key) {
     SDL_Keycode sym = key.keysym.sym;
     int layoutLetter = sym >= SDLK_a && sym <= SDLK_z ? static_cast<int>(sym) : 0;
     // SDL's scancodes are the USB HID usage ids the keyboard table is written in.
-    KeyPress press = key_down(backend.keyboard, key.keysym.scancode, layoutLetter,
+    KeyPress press = key_down(backend.keyboard, usage_of(key.keysym), layoutLetter,
                               mods_of(key.keysym.mod), key.repeat != 0);
     if (press.toggleFullscreen) toggle_fullscreen();
     if (press.word >= 0) keybuf_push(static_cast<uint16_t>(press.word));

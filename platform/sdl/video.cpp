@@ -345,7 +345,26 @@ void start_sdl() {
     if (backend.sdlReady) return;
     // Ctrl+C in the terminal must not become a quit event; SIGTERM has a handler of ours.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // With no display SDL falls back on drivers that show nothing: a game no one can see
+    // would wait for keys until killed. Those drivers only where asked for by name.
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    bool asked = set("SDL_VIDEODRIVER");
+    auto no_display = [] {
+        std::fprintf(stderr, "ktotam: no display to open the window on (DISPLAY and "
+                             "WAYLAND_DISPLAY are not set)\n");
+        platform_exit(1, true);
+    };
+    if (!asked && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) no_display();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail_sdl("cannot start SDL");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && !asked &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_Quit();
+        no_display();
+    }
     backend.sdlReady = true;
     const char* charset = std::setlocale(LC_CTYPE, nullptr);
     if (sdl_doubles_key_text() && charset && std::strcmp(charset, "C") != 0) {

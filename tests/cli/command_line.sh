@@ -48,6 +48,19 @@ rm ZARN1-R.REC
 XDG_DATA_HOME="$SCRATCH/data" run --help
 grep -qxF "    $SCRATCH/data/ktotam/ZARN1-R.REC" <<<"$out" || fail "--help ignores XDG_DATA_HOME: $out"
 
+# No display and no driver asked for: one line, status 1, never a game no one can see.
+SDL_VIDEODRIVER= run
+[ "$status" -eq 1 ] || fail "with no display the program ended with status $status, not 1"
+[ "$(wc -l <"$SCRATCH/err")" -eq 1 ] && grep -q "no display" <<<"$err" ||
+    fail "with no display, standard error said: $err"
+
+# A data folder too long for the record file's path: one line names it, nothing is cut.
+long="$SCRATCH/$(printf 'd%.0s' $(seq 1 250))"
+for _ in $(seq 1 16); do long="$long/$(printf 'd%.0s' $(seq 1 250))"; done
+XDG_DATA_HOME="$long" run --help
+[ "$status" -eq 0 ] || fail "--help with a long data folder ended with status $status"
+grep -qF "the data folder $long/ktotam is too long" <<<"$err" || fail "a long data folder: $err"
+
 run --version
 [ "$status" -eq 0 ] || fail "--version ended with status $status"
 grep -qxE "ktotam [0-9]+\.[0-9]+(\.[0-9]+)?" <<<"$out" || fail "--version printed: $out"

@@ -20,7 +20,7 @@ KTOTAM=${1:?usage: play_in_window.sh KTOTAM [SHOT_DIR]}
 SHOTS=${2:-}
 # shellcheck source=tests/window/x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
-x_need Xvfb xdotool setxkbmap import md5sum
+x_need Xvfb xdotool setxkbmap xmodmap import md5sum
 KTOTAM=$(realpath "$KTOTAM")
 [ -x "$KTOTAM" ] || { echo "FAIL: $KTOTAM is not an executable"; exit 1; }
 
@@ -85,6 +85,17 @@ sleep 0.5
 setxkbmap -layout us
 sleep 1
 shot game-resumed
+kill -0 "$PID" 2>/dev/null || fail "declining the quit question ended the program"
+
+# Caps Lock made Escape by the layout (what the common "Caps Lock as Escape" option does) asks
+# the quit question as Escape does: keys without a character go by what the layout says.
+xmodmap -e "keycode 66 = Escape" || fail "xmodmap does not work on $DISPLAY"
+press quit-by-caps-lock no 66
+setxkbmap -layout ru # Caps Lock is Caps Lock again
+xdotool key 29
+sleep 0.5
+setxkbmap -layout us
+sleep 1
 kill -0 "$PID" 2>/dev/null || fail "declining the quit question ended the program"
 press results no BackSpace
 
