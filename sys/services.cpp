@@ -79,7 +79,7 @@ bool sys_make_folders_for(const char* path) {
 }
 
 int32_t sys_ticks() {
-    return static_cast<int32_t>(platform_ms() * 182 / 10000);
+    return static_cast<int32_t>(platform_tick_of(platform_ms()));
 }
 
 void sys_delay(uint16_t ms) {

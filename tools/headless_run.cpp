@@ -2,22 +2,32 @@
 // Whole runs of the program for the developer tools.
 #include "tools/headless_run.h"
 
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <system_error>
 
+#include "game/catalogue.h"
 #include "game/state.h"
 #include "platform/headless/headless.h"
 
 std::string enter_scratch_copy(const std::string& dataDir, const std::string& tool) {
+    // A folder of this run's own: two tools at once, or a link planted at a fixed name, never
+    // meet what the run writes.
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + tool + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) return "";
+    std::filesystem::path scratch = pattern;
     std::error_code error;
-    std::filesystem::path scratch = std::filesystem::temp_directory_path(error) / tool;
-    std::filesystem::remove_all(scratch, error);
-    std::filesystem::create_directories(scratch, error);
-    for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"}) {
+    for (const char* name : {TITLE_ASSET_FILE, GAME_ASSET_FILE}) {
         std::filesystem::copy_file(std::filesystem::path(dataDir) / name, scratch / name, error);
-        if (error) return "";
+        if (error) {
+            std::filesystem::remove_all(scratch, error);
+            return "";
+        }
     }
     if (chdir(scratch.c_str()) != 0) return "";
     return scratch.string();

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 
-// Copies the two art files of dataDir into a new scratch folder of the system's temporary
-// folder, named for the tool, and makes it the current directory; "" when that fails.
+// Copies the two art files of dataDir into a new scratch folder of its own under $TMPDIR (or
+// /tmp), named for the tool, and makes it the current directory; "" when that fails. The
+// caller removes it.
 std::string enter_scratch_copy(const std::string& dataDir, const std::string& tool);
 // A fresh machine whose calendar starts at the given time (the game's random seed), with exits
 // thrown and a limit of 30 virtual minutes.

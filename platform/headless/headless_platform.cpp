@@ -12,14 +12,13 @@
 #include "platform/platform.h"
 #include "platform/png/png_write.h"
 #include "platform/shared/keybuf.h"
+#include "platform/shared/pacing.h"
+#include "platform/shared/vga.h"
 
 namespace {
 
-// Everything the backend keeps between calls.
+// Everything the backend keeps between calls besides the VGA state (platform/shared).
 struct Machine {
-    uint8_t display[PLATFORM_PIXELS] = {};
-    uint8_t dac[PLATFORM_DAC_BYTES] = {};
-    bool graphicsMode = false;
     uint64_t nowUs = 0;
     int64_t startCalendar = 0;
     uint64_t limitUs = UINT64_MAX;
@@ -30,9 +29,6 @@ struct Machine {
     HeadlessCall currentCall = HeadlessCall::Clock;
 };
 Machine m;
-
-constexpr uint64_t RETRACE_NUM = 1000000; // retraces at multiples of 1e6 / 70 microseconds
-constexpr uint64_t RETRACE_DEN = 70;
 
 // Moves the clock to target, running the actions that fall due on the way in time order.
 void advance_to(uint64_t target) {
@@ -65,29 +61,13 @@ void advance(uint64_t us) {
 
 void platform_start(int, char**) {}
 
-uint8_t* platform_display() {
-    return m.display;
-}
-
 void platform_set_graphics_mode(bool graphics) {
-    m.graphicsMode = graphics;
+    vga.graphics = graphics;
 }
-
-void platform_write_dac(const uint8_t* rgb768) {
-    for (int i = 0; i < PLATFORM_DAC_BYTES; ++i) m.dac[i] = rgb768[i] & 63;
-}
-
-void platform_read_dac(uint8_t* rgb768) {
-    std::memcpy(rgb768, m.dac, sizeof m.dac);
-}
-
-void platform_set_border(uint8_t) {}
 
 void platform_wait_retrace() {
     m.currentCall = HeadlessCall::Retrace;
-    uint64_t n = m.nowUs * RETRACE_DEN / RETRACE_NUM + 1;
-    uint64_t next = (n * RETRACE_NUM + RETRACE_DEN - 1) / RETRACE_DEN;
-    advance_to(next);
+    advance_to(static_cast<uint64_t>(next_retrace_us(static_cast<int64_t>(m.nowUs))));
 }
 
 bool platform_key_peek(uint16_t* word) {
@@ -157,9 +137,7 @@ void platform_exit(int status, bool cleanup) {
 }
 
 void headless_reset(int64_t start_calendar_time) {
-    std::memset(m.display, 0, sizeof m.display);
-    std::memset(m.dac, 0, sizeof m.dac);
-    m.graphicsMode = false;
+    vga_reset();
     m.nowUs = 0;
     m.startCalendar = start_calendar_time;
     m.limitUs = UINT64_MAX;
@@ -198,13 +176,13 @@ bool headless_push_key(uint16_t word) {
 }
 
 bool headless_graphics_mode() {
-    return m.graphicsMode;
+    return vga.graphics;
 }
 
 const uint8_t* headless_dac() {
-    return m.dac;
+    return vga.dac;
 }
 
 bool headless_snap(const char* path) {
-    return png_write_indexed(path, m.display, PLATFORM_WIDTH, PLATFORM_HEIGHT, m.dac);
+    return png_write_indexed(path, vga.display, PLATFORM_WIDTH, PLATFORM_HEIGHT, vga.dac);
 }

@@ -14,10 +14,12 @@
 
 #include "platform/platform.h"
 #include "platform/shared/keys.h"
+#include "platform/shared/pacing.h"
+#include "platform/shared/vga.h"
 
 constexpr int64_t US_PER_S = 1000000;
-constexpr int RETRACE_HZ = 70;
-constexpr int64_t REFRESH_US = US_PER_S / RETRACE_HZ; // the shortest time between two redraws
+constexpr int64_t REFRESH_US =
+    US_PER_S / PLATFORM_RETRACE_HZ; // the shortest time between two redraws
 constexpr int64_t NO_REFRESH_DUE = INT64_MAX;
 
 // How the picture reaches the screen. The renderer draws through the GPU (OpenGL and the
@@ -30,7 +32,7 @@ enum class PresentPath { Renderer, Surface };
 // covering the display ourselves.
 enum class Fullscreen { Off, ByWindowManager, ByHand };
 
-// Everything the backend keeps between calls.
+// Everything the backend keeps between calls besides the VGA state (platform/shared).
 struct Backend {
     std::string argv0;
     std::chrono::steady_clock::time_point start;
@@ -46,15 +48,12 @@ struct Backend {
     Fullscreen fullscreen = Fullscreen::Off;
     SDL_Rect windowed = {};  // where the window was before it covered the display by hand
     bool needRedraw = false; // exposed or resized: redraw even if nothing changed
-    uint8_t border = 0;      // palette index of the border around the picture
     int presentCount = 0;
     int64_t lastPresentUs = -US_PER_S;
     std::FILE* presentLog = nullptr; // KTOTAM_PRESENT_LOG: every redraw's time, for bench/
     // The waiting call the program is in, for that log: c a clock read (the frame pacing),
     // k a key poll, t a key taken, s a sleep, r a retrace wait, - none yet.
     char call = '-';
-    uint8_t display[PLATFORM_PIXELS] = {};
-    uint8_t dac[PLATFORM_DAC_BYTES] = {};
     // What the window shows now, to tell whether a redraw is due and which rows it needs.
     uint8_t shownDisplay[PLATFORM_PIXELS] = {};
     uint8_t shownDac[PLATFORM_DAC_BYTES] = {};
@@ -70,11 +69,7 @@ struct Backend {
     KeyboardState keyboard;
     // Timer.
     int64_t lastPumpUs = -US_PER_S;
-    int64_t lastPeekUs = -US_PER_S;
-    int64_t lastClockUs = -US_PER_S;
-    int64_t lastClockTick = -1;  // the game's tick at the last clock read
-    bool clockSawNewTick = true; // that read saw the tick change
-    int emptyPolls = 0;
+    BusyLoops busy;
 };
 
 extern Backend backend;

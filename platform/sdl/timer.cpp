@@ -12,18 +12,8 @@
 
 namespace {
 
-// A tight loop of empty key polls sleeps once every this many passes, so that one pass lasts
-// about 0.1 ms, as before: the menus count passes for their idle animation. Every wake-up
-// costs processor time in the window system's event handling, so the sleeps are few and long;
-// a key that arrives ends the sleep at once.
-constexpr int EMPTY_POLLS_PER_WAIT = 1000;
-constexpr int POLL_WAIT_MS = 100;
-// Two clock reads or key polls closer than this belong to a busy loop.
-constexpr int64_t TIGHT_CALL_US = 1000;
 // Longer waits sleep in steps of this; any event wakes them earlier.
 constexpr int MAX_WAIT_STEP_MS = 100;
-// The game's tick clock: 18.2 ticks a second, counted from platform_ms.
-constexpr int64_t TICKS_PER_10S = 182;
 
 // Handles the event (if any) and every other one waiting, then refreshes the window if due.
 int64_t handle_events(const SDL_Event* first) {
@@ -35,12 +25,6 @@ int64_t handle_events(const SDL_Event* first) {
     backend.lastPumpUs = now_us();
     check_terminate();
     return refresh(true);
-}
-
-// The first millisecond at which the tick clock shows a tick after the one at ms.
-int64_t next_tick_ms(int64_t ms) {
-    int64_t tick = ms * TICKS_PER_10S / 10000;
-    return ((tick + 1) * 10000 + TICKS_PER_10S - 1) / TICKS_PER_10S;
 }
 
 } // namespace
@@ -89,9 +73,7 @@ void wait_until(int64_t deadlineUs, bool untilKey) {
 
 void platform_wait_retrace() {
     backend.call = 'r';
-    int64_t now = now_us();
-    int64_t next = (now * RETRACE_HZ / US_PER_S + 1) * US_PER_S;
-    wait_until((next + RETRACE_HZ - 1) / RETRACE_HZ, false);
+    wait_until(next_retrace_us(now_us()), false);
     refresh(false);
 }
 
@@ -99,17 +81,11 @@ bool platform_key_peek(uint16_t* word) {
     backend.call = 'k';
     check_terminate();
     int64_t now = now_us();
-    if (now - backend.lastPeekUs > TIGHT_CALL_US) backend.emptyPolls = 0;
-    if (keybuf_peek(word)) {
-        backend.emptyPolls = 0;
-        if (now - backend.lastPumpUs >= REFRESH_US) pump_events();
-    } else if (++backend.emptyPolls >= EMPTY_POLLS_PER_WAIT) {
-        backend.emptyPolls = 0;
-        wait_until(now + POLL_WAIT_MS * 1000, true);
-    } else if (now - backend.lastPumpUs >= REFRESH_US) {
+    if (backend.busy.poll_sleeps(now, keybuf_peek(word)))
+        wait_until(now + POLL_WAIT_US, true);
+    else if (now - backend.lastPumpUs >= REFRESH_US)
         pump_events();
-    }
-    backend.lastPeekUs = now_us();
+    backend.busy.poll_done(now_us());
     return keybuf_peek(word);
 }
 
@@ -125,20 +101,12 @@ uint64_t platform_ms() {
     backend.call = 'c';
     check_terminate();
     int64_t now = now_us();
-    bool tight = now - backend.lastClockUs < TIGHT_CALL_US;
-    // A busy loop of clock reads waits for a tick of the game's clock: it sleeps until the
-    // next one begins, as nothing it looks at changes sooner. The read right after one that
-    // saw a new tick returns at once: that loop has just ended, and its caller takes the
-    // tick once more (pace_frame does), which must not cost it a tick.
-    if (tight && !backend.clockSawNewTick)
-        wait_until(next_tick_ms(now / 1000) * 1000, false);
-    else if (!tight && now - backend.lastPumpUs >= REFRESH_US)
+    if (backend.busy.clock_sleeps(now))
+        wait_until(next_tick_us(now), false);
+    else if (!backend.busy.clock_is_tight(now) && now - backend.lastPumpUs >= REFRESH_US)
         pump_events();
     now = now_us();
-    int64_t tick = now / 1000 * TICKS_PER_10S / 10000;
-    backend.clockSawNewTick = tick != backend.lastClockTick;
-    backend.lastClockTick = tick;
-    backend.lastClockUs = now;
+    backend.busy.clock_read(now);
     return static_cast<uint64_t>(now / 1000);
 }
 

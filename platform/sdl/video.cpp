@@ -198,7 +198,7 @@ uint32_t dac_colour(const SDL_PixelFormat* format, const uint8_t* c) {
 }
 
 void take_palette(const SDL_PixelFormat* format) {
-    for (int i = 0; i < 256; ++i) backend.palette[i] = dac_colour(format, backend.dac + 3 * i);
+    for (int i = 0; i < 256; ++i) backend.palette[i] = dac_colour(format, vga.dac + 3 * i);
 }
 
 // A redraw that began at startUs has been handed to the window system.
@@ -222,13 +222,13 @@ void log_present(int64_t startUs) {
 void present_with_renderer() {
     take_palette(nullptr);
     for (int i = 0; i < PLATFORM_PIXELS; ++i)
-        backend.framePixels[i] = backend.palette[backend.display[i]];
+        backend.framePixels[i] = backend.palette[vga.display[i]];
     SDL_UpdateTexture(backend.texture, nullptr, backend.framePixels, PLATFORM_WIDTH * 4);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(backend.renderer, &w, &h);
     SDL_Rect dst = picture_rect(w, h);
     // The area around the picture is the border, in its palette colour, as the VGA showed it.
-    const uint8_t* border = backend.dac + 3 * backend.border;
+    const uint8_t* border = vga.dac + 3 * vga.border;
     SDL_SetRenderDrawColor(backend.renderer, platform_dac_to_8bit(border[0]),
                            platform_dac_to_8bit(border[1]), platform_dac_to_8bit(border[2]), 255);
     SDL_RenderClear(backend.renderer);
@@ -242,8 +242,7 @@ void draw_row(SDL_Surface* target, int y) {
     auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
                                             static_cast<ptrdiff_t>(p.y + y) * target->pitch) +
                 p.x;
-    const uint8_t* in =
-        backend.display + backend.sourceRow[static_cast<size_t>(y)] * PLATFORM_WIDTH;
+    const uint8_t* in = vga.display + backend.sourceRow[static_cast<size_t>(y)] * PLATFORM_WIDTH;
     const uint32_t* palette = backend.palette;
     if (p.w % PLATFORM_WIDTH == 0) {
         int scale = p.w / PLATFORM_WIDTH;
@@ -259,7 +258,7 @@ void draw_row(SDL_Surface* target, int y) {
 
 void fill_border(SDL_Surface* target) {
     const SDL_Rect& p = backend.picture;
-    uint32_t colour = backend.palette[backend.border];
+    uint32_t colour = backend.palette[vga.border];
     const SDL_Rect bands[] = {{0, 0, backend.outW, p.y},
                               {0, p.y + p.h, backend.outW, backend.outH - p.y - p.h},
                               {0, p.y, p.x, p.h},
@@ -408,9 +407,9 @@ void shut_window() {
 // Presenting unchanged frames would keep a processor core busy for nothing.
 int64_t refresh(bool rateLimited) {
     if (!backend.window) return NO_REFRESH_DUE;
-    bool all = backend.needRedraw || backend.border != backend.shownBorder ||
-               std::memcmp(backend.shownDac, backend.dac, sizeof backend.shownDac) != 0;
-    if (!all && std::memcmp(backend.shownDisplay, backend.display, sizeof backend.display) == 0)
+    bool all = backend.needRedraw || vga.border != backend.shownBorder ||
+               std::memcmp(backend.shownDac, vga.dac, sizeof backend.shownDac) != 0;
+    if (!all && std::memcmp(backend.shownDisplay, vga.display, sizeof vga.display) == 0)
         return NO_REFRESH_DUE;
     int64_t allowed = backend.lastPresentUs + REFRESH_US;
     int64_t start = now_us();
@@ -420,12 +419,11 @@ int64_t refresh(bool rateLimited) {
     for (int r = 0; r < PLATFORM_HEIGHT; ++r) {
         size_t at = static_cast<size_t>(r) * PLATFORM_WIDTH;
         rowChanged[r] =
-            std::memcmp(backend.shownDisplay + at, backend.display + at, PLATFORM_WIDTH) != 0;
-        if (rowChanged[r])
-            std::memcpy(backend.shownDisplay + at, backend.display + at, PLATFORM_WIDTH);
+            std::memcmp(backend.shownDisplay + at, vga.display + at, PLATFORM_WIDTH) != 0;
+        if (rowChanged[r]) std::memcpy(backend.shownDisplay + at, vga.display + at, PLATFORM_WIDTH);
     }
-    std::memcpy(backend.shownDac, backend.dac, sizeof backend.shownDac);
-    backend.shownBorder = backend.border;
+    std::memcpy(backend.shownDac, vga.dac, sizeof backend.shownDac);
+    backend.shownBorder = vga.border;
     if (backend.path == PresentPath::Renderer)
         present_with_renderer();
     else
@@ -488,28 +486,13 @@ bool read_window(uint32_t* argb, int capacity, int* w, int* h) {
 
 // --- The platform contract: display -------------------------------------------------------
 
-uint8_t* platform_display() {
-    return backend.display;
-}
-
 void platform_set_graphics_mode(bool graphics) {
     check_terminate();
+    vga.graphics = graphics;
     if (graphics) {
         open_window();
         pump_events();
     } else {
         shut_window();
     }
-}
-
-void platform_write_dac(const uint8_t* rgb768) {
-    for (int i = 0; i < PLATFORM_DAC_BYTES; ++i) backend.dac[i] = rgb768[i] & 0x3F;
-}
-
-void platform_read_dac(uint8_t* rgb768) {
-    std::memcpy(rgb768, backend.dac, sizeof backend.dac);
-}
-
-void platform_set_border(uint8_t index) {
-    backend.border = index;
 }

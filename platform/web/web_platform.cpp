@@ -21,6 +21,8 @@
 #include "platform/platform.h"
 #include "platform/shared/keybuf.h"
 #include "platform/shared/keys.h"
+#include "platform/shared/pacing.h"
+#include "platform/shared/vga.h"
 
 // The browser side, in library.js.
 extern "C" {
@@ -36,36 +38,22 @@ void web_halt(int status);
 
 namespace {
 
-constexpr double RETRACE_HZ = 70;
-// A tight loop of empty key polls sleeps once every this many passes, for this long: ten passes
-// a millisecond, as in the window, since the menus count passes for their idle animation. The
-// sleeps are fewer and longer than the window's (each wake-up costs the tab a little), which
-// costs no answer time: a key that arrives ends the sleep at once.
-constexpr int EMPTY_POLLS_PER_WAIT = 1000;
-constexpr double POLL_WAIT_MS = 100;
-// Key polls one after another, with no other call between, read the clock once every this
-// many passes; they are a tight loop while that many of them take less than TIGHT_CALL_MS.
-constexpr int PEEKS_PER_CLOCK_READ = 100;
-// Two clock reads or key polls closer than this belong to a busy loop.
-constexpr double TIGHT_CALL_MS = 1;
 // However busy the game is, the browser gets its turn at least this often.
-constexpr double MAX_BUSY_MS = 1000 / RETRACE_HZ;
-// The game counts time in timer ticks of 18.2 a second (sys_ticks): a loop that reads the
-// clock until the tick changes has nothing to look at before the next one.
-constexpr int64_t TICKS_PER_10S = 182;
+constexpr double MAX_BUSY_MS = 1000.0 / PLATFORM_RETRACE_HZ;
 constexpr int TEXT_BYTES = 64;
+// Key polls one after another, with no other call between, read the clock once every this
+// many passes: in between, a pass takes the time of the last read (a tight loop's passes
+// take microseconds, and any slower one shows at the next read).
+constexpr int PEEKS_PER_CLOCK_READ = 100;
 
 // The game's last call to the platform, to tell a loop of key polls alone.
 enum class Call { OTHER, PEEK };
 
+// Everything the backend keeps between calls besides the VGA state (platform/shared).
 struct Web {
     double startMs = 0;
     // The time the page has been hidden, left out of the clock.
     double hiddenMs = 0;
-    uint8_t display[PLATFORM_PIXELS] = {};
-    uint8_t dac[PLATFORM_DAC_BYTES] = {};
-    uint8_t border = 0;
-    bool graphics = false;
     // What the canvas shows now, to tell whether it needs drawing.
     bool shownValid = false;
     uint8_t shownDisplay[PLATFORM_PIXELS] = {};
@@ -78,13 +66,11 @@ struct Web {
     char key[TEXT_BYTES] = {};
     // Waits.
     double lastYieldMs = 0;
-    double lastPeekMs = -1000;
-    double lastClockMs = -1000;
-    int64_t lastClockTick = -1;
-    bool clockTickChanged = false;
-    int emptyPolls = 0;
-    int peeksUnread = 0;
+    BusyLoops busy;
     Call lastCall = Call::OTHER;
+    // The clock at the last key poll that read it, and the polls since.
+    double peekMs = 0;
+    int peeksUnread = 0;
 };
 
 Web web;
@@ -93,35 +79,30 @@ double now_ms() {
     return emscripten_get_now() - web.startMs - web.hiddenMs;
 }
 
-int64_t tick_of(double ms) {
-    return static_cast<int64_t>(ms) * TICKS_PER_10S / 10000;
-}
-
-// The first millisecond of the tick after the one ms lies in.
-double next_tick_ms(double ms) {
-    int64_t next = tick_of(ms) + 1;
-    return static_cast<double>((next * 10000 + TICKS_PER_10S - 1) / TICKS_PER_10S);
+// The backend's clock in the pacing's microseconds.
+int64_t us_of(double ms) {
+    return static_cast<int64_t>(ms * 1000);
 }
 
 // Draws the canvas when the picture, the palette or the border changed.
 void refresh() {
-    if (!web.graphics) return;
-    if (web.shownValid && web.border == web.shownBorder &&
-        std::memcmp(web.shownDisplay, web.display, sizeof web.display) == 0 &&
-        std::memcmp(web.shownDac, web.dac, sizeof web.dac) == 0)
+    if (!vga.graphics) return;
+    if (web.shownValid && vga.border == web.shownBorder &&
+        std::memcmp(web.shownDisplay, vga.display, sizeof vga.display) == 0 &&
+        std::memcmp(web.shownDac, vga.dac, sizeof vga.dac) == 0)
         return;
-    std::memcpy(web.shownDisplay, web.display, sizeof web.display);
-    std::memcpy(web.shownDac, web.dac, sizeof web.dac);
-    web.shownBorder = web.border;
+    std::memcpy(web.shownDisplay, vga.display, sizeof vga.display);
+    std::memcpy(web.shownDac, vga.dac, sizeof vga.dac);
+    web.shownBorder = vga.border;
     web.shownValid = true;
     uint8_t palette[256][4];
     for (int i = 0; i < 256; ++i) {
-        for (int c = 0; c < 3; ++c) palette[i][c] = platform_dac_to_8bit(web.dac[3 * i + c]);
+        for (int c = 0; c < 3; ++c) palette[i][c] = platform_dac_to_8bit(vga.dac[3 * i + c]);
         palette[i][3] = 255;
     }
     for (int i = 0; i < PLATFORM_PIXELS; ++i)
-        std::memcpy(web.rgba + 4 * i, palette[web.display[i]], 4);
-    const uint8_t* b = palette[web.border];
+        std::memcpy(web.rgba + 4 * i, palette[vga.display[i]], 4);
+    const uint8_t* b = palette[vga.border];
     web_present(web.rgba, uint32_t{b[0]} << 16 | uint32_t{b[1]} << 8 | b[2]);
 }
 
@@ -181,61 +162,36 @@ void platform_start(int, char**) {
     web.lastYieldMs = now_ms();
 }
 
-uint8_t* platform_display() {
-    return web.display;
-}
-
 void platform_set_graphics_mode(bool graphics) {
-    web.graphics = graphics;
+    vga.graphics = graphics;
     web.shownValid = false;
     web_graphics(graphics ? 1 : 0);
     if (graphics) refresh();
 }
 
-void platform_write_dac(const uint8_t* rgb768) {
-    for (int i = 0; i < PLATFORM_DAC_BYTES; ++i) web.dac[i] = rgb768[i] & 0x3F;
-}
-
-void platform_read_dac(uint8_t* rgb768) {
-    std::memcpy(rgb768, web.dac, sizeof web.dac);
-}
-
-void platform_set_border(uint8_t index) {
-    web.border = index;
-}
-
 void platform_wait_retrace() {
     web.lastCall = Call::OTHER;
-    double now = now_ms();
-    wait_until(std::floor(now * RETRACE_HZ / 1000 + 1) * 1000 / RETRACE_HZ);
+    wait_until(static_cast<double>(next_retrace_us(us_of(now_ms()))) / 1000);
 }
 
 // A tight loop of polls makes many thousands of them a second: it reads the clock at its first
-// pass, once every PEEKS_PER_CLOCK_READ passes and after each sleep, never at every pass.
+// pass, once every PEEKS_PER_CLOCK_READ passes, when a key waits and after each sleep.
 bool platform_key_peek(uint16_t* word) {
     bool streak = web.lastCall == Call::PEEK;
     web.lastCall = Call::PEEK;
-    if (keybuf_peek(word)) {
-        web.emptyPolls = 0;
+    bool waiting = keybuf_peek(word);
+    bool read = !streak || waiting || ++web.peeksUnread >= PEEKS_PER_CLOCK_READ;
+    if (read) {
+        web.peekMs = now_ms();
         web.peeksUnread = 0;
-        double now = now_ms();
-        web.lastPeekMs = now;
-        yield_if_busy(now);
-        return keybuf_peek(word);
     }
-    if (!streak || ++web.peeksUnread >= PEEKS_PER_CLOCK_READ) {
-        double now = now_ms();
-        // Passes slower than a tight loop's start the count of empty polls afresh.
-        if (!streak || now - web.lastPeekMs > TIGHT_CALL_MS) web.emptyPolls = 0;
-        web.lastPeekMs = now;
+    if (web.busy.poll_sleeps(us_of(web.peekMs), waiting)) {
+        sleep_ms(static_cast<double>(POLL_WAIT_US) / 1000, true);
+        web.peekMs = now_ms();
         web.peeksUnread = 0;
-        yield_if_busy(now);
-    }
-    if (++web.emptyPolls >= EMPTY_POLLS_PER_WAIT) {
-        web.emptyPolls = 0;
-        web.peeksUnread = 0;
-        sleep_ms(POLL_WAIT_MS, true);
-        web.lastPeekMs = now_ms();
+        web.busy.poll_done(us_of(web.peekMs));
+    } else if (read) {
+        yield_if_busy(web.peekMs);
     }
     return keybuf_peek(word);
 }
@@ -247,21 +203,16 @@ uint16_t platform_key_take() {
     return word;
 }
 
-// A clock read right after another, with the tick unchanged since the one before, is a loop
-// waiting for the next tick: it sleeps until then. The read right after the tick changed
-// returns at once (the loop that waited takes the new tick as its start).
+// A busy loop of clock reads sleeps until the next tick (BusyLoops::clock_sleeps).
 uint64_t platform_ms() {
     web.lastCall = Call::OTHER;
     double now = now_ms();
-    if (now - web.lastClockMs < TIGHT_CALL_MS && !web.clockTickChanged)
-        wait_until(next_tick_ms(now));
+    if (web.busy.clock_sleeps(us_of(now)))
+        wait_until(static_cast<double>(next_tick_us(us_of(now))) / 1000);
     else
         yield_if_busy(now);
     now = now_ms();
-    int64_t tick = tick_of(now);
-    web.clockTickChanged = tick != web.lastClockTick;
-    web.lastClockTick = tick;
-    web.lastClockMs = now;
+    web.busy.clock_read(us_of(now));
     return static_cast<uint64_t>(now);
 }
 

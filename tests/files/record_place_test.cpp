@@ -21,6 +21,8 @@
 #include "game/results.h"
 #include "platform/sdl/sdl_testing.h"
 #include "sys/services.h"
+#include "tests/scratch.h"
+#include "tests/unit/case_names.h"
 
 namespace {
 
@@ -37,8 +39,7 @@ class RecordPlace : public ::testing::Test {
     std::string oldCwd;
 
     void SetUp() override {
-        char work[] = "/tmp/ktotam-place-XXXXXX";
-        ASSERT_NE(mkdtemp(work), nullptr);
+        std::string work = make_scratch_dir("ktotam-place");
         root = work;
         cwd = root / "cwd";
         home = root / "home";
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"portable: a record file is here", false, true, "/h", "/x/data", "ZARN1-R.REC"},
         PlaceCase{"no data folder known: the current directory", false, false, std::nullopt,
                   std::nullopt, "ZARN1-R.REC"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    NamedByWhat());
 
 TEST_F(RecordPlace, FirstSaveMakesTheDataFolderAndTheRecordIsReadBackFromThere) {
     fs::path data = root / "new" / "data";

@@ -25,6 +25,7 @@
 
 #include "game/results.h"
 #include "tests/kill/kill_record.h"
+#include "tests/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -190,9 +191,7 @@ class KilledSave : public ::testing::Test {
   protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / "ktotam-kill" / std::to_string(getpid());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = make_scratch_dir("ktotam-kill");
         HelperRun probe = run_helper(dir, 0, 0);
         if (!probe.started) GTEST_SKIP() << "the helper cannot be traced here (ptrace refused)";
         ASSERT_GT(probe.stops, 0);

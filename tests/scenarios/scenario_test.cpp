@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "tests/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -173,13 +174,7 @@ class Scenario : public ::testing::Test {
     fs::path snaps; // where the script's snapshots go
 
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / "ktotam-scenarios" /
-              (name + "." + std::to_string(getpid()));
-        fs::remove_all(dir);
+        dir = make_scratch_dir("ktotam-scenario");
         fs::create_directories(dir / "snaps");
         snaps = dir / "snaps";
     }

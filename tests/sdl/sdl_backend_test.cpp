@@ -5,6 +5,7 @@
 #include "platform/sdl/sdl_testing.h"
 #include "platform/shared/keybuf.h"
 #include "platform/shared/keys.h"
+#include "tests/scratch.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -278,11 +279,10 @@ TEST(SdlDataPath, LooksInTheCurrentDirectoryThenBesideTheProgram) {
     exe[n] = 0;
     std::string exeDir(exe, std::strrchr(exe, '/'));
     std::string name = "ktotam-path-test-" + std::to_string(getpid()) + ".pic";
-    char work[] = "/tmp/ktotam-cwd-XXXXXX";
-    ASSERT_NE(mkdtemp(work), nullptr);
+    std::string work = make_scratch_dir("ktotam-cwd");
     char oldCwd[4096];
     ASSERT_NE(getcwd(oldCwd, sizeof oldCwd), nullptr);
-    ASSERT_EQ(chdir(work), 0);
+    ASSERT_EQ(chdir(work.c_str()), 0);
     std::string dataDir = exeDir + "/data";
     bool madeDataDir = mkdir(dataDir.c_str(), 0755) == 0;
     auto touch = [](const std::string& path) {
@@ -308,7 +308,7 @@ TEST(SdlDataPath, LooksInTheCurrentDirectoryThenBesideTheProgram) {
         << "never cut to another file's name: an empty one, which opens nothing";
     if (madeDataDir) rmdir(dataDir.c_str());
     EXPECT_EQ(chdir(oldCwd), 0);
-    rmdir(work);
+    rmdir(work.c_str());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "assets/tool/encode.h"
 #include "gfx/chunk.h"
+#include "tests/unit/case_names.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {0xC8, 0xC9, 0xCA},
                                  {3, 0, 3, 0, 0xC8, 0xC9, 0xCA}},
                       CodingCase{"one byte", {9}, {1, 0, 1, 0, 9}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    NamedByWhat());
 
 // Splits a built file into its chunks as stored.
 std::vector<Bytes> chunks_of(const Bytes& file) {

@@ -12,6 +12,7 @@
 #include "gfx/display.h"
 #include "gfx/palette.h"
 #include "platform/headless/headless.h"
+#include "tests/unit/case_names.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -115,6 +116,11 @@ struct FileCase {
     int status; // -1: loads normally
 };
 
+std::string file_case_name(const testing::TestParamInfo<FileCase>& info) {
+    const char* changes[] = {"cut_by_one_byte", "one_byte_longer", "missing"};
+    return case_name(info.param.name) + "_" + changes[static_cast<int>(info.param.change)];
+}
+
 class DamagedFileTest : public CatalogueTest, public ::testing::WithParamInterface<FileCase> {};
 
 TEST_P(DamagedFileTest, EndsWithTheAbortOrLoads) {
@@ -157,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest,
                                            FileCase{"zarn1-h.pic", Change::Remove, 3},
                                            FileCase{"zarn1-1.pic", Change::CutOneByte, 3},
                                            FileCase{"zarn1-1.pic", Change::AddOneByte, -1},
-                                           FileCase{"zarn1-1.pic", Change::Remove, 3}));
+                                           FileCase{"zarn1-1.pic", Change::Remove, 3}),
+                         file_case_name);
 
 // An art file that is no regular file is one that cannot be opened: named so, and the abort, at
 // once (a FIFO opened the plain way would wait for a writer forever, hence the time bound).
@@ -245,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"a sprite shorter than its header", 8, encode_chunk({1, 0, 1})},
         ChunkCase{"a picture that is not 64000 bytes", 1, encode_chunk(Bytes(63999, 3))},
         ChunkCase{"a palette that is not 768 bytes", 0, encode_chunk(Bytes(769, 7))}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    NamedByWhat());
 
 TEST_F(CatalogueTest, TheSmallTitleFileItselfLoads) {
     write_bytes(dir + "/zarn1-h.pic", title_file_with(-1, {}));

@@ -189,7 +189,8 @@ TEST_P(CaseTest, TheOtherCaseIsAWrongKey) {
     EXPECT_EQ(wrongKeyCount, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Capitals, CaseTest, ::testing::Values(4, 5));
+INSTANTIATE_TEST_SUITE_P(Capitals, CaseTest, ::testing::Values(4, 5),
+                         [](const auto& info) { return "mode_" + std::to_string(info.param); });
 
 TEST_F(GameTest, OfTwoKeysInOneFrameOnlyTheFirstCounts) {
     onFrame = [](int n) {
@@ -309,6 +310,11 @@ INSTANTIATE_TEST_SUITE_P(RunnerPositions, ParadeTest,
                          // reaction plays although it started less than 72 ahead.
                          ::testing::Values(ParadeCase{110, 0}, ParadeCase{152, 0},
                                            ParadeCase{158, 1}, ParadeCase{164, 1},
-                                           ParadeCase{350, 1}, ParadeCase{-40, 0}));
+                                           ParadeCase{350, 1}, ParadeCase{-40, 0}),
+                         [](const auto& info) {
+                             int x = info.param.runnerX;
+                             return (x < 0 ? "runner_at_minus_" : "runner_at_") +
+                                    std::to_string(x < 0 ? -x : x);
+                         });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/unit/case_names.h"
 #include "tests/unit/test_support.h"
 #include "tools/gif.h"
 
@@ -204,11 +205,7 @@ TEST_P(GifTest, EveryFrameReadsBackAsDrawn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, GifTest, ::testing::ValuesIn(cases()), [](const auto& info) {
-    std::string name;
-    for (const char* c = info.param.what; *c; ++c) name.push_back(std::isalnum(*c) ? *c : '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Clips, GifTest, ::testing::ValuesIn(cases()), NamedByWhat());
 
 // The reader builds its table one code behind the writer, and both must widen their codes at
 // the same code: pictures of every length from 240 to 560 pixels cross the widening to 10

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "sys/keyboard.h"
 #include "sys/services.h"
+#include "tests/unit/case_names.h"
 #include "tests/unit/screen_testing.h"
 #include "tests/unit/test_support.h"
 
@@ -157,7 +158,8 @@ TEST_P(QuitNoTest, NoShowsTheNForATenthOfASecondThenCloses) {
 
 INSTANTIATE_TEST_SUITE_P(NoKeys, QuitNoTest,
                          ::testing::Values(uint16_t{0x8D}, uint16_t{0xAD}, uint16_t{'Y'},
-                                           uint16_t{'y'}));
+                                           uint16_t{'y'}),
+                         NamedByKey());
 
 class QuitYesTest : public QuitTest, public ::testing::WithParamInterface<uint16_t> {};
 
@@ -183,7 +185,8 @@ TEST_P(QuitYesTest, YesShowsTheDFadesToBlackAndEndsInTextModeWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(YesKeys, QuitYesTest,
                          ::testing::Values(uint16_t{0x84}, uint16_t{0xA4}, uint16_t{'L'},
-                                           uint16_t{'l'}));
+                                           uint16_t{'l'}),
+                         NamedByKey());
 
 TEST_F(QuitTest, OtherKeysDoNothing) {
     for (uint16_t k : {uint16_t{'N'}, uint16_t{'n'}, uint16_t{KEYWORD_ENTER},

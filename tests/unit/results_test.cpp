@@ -24,6 +24,7 @@
 #include "gfx/palette.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/unit/case_names.h"
 #include "tests/unit/screen_testing.h"
 #include "tests/unit/test_support.h"
 
@@ -614,13 +615,14 @@ TEST_F(ResultsScreenTest, FirstRecordWithoutFileCreatesItWithAllThirteen) {
 }
 
 struct NameCase {
+    const char* what;
     std::vector<uint16_t> keys; // up to and with the Enter
     std::string shown;          // the field on screen before the Enter
     std::string saved;          // the saved name up to its 0 byte
 };
 
 void PrintTo(const NameCase& c, std::ostream* os) {
-    *os << c.keys.size() << " keys giving \"" << c.saved << "\"";
+    *os << c.what << ": " << c.keys.size() << " keys giving \"" << c.saved << "\"";
 }
 
 class NameEntryTest : public ResultsScreenTest, public ::testing::WithParamInterface<NameCase> {};
@@ -632,10 +634,22 @@ TEST_P(NameEntryTest, FieldAsShownAndSaved) {
     keys.push_back('y');
     size_t enter = c.keys.size() - 1;
     bool shownChecked = false, savedChecked = false;
+    // The cell right of the field's thirteen, as it is before the first key: the field never
+    // grows into it.
+    auto cell_past_the_field = [] {
+        Bytes cell;
+        for (int r = 0; r < 8; ++r)
+            cell.insert(cell.end(), screen + (80 + r) * SCREEN_WIDTH + 20 + 13 * 8,
+                        screen + (80 + r) * SCREEN_WIDTH + 20 + 14 * 8);
+        return cell;
+    };
+    Bytes pastTheField;
     results(10, keys, [&](size_t i) {
+        if (i == 0) pastTheField = cell_past_the_field();
         if (i == enter) {
             shownChecked = true;
             EXPECT_TRUE(cells_show(c.shown.c_str(), 20, 80, 12, 4));
+            EXPECT_EQ(cell_past_the_field(), pastTheField);
         }
         if (i == enter + 1) {
             savedChecked = true;
@@ -665,20 +679,29 @@ std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint1
 INSTANTIATE_TEST_SUITE_P(
     Keys, NameEntryTest,
     ::testing::Values(
-        // Backspace at the first position does nothing.
-        NameCase{{KEYWORD_BACKSPACE, 'a', KEYWORD_ENTER}, "a............", "a............"},
-        // A fourteenth character is ignored.
-        NameCase{letters('a', 'n') + std::vector<uint16_t>{KEYWORD_ENTER}, "abcdefghijklm",
+        NameCase{"Backspace at the first position does nothing",
+                 {KEYWORD_BACKSPACE, 'a', KEYWORD_ENTER},
+                 "a............",
+                 "a............"},
+        NameCase{"a fourteenth character is refused",
+                 letters('a', 'n') + std::vector<uint16_t>{KEYWORD_ENTER}, "abcdefghijklm",
                  "abcdefghijklm"},
-        // Backspace after thirteen turns the thirteenth back into a dot.
-        NameCase{letters('a', 'm') + std::vector<uint16_t>{KEYWORD_BACKSPACE, KEYWORD_ENTER},
+        // Were the fourteenth taken, the Backspace would take it back and leave all thirteen.
+        NameCase{"Backspace after fifteen takes back the thirteenth",
+                 letters('a', 'o') + std::vector<uint16_t>{KEYWORD_BACKSPACE, KEYWORD_ENTER},
                  "abcdefghijkl.", "abcdefghijkl."},
-        // A cursor key stores a 0 byte: the name ends there, what follows never shows.
-        NameCase{{'a', 'b', KEYWORD_UP, 'c', KEYWORD_ENTER}, "ab...........", "ab"},
-        // Nothing is filtered: Cyrillic, space, "@", digits, punctuation.
-        NameCase{{uint16_t{0x9F}, KEYWORD_SPACE, '@', '1', '~', KEYWORD_ENTER},
+        NameCase{"Backspace after thirteen turns the thirteenth back into a dot",
+                 letters('a', 'm') + std::vector<uint16_t>{KEYWORD_BACKSPACE, KEYWORD_ENTER},
+                 "abcdefghijkl.", "abcdefghijkl."},
+        NameCase{"a cursor key stores a 0 byte and the name ends there",
+                 {'a', 'b', KEYWORD_UP, 'c', KEYWORD_ENTER},
+                 "ab...........",
+                 "ab"},
+        NameCase{"nothing is filtered",
+                 {uint16_t{0x9F}, KEYWORD_SPACE, '@', '1', '~', KEYWORD_ENTER},
                  "\x9F @1~........",
-                 "\x9F @1~........"}));
+                 "\x9F @1~........"}),
+    NamedByWhat());
 
 TEST_F(ResultsScreenTest, EscInTheEntryDeclinedKeepsFieldAndPosition) {
     std::vector<uint16_t> keys = {'A', 'B',           KEYWORD_ESC, uint16_t{0xAD},
@@ -766,7 +789,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, PlayAgainTest,
                                            AnswerCase{uint16_t{0xA4}, 1}, AnswerCase{'L', 1},
                                            AnswerCase{'l', 1}, AnswerCase{uint16_t{0x8D}, 0},
                                            AnswerCase{uint16_t{0xAD}, 0}, AnswerCase{'Y', 0},
-                                           AnswerCase{'y', 0}));
+                                           AnswerCase{'y', 0}),
+                         [](const auto& info) {
+                             char name[24];
+                             std::snprintf(name, sizeof name, "key_%X_%s", unsigned{info.param.key},
+                                           info.param.answer ? "yes" : "no");
+                             return std::string(name);
+                         });
 
 TEST_F(ResultsScreenTest, QuestionIgnoresOtherKeysAndEsc) {
     missCount = 100;

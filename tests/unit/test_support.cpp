@@ -2,16 +2,20 @@
 // Helpers the in-process tests share.
 #include "tests/unit/test_support.h"
 
+#include "tests/scratch.h"
 #include "tests/unit/screen_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <system_error>
+#include <vector>
 
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,15 +55,42 @@ void close_program() {
     release_catalogue();
 }
 
+namespace {
+
+// The scratch folders of the test that runs now, removed when it ends, passed or failed (a
+// failing test's message names what it looked at).
+class ScratchFolders : public ::testing::EmptyTestEventListener {
+  public:
+    std::vector<std::string> made;
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        for (const std::string& dir : made) {
+            std::error_code ignored;
+            std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+            std::filesystem::remove_all(dir, ignored);
+        }
+        made.clear();
+    }
+};
+
+ScratchFolders* scratchFolders() {
+    static ScratchFolders* folders = [] {
+        auto* f = new ScratchFolders; // the listener list owns it
+        ::testing::UnitTest::GetInstance()->listeners().Append(f);
+        return f;
+    }();
+    return folders;
+}
+
+} // namespace
+
 std::string scratch_dir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    auto dir = std::filesystem::temp_directory_path() / "ktotam-tests" / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    std::string dir = make_scratch_dir("ktotam-test");
+    // Open to look into, as a folder made by hand is: the tests that run as an unprivileged
+    // user work in folders of that user's below it.
+    chmod(dir.c_str(), 0755);
+    scratchFolders()->made.push_back(dir);
+    return dir;
 }
 
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -12,7 +12,8 @@
 void fresh_machine(int64_t start_time = 0);
 // The directory the build writes the asset files into.
 std::string data_dir();
-// A new empty scratch directory for this test.
+// A new empty scratch directory of this test's own (each call another), removed when the
+// test ends.
 std::string scratch_dir();
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> read_bytes(const std::string& path);

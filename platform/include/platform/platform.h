@@ -36,7 +36,9 @@ constexpr uint8_t platform_dac_to_8bit(uint8_t component) {
 void platform_read_dac(uint8_t* rgb768);
 // The border (overscan) colour, a palette index.
 void platform_set_border(uint8_t index);
-// Returns at the start of the next vertical retrace; retraces come at 70 Hz.
+// Vertical retraces come at 70 Hz.
+constexpr int PLATFORM_RETRACE_HZ = 70;
+// Returns at the start of the next vertical retrace.
 void platform_wait_retrace();
 // Interrupt masking around whole-screen copies and DAC writes; nothing to mask here.
 inline void platform_mask_interrupts() {}
@@ -124,6 +126,12 @@ uint16_t platform_key_take();
 
 // Milliseconds since platform_start; never decreases.
 uint64_t platform_ms();
+// The game's clock is the PC's timer: 18.2 ticks a second, counted from platform_ms.
+constexpr uint64_t PLATFORM_TICKS_PER_10S = 182;
+// The tick of the game's clock that millisecond ms lies in.
+constexpr uint64_t platform_tick_of(uint64_t ms) {
+    return ms * PLATFORM_TICKS_PER_10S / 10000;
+}
 // Waits at least ms milliseconds; keys typed meanwhile stay queued.
 void platform_sleep(uint16_t ms);
 // Calendar time in seconds since 1 January 1970.
