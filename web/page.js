@@ -209,7 +209,7 @@
 
   // Kept for play without the network, once the game's files have come.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    files.then(() => navigator.serviceWorker.register('service-worker.js'))
-        .catch((error) => console.warn('ktotam: the page is not kept for play offline', error));
+    files.then(() => navigator.serviceWorker.register('service-worker.js').catch((error) =>
+        console.warn('ktotam: the page is not kept for play offline', error)), () => {});
   }
 })();

@@ -16,6 +16,8 @@ mergeInto(LibraryManager.library, {
     page: null,
     context: null,
     image: null,
+    // The border colour shown (0xRRGGBB), -1 before the first picture.
+    border: -1,
     codeBuffer: 0,
     keyBuffer: 0,
     bufferSize: 0,
@@ -297,7 +299,10 @@ mergeInto(LibraryManager.library, {
     if (!WEB.image) return;
     WEB.image.data.set(HEAPU8.subarray(rgba, rgba + WEB.image.data.length));
     WEB.context.putImageData(WEB.image, 0, 0);
-    if (WEB.page.border) WEB.page.border('#' + (0x1000000 + border).toString(16).slice(1));
+    if (WEB.page.border && border !== WEB.border) {
+      WEB.border = border;
+      WEB.page.border('#' + (0x1000000 + border).toString(16).slice(1));
+    }
   },
 
   web_graphics__deps: ['$WEB'],

@@ -144,6 +144,7 @@ const TYPES = {
 };
 // A page with no script, to measure the game's page beside.
 const STATIC_PAGE = '<!doctype html><html lang="ru"><head><meta charset="utf-8"><title>Кто там?</title>' +
+                    '<link rel="icon" href="data:,">' +
                     '</head><body><h1>Кто там?</h1><p>Страница без игры.</p></body></html>';
 // What the server serves (the page's folder, or another build of it), and whether it is down:
 // then every connection is cut, as a lost network would.
@@ -183,6 +184,8 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                '--disable-background-networking', '--disable-component-update', '--disable-sync',
                '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+               // A window as large as the largest page pictured: what lies beyond it is not drawn.
+               '--window-size=1920,1080',
                `--user-data-dir=${path.join(scratch, 'profile')}`];
 if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
 browser = await puppeteer.launch({executablePath: args.chromium, headless: true, args: flags,
