@@ -12,6 +12,7 @@
 #include "game/catalogue.h"
 #include "game/results.h"
 #include "game/state.h"
+#include "journal/commands.h"
 #include "journal/journal.h"
 #include "sys/services.h"
 
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr const char* USAGE = "Usage: ktotam [--fullscreen]\n"
+constexpr const char* USAGE = "Usage: ktotam [--fullscreen] [--practice]\n"
+                              "       ktotam --stats [--json] | --report FILE.html\n"
                               "       ktotam --help | --version\n";
 
 constexpr const char* ABOUT =
@@ -31,6 +33,10 @@ constexpr const char* ABOUT =
     "\n"
     "Options:\n"
     "  --fullscreen  start in fullscreen (Alt+Enter switches to a window and back)\n"
+    "  --practice    visitors bring the characters you find hardest more often\n"
+    "  --stats       show what the practice journal holds: last games, best scores,\n"
+    "                the hardest characters, confusions, the trend (--json: as JSON)\n"
+    "  --report FILE.html  write the journal as a page for any browser\n"
     "  -h, --help    show this text and end\n"
     "  --version     show the version and end\n"
     "\n"
@@ -63,17 +69,43 @@ void print_files() {
     if (kept && record[0] != '/' && sys_data_place(0, buf, sizeof buf))
         record = std::string(buf) + "/" + record;
     std::printf("  The record table is kept in:\n    %s\n", record.c_str());
+    std::string journal = kept ? journal_default_path() : "";
+    if (!journal.empty() && journal[0] != '/' && sys_data_place(0, buf, sizeof buf))
+        journal = std::string(buf) + "/" + journal;
+    if (!journal.empty())
+        std::printf("  The practice journal, beside it:\n    %s\n", journal.c_str());
     std::printf("  (%s in the current directory when the art files or a record file are\n"
                 "  there; otherwise $XDG_DATA_HOME/ktotam/, by default ~/.local/share/ktotam/)\n",
                 RECORD_FILE);
 }
 
-enum class Request { Play, Help, Version };
+enum class Request { Play, Help, Version, Stats, Report };
+
+struct CommandLine {
+    Request request = Request::Play;
+    bool practice = false;
+    bool json = false;
+    std::string report;
+};
+
+[[noreturn]] void bad_command_line(const char* what, const char* a) {
+    std::fprintf(stderr, "ktotam: %s '%s'; try 'ktotam --help'\n", what, a);
+    std::exit(2);
+}
+
+// The journal beside the record file: looking the art files up first tells where that is.
+std::string journal_place() {
+    char buf[4096];
+    sys_data_path(TITLE_ASSET_FILE, buf, sizeof buf);
+    sys_data_path(GAME_ASSET_FILE, buf, sizeof buf);
+    return journal_default_path();
+}
 
 // What the command line asks for; a bad one ends the program with a one-line message and
 // status 2 before anything else happens.
-Request read_command_line(int argc, char** argv) {
-    Request request = Request::Play;
+CommandLine read_command_line(int argc, char** argv) {
+    CommandLine c;
+    Request& request = c.request;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
@@ -82,19 +114,31 @@ Request read_command_line(int argc, char** argv) {
             if (request != Request::Help) request = Request::Version;
         } else if (std::strcmp(a, "--fullscreen") == 0) {
             // The window backend reads it from the command line it is given.
+        } else if (std::strcmp(a, "--practice") == 0) {
+            c.practice = true;
+        } else if (std::strcmp(a, "--stats") == 0) {
+            if (request == Request::Play) request = Request::Stats;
+        } else if (std::strcmp(a, "--json") == 0) {
+            c.json = true;
+        } else if (std::strcmp(a, "--report") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') bad_command_line("no file for", a);
+            c.report = argv[++i];
+            if (request == Request::Play || request == Request::Stats) request = Request::Report;
         } else {
-            std::fprintf(stderr, "ktotam: %s '%s'; try 'ktotam --help'\n",
-                         a[0] == '-' ? "unknown option" : "unexpected argument", a);
-            std::exit(2);
+            bad_command_line(a[0] == '-' ? "unknown option" : "unexpected argument", a);
         }
     }
-    return request;
+    if (c.json && request != Request::Stats && request != Request::Help &&
+        request != Request::Version)
+        bad_command_line("--json goes with --stats, not alone:", "--json");
+    return c;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    Request request = read_command_line(argc, argv);
+    CommandLine c = read_command_line(argc, argv);
+    Request request = c.request;
     if (request == Request::Version) {
         std::printf("ktotam %s\n", KTOTAM_VERSION);
         return 0;
@@ -107,7 +151,10 @@ int main(int argc, char** argv) {
         std::fputs(STATUSES, stdout);
         return 0;
     }
-    journal_start();
+    if (request == Request::Stats) return journal_print_stats(journal_place(), c.json);
+    if (request == Request::Report) return journal_write_report(journal_place(), c.report);
+    journal_start(journal_place());
+    if (c.practice) journal_practice(journal_place());
     ktotam_main();
     sys_exit(0);
 }

@@ -4,6 +4,7 @@
 
 #include "game/catalogue.h"
 #include "game/observer.h"
+#include "game/practice.h"
 #include "game/results.h"
 #include "game/screens.h"
 #include "game/state.h"
@@ -158,7 +159,7 @@ int16_t run_game() {
     GameState& g = game;
     observe({.kind = GameEventKind::START, .mode = gameMode});
     while (g.lastKey != KEY_BACKSPACE) {
-        auto pick = static_cast<size_t>(sys_rand() % g.rowLength);
+        size_t pick = pick_character(gameMode, sys_rand(), g.rowLength);
         g.target = static_cast<uint8_t>(charSets[gameMode - 1][pick]);
         g.lastKey = 0;
         g.visitorActive = 1;

@@ -92,70 +92,208 @@ std::string entry_line(const JournalEntry& entry) {
 
 namespace {
 
-// A count: a whole number from 0 to the limit.
-bool count_of(const json& j, const char* key, int& out, int64_t limit = 1000000) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_number_integer()) return false;
-    int64_t v = it->get<int64_t>();
-    if (v < 0 || v > limit) return false;
-    out = static_cast<int>(v);
-    return true;
-}
+constexpr int64_t MAX_COUNT = 1000000;
+constexpr int64_t MAX_MS = 86400000;
+
+// Reads one line straight into an entry, event by event, without building the JSON tree: the
+// journal of years is read in a blink. Anything not of this version's shape stops it.
+class EntryReader : public nlohmann::json_sax<json> {
+  public:
+    JournalEntry entry;
+    bool folded = false; // the line of folded totals, not a game
+
+    bool complete() const { return seen_ == ALL && ok_; }
+
+    bool null() override { return scalar(Kind::Null, 0, false); }
+    bool boolean(bool v) override { return scalar(Kind::Bool, 0, v); }
+    bool number_integer(number_integer_t v) override { return scalar(Kind::Int, v, false); }
+    bool number_unsigned(number_unsigned_t v) override {
+        return scalar(Kind::Int,
+                      v > static_cast<uint64_t>(INT64_MAX) ? -1 : static_cast<int64_t>(v), false);
+    }
+    bool number_float(number_float_t, const string_t&) override {
+        return scalar(Kind::Other, 0, false);
+    }
+    bool binary(binary_t&) override { return scalar(Kind::Other, 0, false); }
+    bool string(string_t& v) override {
+        if (skip_) return true;
+        if (depth_ == 1 && key_ == "started") {
+            auto t = parse_iso_time(v);
+            if (!t) return fail();
+            entry.started = *t;
+            seen_ |= STARTED;
+            return true;
+        }
+        if (depth_ == 1 && key_ == "ended") {
+            if (v != "won" && v != "backspace" && v != "quit") return fail();
+            entry.ended = v;
+            seen_ |= ENDED;
+            return true;
+        }
+        return scalar(Kind::Other, 0, false);
+    }
+    bool start_object(std::size_t) override {
+        if (skip_) return ++skip_, true;
+        if (depth_ == 0) return depth_ = 1, true;
+        if (depth_ == 1 && key_ == "chars") return depth_ = 2, seen_ |= CHARS, true;
+        if (depth_ == 2) {
+            log_ = &entry.chars[key_];
+            logSeen_ = 0;
+            return depth_ = 3, true;
+        }
+        if (depth_ == 3 && key_ == "confused") return depth_ = 4, logSeen_ |= CONFUSED, true;
+        if (depth_ == 1 && key_ == "folded") folded = true;
+        if (depth_ == 1 && key_ != "chars" && is_known(key_)) return fail();
+        if (depth_ == 1) return skip_ = 1, true; // a field of a later version: passed over
+        return fail();
+    }
+    bool end_object() override {
+        if (skip_) return --skip_, true;
+        if (depth_ == 3 && logSeen_ != LOG_ALL) return fail();
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (skip_) return ++skip_, true;
+        if (depth_ == 3 && key_ == "reaction_ms")
+            return depth_ = 4, logSeen_ |= REACTIONS, inArray_ = true, true;
+        if (depth_ == 1 && !is_known(key_)) return skip_ = 1, true;
+        return fail();
+    }
+    bool end_array() override {
+        if (skip_) return --skip_, true;
+        inArray_ = false;
+        --depth_;
+        return true;
+    }
+    bool key(string_t& k) override {
+        if (!skip_) key_ = k;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return fail();
+    }
+
+  private:
+    enum class Kind { Null, Bool, Int, Other };
+    enum : unsigned {
+        VERSION = 1,
+        STARTED = 2,
+        SECONDS = 4,
+        MODE = 8,
+        CAUGHT = 16,
+        MISSED = 32,
+        WRONG = 64,
+        KEYS = 128,
+        SCORE = 256,
+        RECORD = 512,
+        ENDED = 1024,
+        CHARS = 2048,
+        ALL = 4095
+    };
+    enum : unsigned {
+        SHOWN = 1,
+        LOG_CAUGHT = 2,
+        LOG_MISSED = 4,
+        REACTIONS = 8,
+        CONFUSED = 16,
+        LOG_ALL = 31
+    };
+
+    static bool is_known(const std::string& k) {
+        for (const char* name :
+             {"version", "started", "seconds", "mode", "caught", "missed", "wrong",
+              "keystrokes_wrong", "score", "record", "ended", "practice", "chars"})
+            if (k == name) return true;
+        return false;
+    }
+
+    bool fail() {
+        ok_ = false;
+        return false;
+    }
+
+    // A count from 0 to the limit into the field, its bit noted.
+    bool count(int& field, int64_t v, int64_t limit, unsigned& seen, unsigned bit) {
+        if (v < 0 || v > limit) return fail();
+        field = static_cast<int>(v);
+        seen |= bit;
+        return true;
+    }
+
+    bool scalar(Kind kind, int64_t v, bool b) {
+        if (skip_) return true;
+        if (depth_ == 1) {
+            if (key_ == "record" || key_ == "practice") {
+                if (kind != Kind::Bool) return fail();
+                (key_ == "record" ? entry.record : entry.practice) = b;
+                if (key_ == "record") seen_ |= RECORD;
+                return true;
+            }
+            if (!is_known(key_)) return true; // a later version's field
+            if (kind != Kind::Int) return fail();
+            if (key_ == "version") {
+                if (v != JOURNAL_VERSION) return fail();
+                seen_ |= VERSION;
+                return true;
+            }
+            if (key_ == "seconds") return count(entry.seconds, v, 86400 * 366, seen_, SECONDS);
+            if (key_ == "mode") return v >= 1 && count(entry.mode, v, 5, seen_, MODE);
+            if (key_ == "caught") return count(entry.caught, v, MAX_COUNT, seen_, CAUGHT);
+            if (key_ == "missed") return count(entry.missed, v, MAX_COUNT, seen_, MISSED);
+            if (key_ == "wrong") return count(entry.wrong, v, MAX_COUNT, seen_, WRONG);
+            if (key_ == "keystrokes_wrong")
+                return count(entry.keystrokesWrong, v, MAX_COUNT, seen_, KEYS);
+            if (key_ == "score") return count(entry.score, v, 65535, seen_, SCORE);
+            return fail();
+        }
+        if (kind != Kind::Int) return fail();
+        if (depth_ == 3) {
+            if (key_ == "shown") return count(log_->shown, v, MAX_COUNT, logSeen_, SHOWN);
+            if (key_ == "caught") return count(log_->caught, v, MAX_COUNT, logSeen_, LOG_CAUGHT);
+            if (key_ == "missed") return count(log_->missed, v, MAX_COUNT, logSeen_, LOG_MISSED);
+            return fail();
+        }
+        if (depth_ == 4 && inArray_) {
+            if (v < 0 || v > MAX_MS) return fail();
+            log_->reactionMs.push_back(static_cast<int>(v));
+            return true;
+        }
+        if (depth_ == 4) {
+            unsigned ignored = 0;
+            return count(log_->confused[key_], v, MAX_COUNT, ignored, 1);
+        }
+        return fail();
+    }
+
+    int depth_ = 0;
+    int skip_ = 0;
+    bool ok_ = true;
+    bool inArray_ = false;
+    unsigned seen_ = 0, logSeen_ = 0;
+    std::string key_;
+    CharacterLog* log_ = nullptr;
+};
 
 } // namespace
 
+LineKind read_entry_line(std::string_view line, JournalEntry& out) {
+    EntryReader reader;
+    bool parsed = json::sax_parse(line.begin(), line.end(), &reader);
+    if (parsed && reader.complete()) {
+        out = std::move(reader.entry);
+        return LineKind::GAME;
+    }
+    // Not a game of ours: is it JSON at all?
+    if (!json::accept(line.begin(), line.end())) return LineKind::DAMAGED;
+    return LineKind::OTHER;
+}
+
 std::optional<JournalEntry> entry_from_json(const json& j) {
     if (!j.is_object()) return std::nullopt;
-    auto version = j.find("version");
-    if (version == j.end() || !version->is_number_integer() ||
-        version->get<int64_t>() != JOURNAL_VERSION)
-        return std::nullopt;
     JournalEntry e;
-    auto started = j.find("started");
-    if (started == j.end() || !started->is_string()) return std::nullopt;
-    auto t = parse_iso_time(started->get<std::string>());
-    if (!t) return std::nullopt;
-    e.started = *t;
-    if (!count_of(j, "seconds", e.seconds, 86400 * 366) || !count_of(j, "mode", e.mode, 5) ||
-        e.mode < 1 || !count_of(j, "caught", e.caught) || !count_of(j, "missed", e.missed) ||
-        !count_of(j, "wrong", e.wrong) || !count_of(j, "keystrokes_wrong", e.keystrokesWrong) ||
-        !count_of(j, "score", e.score, 65535))
+    if (read_entry_line(j.dump(-1, ' ', false, json::error_handler_t::replace), e) !=
+        LineKind::GAME)
         return std::nullopt;
-    auto record = j.find("record");
-    auto ended = j.find("ended");
-    if (record == j.end() || !record->is_boolean() || ended == j.end() || !ended->is_string())
-        return std::nullopt;
-    e.record = record->get<bool>();
-    e.ended = ended->get<std::string>();
-    if (e.ended != "won" && e.ended != "backspace" && e.ended != "quit") return std::nullopt;
-    auto practice = j.find("practice");
-    if (practice != j.end()) {
-        if (!practice->is_boolean()) return std::nullopt;
-        e.practice = practice->get<bool>();
-    }
-    auto chars = j.find("chars");
-    if (chars == j.end() || !chars->is_object()) return std::nullopt;
-    for (const auto& [c, v] : chars->items()) {
-        if (!v.is_object()) return std::nullopt;
-        CharacterLog log;
-        if (!count_of(v, "shown", log.shown) || !count_of(v, "caught", log.caught) ||
-            !count_of(v, "missed", log.missed))
-            return std::nullopt;
-        auto reactions = v.find("reaction_ms");
-        if (reactions == v.end() || !reactions->is_array()) return std::nullopt;
-        for (const json& r : *reactions) {
-            if (!r.is_number_integer() || r.get<int64_t>() < 0 || r.get<int64_t>() > 86400000)
-                return std::nullopt;
-            log.reactionMs.push_back(static_cast<int>(r.get<int64_t>()));
-        }
-        auto confused = v.find("confused");
-        if (confused == v.end() || !confused->is_object()) return std::nullopt;
-        for (const auto& [typed, n] : confused->items()) {
-            if (!n.is_number_integer() || n.get<int64_t>() < 0 || n.get<int64_t>() > 1000000)
-                return std::nullopt;
-            log.confused[typed] = static_cast<int>(n.get<int64_t>());
-        }
-        e.chars[c] = std::move(log);
-    }
     return e;
 }

@@ -2,10 +2,13 @@
 // The journal's ear on the game: events become one entry a game, appended as a line.
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
+#include "game/practice.h"
 #include "game/results.h"
 #include "journal/entry.h"
 #include "journal/journal.h"
+#include "journal/summary.h"
 #include "sys/keyboard.h"
 #include "sys/services.h"
 
@@ -25,11 +28,23 @@ struct Recorder {
 
 Recorder r;
 
+// Whether the file ends in the middle of a line (a write cut short by a crash, an editor):
+// the next line must not be glued to it.
+bool ends_mid_line(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0) return false;
+    in.seekg(-1, std::ios::end);
+    char last = '\n';
+    in.get(last);
+    return last != '\n';
+}
+
 void write_entry() {
     r.pending = false;
     r.playing = false;
-    if (!r.listening) return;
+    if (!r.listening || r.path.empty()) return;
     std::string line = entry_line(r.entry) + "\n";
+    if (ends_mid_line(r.path)) line.insert(line.begin(), '\n');
     // A journal that cannot be written is no reason to stop a game: the entry is lost, the
     // game goes on.
     if (sys_make_folders_for(r.path.c_str()))
@@ -63,7 +78,9 @@ int ticks_to_ms(int32_t ticks) {
 
 std::string journal_default_path() {
     char buf[4096];
-    std::string record = sys_record_path(RECORD_FILE, buf, sizeof buf);
+    const char* kept = sys_record_path(RECORD_FILE, buf, sizeof buf);
+    if (!kept) return ""; // no place for the records, none for the journal
+    std::string record = kept;
     size_t slash = record.rfind('/');
     return slash == std::string::npos ? JOURNAL_FILE : record.substr(0, slash + 1) + JOURNAL_FILE;
 }
@@ -74,6 +91,7 @@ void journal_start(const std::string& path) {
     r.path = path;
     r.exitHooked = hooked;
     r.listening = true;
+    if (!path.empty()) fold_journal_file(path);
     if (!r.exitHooked) r.exitHooked = std::atexit(at_exit) == 0;
     set_game_observer(journal_observe);
 }
@@ -86,6 +104,14 @@ void journal_stop() {
 
 void journal_mark_practice(bool practice) {
     r.practice = practice;
+}
+
+void journal_practice(const std::string& path) {
+    JournalRead journal;
+    if (!path.empty()) read_journal_file(path, journal);
+    for (int mode = 1; mode <= 5; ++mode)
+        set_practice_weights(static_cast<uint16_t>(mode), practice_weights(journal, mode));
+    journal_mark_practice(true);
 }
 
 void journal_observe(const GameEvent& e) {

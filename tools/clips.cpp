@@ -4,7 +4,8 @@
 //   clip-title.gif   the title: the first page, the host's gesture, the next pages turned;
 //   clip-door.gif    a visitor walking up, asked "Кто там?", its key typed, the door opening;
 //   clip-capture.gif a visitor left at the door: the catcher takes it away in his sack;
-//   clip-parade.gif  the 39th visitor let in and the victory parade.
+//   clip-parade.gif  the 39th visitor let in and the victory parade, until the game fades out;
+//                    it fades in from black at its start, so it loops without a jump.
 //
 //   clips DATA_DIR OUT_DIR [SCALE]
 //
@@ -37,8 +38,11 @@ class Recorder {
   public:
     bool on() const { return !name.empty(); }
 
-    void start(const std::string& file) {
+    // With fadeIn, the clip opens with its first picture faded in from black, for a clip that
+    // ends on black and loops.
+    void start(const std::string& file, bool fadeIn = false) {
         name = file;
+        fadesIn = fadeIn;
         frames.clear();
         clipStartUs = frameStartUs = headless_now_us();
         totalCs = 0;
@@ -61,6 +65,16 @@ class Recorder {
     void stop() {
         if (!on()) return;
         close_frame(headless_now_us());
+        if (fadesIn && !frames.empty()) {
+            std::vector<GifFrame> fade(FADE_STEPS, frames.front());
+            for (int k = 0; k < FADE_STEPS; ++k) {
+                for (size_t i = 0; i < fade[k].dac.size(); ++i)
+                    fade[k].dac[i] = static_cast<uint8_t>(frames.front().dac[i] * k / FADE_STEPS);
+                fade[k].delayCs = FADE_CS;
+                totalCs += FADE_CS;
+            }
+            frames.insert(frames.begin(), fade.begin(), fade.end());
+        }
         std::string path = outDir + "/" + name;
         if (!gif_write(path, frames, SCREEN_WIDTH, SCREEN_HEIGHT, scale))
             std::fprintf(stderr, "clips: cannot write %s\n", path.c_str());
@@ -69,8 +83,16 @@ class Recorder {
         name.clear();
     }
 
+    // Whether the display shows nothing but black: the palette faded out.
+    static bool faded_out() {
+        const uint8_t* dac = headless_dac();
+        return std::all_of(dac, dac + 768, [](uint8_t c) { return c == 0; });
+    }
+
   private:
+    static constexpr int FADE_STEPS = 4, FADE_CS = 8;
     std::string name;
+    bool fadesIn = false;
     std::vector<GifFrame> frames;
     uint64_t clipStartUs = 0, frameStartUs = 0, lastCheckUs = 0, previousCallUs = 0;
     int totalCs = 0;
@@ -81,12 +103,16 @@ class Recorder {
         if (!frames.empty() && !std::memcmp(frames.back().pixels.data(), display, SCREEN_BYTES) &&
             !std::memcmp(frames.back().dac.data(), dac, 768))
             return;
-        if (frames.empty() || since - frameStartUs >= 20000) {
+        // A fade changes only the palette, and every step of it is stored whole: a step of a
+        // fade is kept once it has stood 80 ms, any other picture once it has stood 20 ms.
+        bool fadeStep =
+            !frames.empty() && !std::memcmp(frames.back().pixels.data(), display, SCREEN_BYTES);
+        if (frames.empty() || since - frameStartUs >= (fadeStep ? 80000u : 20000u)) {
             if (!frames.empty()) close_frame(since);
             frames.emplace_back();
             frameStartUs = since;
         }
-        // A picture that stood for less than 20 ms is not seen: the new one takes its place.
+        // A picture that stood for less than that is not seen: the new one takes its place.
         frames.back().pixels.assign(display, display + SCREEN_BYTES);
         std::memcpy(frames.back().dac.data(), dac, 768);
     }
@@ -139,7 +165,7 @@ void watch() {
     lastX = g.visitorX;
     if (g.caught != lastCaught) {
         if (visitors == 3 && g.caught > lastCaught) headless_at(now + 500000, [] { stop_clip(); });
-        if (g.caught == 39) start_clip("clip-parade.gif");
+        if (g.caught == 39) recorder.start("clip-parade.gif", true);
         lastCaught = g.caught;
     }
     if (visitors == 5 && !recorder.on() && g.visitorActive && g.visitorX == 94 &&
@@ -147,8 +173,8 @@ void watch() {
         start_clip("clip-capture.gif");
     // The catcher is put back at the start once he has run off with the visitor.
     if (visitors == 5 && recorder.on() && g.runnerX == 350) stop_clip();
-    if (g.caught == 39 && recorder.on() && g.visitorX >= 340)
-        stop_clip(); // the crowd has crossed most of the screen
+    if (g.caught == 39 && recorder.on() && Recorder::faded_out())
+        stop_clip(); // the crowd has gone and the game has faded out
     if (g.visitorX != 94 || !g.visitorActive) {
         waitingSince = 0;
         return;

@@ -58,8 +58,8 @@ void draw_moon(Image& img) {
             if (moon.get(x, y)) img.put(174 + x, 30 + y, moon.get(x, y));
 }
 
-// The slate the texts are written on: a dark board, a little lighter toward its middle in
-// plain rows, in a wooden frame with a chalk ledge along the bottom. Its left edge runs off the
+// The slate the texts are written on: a dark board in a wooden frame with a chalk ledge along
+// the bottom. Its left edge runs off the
 // screen, so the frame shows on three sides.
 void draw_slate(Image& img) {
     uint8_t dark = colour("grey0");
@@ -69,13 +69,13 @@ void draw_slate(Image& img) {
     img.hline(left + 1, right - 1, top + 1, colour("wood5"));
     img.vline(right - 1, top + 1, bottom - 1, colour("wood2"));
     img.hline(left + 1, right - 1, bottom - 1, colour("wood2"));
-    const int rows = SLATE_Y1 - SLATE_Y0 + 1;
-    for (int j = 0; j < rows; ++j) {
-        // The board is lit a little from above: a lighter band in its upper middle.
-        int t = std::abs(j - rows / 3) * 6 / rows;
-        const char* shade = t < 1 ? "t_slate2" : t < 2 ? "t_slate1" : "t_slate0";
-        img.hline(SLATE_X0, SLATE_X1, SLATE_Y0 + j, colour(shade));
-    }
+    // The board is one plain colour, with the frame's shadow along its top and a worn, lighter
+    // edge by the ledge, both outside the rows the texts are written in.
+    img.fill_rect(SLATE_X0, SLATE_Y0, SLATE_X1 - SLATE_X0 + 1, SLATE_Y1 - SLATE_Y0 + 1,
+                  colour("t_slate1"));
+    img.hline(SLATE_X0, SLATE_X1, SLATE_Y0, colour("t_slate0"));
+    img.hline(SLATE_X0, SLATE_X1, SLATE_Y0 + 1, colour("t_slate0"));
+    img.hline(SLATE_X0, SLATE_X1, SLATE_Y1, colour("t_slate2"));
     img.hline(SLATE_X0, SLATE_X1, SLATE_Y0 - 1, dark);
     img.vline(SLATE_X1 + 1, SLATE_Y0 - 1, SLATE_Y1 + 1, dark);
     img.hline(SLATE_X0, SLATE_X1, SLATE_Y1 + 1, colour("wood5"));

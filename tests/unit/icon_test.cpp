@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's icon as the asset tool draws it: every size shows the same figures on a
-// transparent ground, sizes that are whole multiples keep the pixels sharp, and the window
-// icon's source holds exactly the pixels it says.
+// The program's icon as the asset tool draws it: every size shows its figures on a transparent
+// ground, the small sizes are drawn of their own, sizes that are whole multiples keep the
+// pixels sharp, and the window icon's source holds exactly the pixels it says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,16 +30,34 @@ class Icon : public ::testing::Test {
     }
 };
 
-TEST_F(Icon, EverySizeShowsTheSameFiguresOnATransparentGround) {
-    double drawn = coverage(icon_rgba(64), 64);
-    EXPECT_GT(drawn, 0.4);
-    EXPECT_LT(drawn, 0.9);
+TEST_F(Icon, EverySizeShowsTheFiguresOnATransparentGround) {
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         Bytes rgba = icon_rgba(size);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(size) * size * 4) << size;
-        EXPECT_EQ(alpha(rgba, size, 0, 0), 0) << size;
         EXPECT_EQ(alpha(rgba, size, size - 1, 0), 0) << size;
-        EXPECT_NEAR(coverage(rgba, size), drawn, 0.02) << size;
+        EXPECT_GT(coverage(rgba, size), 0.4) << size;
+        EXPECT_LT(coverage(rgba, size), 0.9) << size;
+    }
+}
+
+TEST_F(Icon, TheLargerSizesShowTheOneLargeDrawing) {
+    double drawn = coverage(icon_rgba(64), 64);
+    for (int size : {48, 128, 256}) EXPECT_NEAR(coverage(icon_rgba(size), size), drawn, 0.02);
+}
+
+// A reduction of the large drawing leaves half-covered pixels along every edge and the letter
+// in grey; the small sizes are drawn of their own, every pixel either the figure's or clear,
+// with the letter in the font's black.
+TEST_F(Icon, TheSmallSizesAreDrawnPixelForPixel) {
+    for (int size : {16, 22, 24, 32}) {
+        Bytes rgba = icon_rgba(size);
+        int partial = 0, black = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            partial += rgba[i + 3] != 0 && rgba[i + 3] != 255;
+            black += rgba[i + 3] == 255 && rgba[i] == 0 && rgba[i + 1] == 0 && rgba[i + 2] == 0;
+        }
+        EXPECT_EQ(partial, 0) << size;
+        EXPECT_GE(black, size * 3 / 4) << size << ": the letter's strokes";
     }
 }
 

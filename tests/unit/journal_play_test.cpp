@@ -77,12 +77,13 @@ void at_ms(uint64_t ms, uint16_t word) {
 // results with a name for the table, no second game. Returns what a run shows: its status and
 // end, the picture each time a sign was first seen, the record file, the journal, the
 // characters seen.
-json play(const std::string& dir, bool withJournal) {
+json play(const std::string& dir, bool withJournal, bool practice) {
     if (chdir(dir.c_str()) != 0) return {{"error", "no dir"}};
     fresh_machine(START_TIME);
     headless_set_limit(600ull * 1000000);
     bot_reset();
     if (withJournal) journal_start(dir + "/" + JOURNAL_FILE);
+    if (practice) journal_practice(dir + "/" + JOURNAL_FILE);
     const std::pair<uint64_t, uint16_t> menus[] = {{4000, KEYWORD_ENTER},
                                                    {7000, KEYWORD_ENTER},
                                                    {10000, KEYWORD_ENTER},
@@ -135,19 +136,22 @@ json play(const std::string& dir, bool withJournal) {
     return out;
 }
 
-json play_in_child(bool withJournal) {
+json play_in_child(bool withJournal, bool practice = false) {
     std::string dir = scratch_dir() + (withJournal ? "/on" : "/off");
     fs::create_directories(dir);
     for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"})
         fs::copy_file(fs::path(data_dir()) / name, fs::path(dir) / name);
-    std::string outcome = in_child([&] { return play(dir, withJournal).dump(); }, 120);
+    std::string outcome = in_child([&] { return play(dir, withJournal, practice).dump(); }, 120);
     json j = json::parse(outcome, nullptr, false);
     EXPECT_FALSE(j.is_discarded()) << outcome;
     return j;
 }
 
-TEST(JournalPlay, TheEntryTellsExactlyWhatThePlayerDid) {
-    json run = play_in_child(true);
+class JournalPlay : public ::testing::TestWithParam<bool> {};
+
+TEST_P(JournalPlay, TheEntryTellsExactlyWhatThePlayerDid) {
+    bool practice = GetParam();
+    json run = play_in_child(true, practice);
     ASSERT_TRUE(run.is_object());
     ASSERT_EQ(run["status"], 0);
     ASSERT_EQ(run["seen"].size(), VISITS.size()) << run.dump();
@@ -195,7 +199,7 @@ TEST(JournalPlay, TheEntryTellsExactlyWhatThePlayerDid) {
     EXPECT_EQ(line["score"], score);
     EXPECT_EQ(line["record"], true);
     EXPECT_EQ(line["ended"], "backspace");
-    EXPECT_EQ(line["practice"], false);
+    EXPECT_EQ(line["practice"], practice);
     auto started = parse_iso_time(line["started"].get<std::string>());
     ASSERT_TRUE(started);
     EXPECT_GE(*started, START_TIME + 16); // after the menus
@@ -218,7 +222,11 @@ TEST(JournalPlay, TheEntryTellsExactlyWhatThePlayerDid) {
     EXPECT_EQ(record[14] | record[15] << 8, score);
 }
 
-TEST(JournalPlay, WithoutTheJournalTheGameIsTheSameByteForByte) {
+INSTANTIATE_TEST_SUITE_P(Journal, JournalPlay, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Practice" : "Faithful");
+});
+
+TEST(JournalPlayAlone, WithoutTheJournalTheGameIsTheSameByteForByte) {
     json on = play_in_child(true), off = play_in_child(false);
     ASSERT_TRUE(on.is_object() && off.is_object());
     EXPECT_FALSE(on["journal"].get<std::string>().empty());

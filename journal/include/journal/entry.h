@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -49,6 +50,11 @@ void to_json(nlohmann::json& j, const JournalEntry& entry);
 // An entry of this version read back; nullopt for anything else (another version, a field
 // missing or of the wrong kind, numbers out of their range).
 std::optional<JournalEntry> entry_from_json(const nlohmann::json& j);
+
+// What a line of the journal is.
+enum class LineKind { GAME, OTHER, DAMAGED }; // OTHER: JSON, but no game of this version
+// Reads one line (without its line break); out is set for a game.
+LineKind read_entry_line(std::string_view line, JournalEntry& out);
 
 // The UTF-8 of a code page 866 character.
 std::string character_utf8(uint8_t cp866);

@@ -16,7 +16,11 @@ void journal_stop();
 // Marks the games played from now on as practice games (the characters weighted toward the
 // player's hardest).
 void journal_mark_practice(bool practice);
-// The journal file beside the record file, where sys_record_path keeps that.
+// Practice games from now on: the characters of each mode weighted by the journal at path
+// (practice_weights), and the games marked.
+void journal_practice(const std::string& path);
+// The journal file beside the record file, where sys_record_path keeps that; "" where the
+// record file has no place either.
 std::string journal_default_path();
 // Milliseconds in a number of the game's ticks (18.2 a second), to the nearest.
 int ticks_to_ms(int32_t ticks);

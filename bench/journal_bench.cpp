@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The journal of 10,000 games: reading it and computing the summary, against reading its bytes
+// alone and against parsing its lines as JSON without looking at them; the size of the report
+// page made from it.
+//
+//   build/bench/journal_bench
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "journal/entry.h"
+#include "journal/report.h"
+#include "journal/summary.h"
+
+namespace {
+
+constexpr int GAMES = 10000;
+
+// Games as a child plays them: mostly letters of one mode, 20 to 45 visitors, a few taken away,
+// a wrong key now and then, reaction times around a second; one a day or so.
+const std::string& journal_text() {
+    static std::string text;
+    if (!text.empty()) return text;
+    std::mt19937 random(12345);
+    for (int g = 0; g < GAMES; ++g) {
+        JournalEntry e;
+        e.started = 1700000000 + int64_t{g} * 30000;
+        e.mode = random() % 10 < 6 ? 1 : static_cast<int>(random() % 5) + 1;
+        std::vector<std::string> set = mode_characters(e.mode);
+        int visitors = 20 + static_cast<int>(random() % 26);
+        for (int v = 0; v < visitors; ++v) {
+            const std::string& c = set[random() % set.size()];
+            CharacterLog& log = e.chars[c];
+            ++log.shown;
+            if (random() % 10 == 0) {
+                ++log.missed, ++e.missed;
+            } else {
+                ++log.caught, ++e.caught;
+                log.reactionMs.push_back(400 + static_cast<int>(random() % 1600));
+            }
+            if (random() % 6 == 0) {
+                ++log.confused[set[random() % set.size()]];
+                ++e.keystrokesWrong;
+                e.wrong += 2;
+            }
+        }
+        e.seconds = visitors * 5;
+        e.score = std::max(0, 16 * (e.caught - e.missed) - 22 * e.missed - e.wrong);
+        e.ended = e.caught - e.missed > 38 ? "won" : "backspace";
+        e.record = random() % 20 == 0;
+        text += entry_line(e) + "\n";
+    }
+    return text;
+}
+
+void BM_CopyBytes(benchmark::State& state) {
+    const std::string& text = journal_text();
+    for (auto _ : state) {
+        std::string copy = text;
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_CopyBytes)->Unit(benchmark::kMillisecond);
+
+void BM_ParseLinesOnly(benchmark::State& state) {
+    const std::string& text = journal_text();
+    for (auto _ : state) {
+        size_t objects = 0;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            auto j = nlohmann::json::parse(text.begin() + static_cast<std::ptrdiff_t>(at),
+                                           text.begin() + static_cast<std::ptrdiff_t>(end),
+                                           nullptr, false);
+            objects += j.is_object();
+            at = end + 1;
+        }
+        benchmark::DoNotOptimize(objects);
+    }
+}
+BENCHMARK(BM_ParseLinesOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOnly(benchmark::State& state) {
+    const std::string& text = journal_text();
+    for (auto _ : state) {
+        JournalRead read = read_journal_text(text);
+        benchmark::DoNotOptimize(read.games.data());
+    }
+}
+BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndSummarize(benchmark::State& state) {
+    const std::string& text = journal_text();
+    size_t page = 0;
+    for (auto _ : state) {
+        JournalRead read = read_journal_text(text);
+        nlohmann::json summary = journal_summary(read, 1700000000 + int64_t{GAMES} * 30000);
+        benchmark::DoNotOptimize(summary);
+        if (!page) page = report_page(summary, true).size();
+    }
+    state.counters["report_KB"] = static_cast<double>(page) / 1000;
+}
+BENCHMARK(BM_ReadAndSummarize)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The journal's options of the program.
+#include "journal/commands.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "journal/report.h"
+#include "journal/stats.h"
+#include "journal/summary.h"
+
+namespace {
+
+bool read_or_say(const std::string& path, JournalRead& journal) {
+    if (read_journal_file(path, journal)) return true;
+    std::fprintf(stderr, "ktotam: the journal %s cannot be read\n", path.c_str());
+    return false;
+}
+
+} // namespace
+
+int journal_print_stats(const std::string& path, bool asJson) {
+    JournalRead journal;
+    if (!read_or_say(path, journal)) return 1;
+    nlohmann::json summary = journal_summary(journal, std::time(nullptr));
+    if (asJson) {
+        std::string text = summary.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+        std::printf("%s\n", text.c_str());
+    } else {
+        std::fputs(stats_text(summary, locale_is_russian()).c_str(), stdout);
+    }
+    return 0;
+}
+
+int journal_write_report(const std::string& path, const std::string& file) {
+    JournalRead journal;
+    if (!read_or_say(path, journal)) return 1;
+    std::string page =
+        report_page(journal_summary(journal, std::time(nullptr)), locale_is_russian());
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    bool ok = out && std::fwrite(page.data(), 1, page.size(), out) == page.size();
+    if (out) ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        std::fprintf(stderr, "ktotam: the report %s cannot be written\n", file.c_str());
+        return 1;
+    }
+    return 0;
+}

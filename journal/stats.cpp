@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The summary as text for the terminal.
+#include "journal/stats.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+using nlohmann::json;
+
+namespace {
+
+struct Words {
+    const char* title;
+    const char* none;
+    const char* skipped;
+    const char* lastGames;
+    const char* modes;
+    const char* modeNames[5];
+    const char* games;
+    const char* best;
+    const char* hardest;
+    const char* errors;
+    const char* median;
+    const char* confusions;
+    const char* trend;
+    const char* week;
+    const char* earlier;
+    const char* accuracy;
+    const char* meanScore;
+    const char* endings[3]; // won, backspace, quit
+    const char* record;
+    const char* practice;
+};
+
+constexpr Words ENGLISH = {
+    "«Кто там?» practice journal",
+    "No games in the journal yet.",
+    "Lines passed over: %d damaged, %d foreign, %d cut short.",
+    "Last games",
+    "Games and best scores by mode",
+    {"Russian letters", "Latin letters", "Special symbols", "Russian, both cases",
+     "Latin, both cases"},
+    "games",
+    "best",
+    "The ten hardest characters",
+    "wrong",
+    "median",
+    "Most frequent confusions (expected → typed)",
+    "Trend",
+    "last 7 days",
+    "before",
+    "let in",
+    "mean score",
+    {"won", "Backspace", "quit"},
+    "record",
+    "practice",
+};
+
+constexpr Words RUSSIAN = {
+    "Дневник «Кто там?»",
+    "В дневнике пока нет игр.",
+    "Пропущено строк: повреждённых %d, чужих %d, оборванных %d.",
+    "Последние игры",
+    "Игры и лучшие очки по режимам",
+    {"Русские буквы", "Латинские буквы", "Спец. символы", "Русские, обе высоты",
+     "Латинские, обе высоты"},
+    "игр",
+    "лучший",
+    "Десять самых трудных знаков",
+    "ошибок",
+    "медиана",
+    "Частые путаницы (нужно → нажато)",
+    "Как идут дела",
+    "последние 7 дней",
+    "раньше",
+    "впущено",
+    "средние очки",
+    {"победа", "Backspace", "выход"},
+    "рекорд",
+    "тренировка",
+};
+
+std::string printf_string(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string printf_string(const char* format, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    return buf;
+}
+
+int ending_index(const std::string& ended) {
+    return ended == "won" ? 0 : ended == "backspace" ? 1 : 2;
+}
+
+// "2026-12-25T09:30:00Z" as the local date and time, "2026-12-25 12:30".
+std::string local_time(const std::string& iso) {
+    int y, mo, d, h, mi, s;
+    if (std::sscanf(iso.c_str(), "%d-%d-%dT%d:%d:%dZ", &y, &mo, &d, &h, &mi, &s) != 6) return iso;
+    std::tm tm{};
+    tm.tm_year = y - 1900, tm.tm_mon = mo - 1, tm.tm_mday = d;
+    tm.tm_hour = h, tm.tm_min = mi, tm.tm_sec = s;
+    std::time_t t = timegm(&tm);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return iso;
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
+    return buf;
+}
+
+// The text filled with spaces to width characters (not bytes: Russian letters take two).
+std::string padded(const std::string& text, size_t width) {
+    size_t chars = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+    return chars >= width ? text + " " : text + std::string(width - chars, ' ');
+}
+
+std::string milliseconds(int ms) {
+    return ms < 0 ? "—" : printf_string("%d ms", ms);
+}
+
+} // namespace
+
+bool locale_is_russian() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return std::strncmp(v, "ru", 2) == 0;
+    }
+    return false;
+}
+
+std::string stats_text(const json& s, bool russian) {
+    const Words& w = russian ? RUSSIAN : ENGLISH;
+    std::string out = std::string(w.title) + "\n";
+    const json& skipped = s["skipped"];
+    int damaged = skipped.value("damaged", 0), foreign = skipped.value("foreign", 0),
+        truncated = skipped.value("truncated", 0);
+    if (s.value("games", 0) == 0) {
+        out += std::string(w.none) + "\n";
+        if (damaged + foreign + truncated)
+            out += printf_string(w.skipped, damaged, foreign, truncated) + "\n";
+        return out;
+    }
+
+    out += "\n" + std::string(w.lastGames) + "\n";
+    for (const json& g : s["recent"]) {
+        out += printf_string(
+            "  %s  %-22s %5d  %2d/%-2d  %s%s%s\n",
+            local_time(g["started"].get<std::string>()).c_str(),
+            w.modeNames[g["mode"].get<int>() - 1], g["score"].get<int>(), g["caught"].get<int>(),
+            g["missed"].get<int>(), w.endings[ending_index(g["ended"].get<std::string>())],
+            g["record"].get<bool>() ? (std::string(", ") + w.record).c_str() : "",
+            g["practice"].get<bool>() ? (std::string(", ") + w.practice).c_str() : "");
+    }
+
+    out += "\n" + std::string(w.modes) + "\n";
+    for (const json& m : s["modes"]) {
+        if (m["games"].get<int>() == 0) continue;
+        out += printf_string("  %s %s: %d, %s: %d\n",
+                             padded(w.modeNames[m["mode"].get<int>() - 1], 22).c_str(), w.games,
+                             m["games"].get<int>(), w.best, m["best"].get<int>());
+    }
+
+    if (!s["hardest"].empty()) {
+        out += "\n" + std::string(w.hardest) + "\n";
+        for (const json& h : s["hardest"])
+            out +=
+                printf_string("  %s  %s: %3.0f%%  %s: %s\n", h["char"].get<std::string>().c_str(),
+                              w.errors, 100 * h["error_rate"].get<double>(), w.median,
+                              milliseconds(h["median_ms"].get<int>()).c_str());
+    }
+
+    if (!s["confusions"].empty()) {
+        out += "\n" + std::string(w.confusions) + "\n";
+        for (const json& c : s["confusions"])
+            out += printf_string("  %s → %s ×%d\n", c["expected"].get<std::string>().c_str(),
+                                 c["typed"].get<std::string>().c_str(), c["count"].get<int>());
+    }
+
+    out += "\n" + std::string(w.trend) + "\n";
+    for (auto [key, label] : {std::pair{"week", w.week}, {"earlier", w.earlier}}) {
+        const json& t = s["trend"][key];
+        out += printf_string("  %s %s: %d, %s: %.0f%%, %s: %s, %s: %.0f\n",
+                             padded(label, 18).c_str(), w.games, t["games"].get<int>(), w.accuracy,
+                             100 * t["accuracy"].get<double>(), w.median,
+                             milliseconds(t["median_ms"].get<int>()).c_str(), w.meanScore,
+                             t["mean_score"].get<double>());
+    }
+    if (damaged + foreign + truncated)
+        out += "\n" + printf_string(w.skipped, damaged, foreign, truncated) + "\n";
+    return out;
+}

@@ -1,0 +1,356 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The journal read back and summed up: lines that are no games passed over and counted, the
+// hardest characters and the confusions, the trend, folding a long journal, the terminal's
+// texts and the program's --stats and --report.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "journal/entry.h"
+#include "journal/report.h"
+#include "journal/stats.h"
+#include "journal/summary.h"
+#include "tests/unit/test_support.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int64_t DAY = 86400;
+constexpr int64_t NOW = 1766655000; // 2025-12-25T09:30:00Z
+
+// A game in mode 1: the characters with (shown, caught, missed, reactions, confusions).
+JournalEntry game(int64_t started, int score, std::map<std::string, CharacterLog> chars) {
+    JournalEntry e;
+    e.started = started;
+    e.mode = 1;
+    e.score = score;
+    e.ended = "backspace";
+    e.seconds = 60;
+    for (const auto& [c, log] : chars) {
+        e.caught += log.caught;
+        e.missed += log.missed;
+        for (const auto& [typed, n] : log.confused) e.keystrokesWrong += n;
+    }
+    e.chars = std::move(chars);
+    return e;
+}
+
+CharacterLog log_of(int caught, int missed, std::vector<int> reactions,
+                    std::map<std::string, int> confused = {}) {
+    return CharacterLog{caught + missed, caught, missed, std::move(reactions), std::move(confused)};
+}
+
+std::string lines(const std::vector<JournalEntry>& games) {
+    std::string text;
+    for (const JournalEntry& e : games) text += entry_line(e) + "\n";
+    return text;
+}
+
+TEST(JournalRead, AGameLineReadsBackAsItWasWritten) {
+    JournalEntry e = game(NOW, 321, {{"ш", log_of(2, 1, {700, 900}, {{"щ", 3}})}});
+    e.mode = 4;
+    e.record = true;
+    e.practice = true;
+    e.ended = "quit";
+    JournalRead r = read_journal_text(entry_line(e) + "\n");
+    ASSERT_EQ(r.games.size(), 1u);
+    const JournalEntry& g = r.games[0];
+    EXPECT_EQ(g.started, NOW);
+    EXPECT_EQ(g.mode, 4);
+    EXPECT_EQ(g.score, 321);
+    EXPECT_TRUE(g.record && g.practice);
+    EXPECT_EQ(g.ended, "quit");
+    EXPECT_EQ(g.chars.at("ш").reactionMs, (std::vector<int>{700, 900}));
+    EXPECT_EQ(g.chars.at("ш").confused.at("щ"), 3);
+    EXPECT_EQ(g.chars.at("ш").missed, 1);
+}
+
+struct LineCase {
+    const char* name;
+    std::string text;
+    int games, damaged, foreign, truncated;
+};
+
+class JournalLines : public ::testing::TestWithParam<LineCase> {};
+
+// Every kind of line that is no game of ours is passed over and counted; the games around it
+// are read all the same.
+TEST_P(JournalLines, AreCountedAndPassedOver) {
+    const LineCase& c = GetParam();
+    std::string good = entry_line(game(NOW, 10, {{"а", log_of(1, 0, {500})}}));
+    std::string text = good + "\n" + c.text + good + "\n";
+    JournalRead r = read_journal_text(text);
+    EXPECT_EQ(static_cast<int>(r.games.size()), 2 + c.games);
+    EXPECT_EQ(r.damaged, c.damaged);
+    EXPECT_EQ(r.foreign, c.foreign);
+    EXPECT_EQ(r.truncated, c.truncated);
+}
+
+std::string with(const std::string& line, const std::string& from, const std::string& to) {
+    std::string s = line;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+}
+
+const std::string GOOD = entry_line(game(NOW, 10, {{"а", log_of(1, 0, {500})}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Journal, JournalLines,
+    ::testing::Values(
+        LineCase{"BlankLines", "\n   \n\r\n", 0, 0, 0, 0},
+        LineCase{"NotJson", "Hello, world\n", 0, 1, 0, 0},
+        LineCase{"CutInTheMiddle", GOOD.substr(0, GOOD.size() / 2) + "\n", 0, 1, 0, 0},
+        LineCase{"BinaryBytes", std::string("\x00\xff\xfe{\x01", 5) + "\n", 0, 1, 0, 0},
+        LineCase{"AnotherVersion", with(GOOD, "\"version\":1", "\"version\":2") + "\n", 0, 0, 1, 0},
+        LineCase{"AnotherProgram", "{\"event\":\"login\",\"user\":\"x\"}\n", 0, 0, 1, 0},
+        LineCase{"AnArray", "[1,2,3]\n", 0, 0, 1, 0},
+        LineCase{"ModeOutOfRange", with(GOOD, "\"mode\":1", "\"mode\":9") + "\n", 0, 0, 1, 0},
+        LineCase{"NegativeCount", with(GOOD, "\"caught\":1", "\"caught\":-1") + "\n", 0, 0, 1, 0},
+        LineCase{"HugeNumber", with(GOOD, "\"score\":10", "\"score\":1e300") + "\n", 0, 0, 1, 0},
+        LineCase{"StartedNoTime", with(GOOD, "2025-12-25T09:30:00Z", "yesterday") + "\n", 0, 0, 1,
+                 0},
+        LineCase{"UnknownEnding", with(GOOD, "\"backspace\"", "\"crash\"") + "\n", 0, 0, 1, 0},
+        LineCase{"ReactionsNotAList", with(GOOD, "[500]", "500") + "\n", 0, 0, 1, 0},
+        LineCase{"AFieldOfALaterVersion",
+                 with(GOOD, "\"version\":1", "\"version\":1,\"mood\":{\"x\":[1]}") + "\n", 1, 0, 0,
+                 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JournalRead, ATruncatedLastLineIsCountedApart) {
+    std::string text = GOOD + "\n" + GOOD.substr(0, 40);
+    JournalRead r = read_journal_text(text);
+    EXPECT_EQ(r.games.size(), 1u);
+    EXPECT_EQ(r.truncated, 1);
+    EXPECT_EQ(r.damaged, 0);
+    // A whole last line without its line break is a game all the same.
+    EXPECT_EQ(read_journal_text(GOOD + "\n" + GOOD).games.size(), 2u);
+}
+
+TEST(JournalRead, AMissingFileIsAnEmptyJournal) {
+    JournalRead r;
+    r.damaged = 5;
+    EXPECT_TRUE(read_journal_file(scratch_dir() + "/none.jsonl", r));
+    EXPECT_TRUE(r.games.empty());
+    EXPECT_EQ(r.damaged, 0);
+}
+
+TEST(JournalSummary, TheHardestCharactersAndTheConfusionsComeFirst) {
+    std::vector<JournalEntry> games = {
+        game(NOW - 20 * DAY, 100,
+             {{"ш", log_of(3, 1, {900, 1000, 1100}, {{"щ", 4}})},
+              {"а", log_of(5, 0, {300, 400, 500, 600, 700})},
+              {"о", log_of(3, 0, {1500, 1600, 1700}, {{"а", 1}})}}),
+        game(NOW - 1 * DAY, 300,
+             {{"ш", log_of(2, 0, {800, 800}, {{"щ", 3}, {"и", 1}})},
+              {"а", log_of(4, 0, {300, 300, 300, 300})}}),
+        game(NOW - 2 * DAY, 200, {{"я", log_of(1, 1, {2000})}}), // seen twice only
+    };
+    json s = journal_summary(read_journal_text(lines(games)), NOW);
+    EXPECT_EQ(s["games"], 3);
+    EXPECT_EQ(s["modes"][0]["games"], 3);
+    EXPECT_EQ(s["modes"][0]["best"], 300);
+    EXPECT_EQ(s["modes"][0]["characters"].size(), 32u);
+    EXPECT_EQ(s["modes"][1]["games"], 0);
+    // ш: 1 taken and 8 wrong keys in 5 + 1 + 8 tries; о: 1 wrong key in 4; а: none; я, seen
+    // twice, comes after those seen often enough.
+    ASSERT_GE(s["hardest"].size(), 4u);
+    EXPECT_EQ(s["hardest"][0]["char"], "ш");
+    EXPECT_DOUBLE_EQ(s["hardest"][0]["error_rate"].get<double>(), 0.643);
+    EXPECT_EQ(s["hardest"][0]["median_ms"], 900);
+    EXPECT_EQ(s["hardest"][1]["char"], "о");
+    EXPECT_EQ(s["hardest"][2]["char"], "а");
+    EXPECT_EQ(s["hardest"][3]["char"], "я");
+    EXPECT_EQ(s["confusions"][0], json({{"expected", "ш"}, {"typed", "щ"}, {"count", 7}}));
+    EXPECT_EQ(s["confusions"].size(), 3u);
+    // The newest game first among the last ones, by start.
+    EXPECT_EQ(s["recent"][0]["score"], 200);
+    // This week: the two newest games.
+    EXPECT_EQ(s["trend"]["week"]["games"], 2);
+    EXPECT_EQ(s["trend"]["earlier"]["games"], 1);
+    EXPECT_EQ(s["trend"]["earlier"]["median_ms"], 900);
+    EXPECT_EQ(s["progress"].size(), 3u);
+}
+
+TEST(JournalSummary, AnEmptyJournalSaysSoInBothLanguages) {
+    json s = journal_summary(read_journal_text("garbage\n"), NOW);
+    EXPECT_EQ(s["games"], 0);
+    EXPECT_EQ(s["skipped"]["damaged"], 1);
+    EXPECT_NE(stats_text(s, false).find("No games"), std::string::npos);
+    EXPECT_NE(stats_text(s, true).find("нет игр"), std::string::npos);
+}
+
+TEST(JournalStats, TheTerminalTextShowsConfusionsAndTheTrendInTheLocalesLanguage) {
+    std::vector<JournalEntry> games = {
+        game(NOW - DAY, 120, {{"ш", log_of(3, 0, {900, 1000, 1100}, {{"щ", 7}})}})};
+    json s = journal_summary(read_journal_text(lines(games) + "oops\n"), NOW);
+    std::string ru = stats_text(s, true), en = stats_text(s, false);
+    EXPECT_NE(ru.find("ш → щ ×7"), std::string::npos) << ru;
+    EXPECT_NE(en.find("ш → щ ×7"), std::string::npos) << en;
+    EXPECT_NE(ru.find("Русские буквы"), std::string::npos) << ru;
+    EXPECT_NE(en.find("Russian letters"), std::string::npos) << en;
+    EXPECT_NE(ru.find("последние 7 дней"), std::string::npos);
+    EXPECT_NE(en.find("last 7 days"), std::string::npos);
+    EXPECT_NE(en.find("1 damaged"), std::string::npos) << en;
+    EXPECT_EQ(en.find("Последние"), std::string::npos);
+}
+
+TEST(JournalStats, TheLanguageFollowsTheLocale) {
+    struct Case {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        bool russian;
+    } cases[] = {{nullptr, nullptr, "ru_RU.UTF-8", true},
+                 {nullptr, nullptr, "en_GB.UTF-8", false},
+                 {"C", nullptr, "ru_RU.UTF-8", false},
+                 {nullptr, "ru_UA.UTF-8", "C", true},
+                 {nullptr, nullptr, nullptr, false}};
+    for (const Case& c : cases) {
+        auto set = [](const char* name, const char* v) { v ? setenv(name, v, 1) : unsetenv(name); };
+        set("LC_ALL", c.all);
+        set("LC_MESSAGES", c.messages);
+        set("LANG", c.lang);
+        EXPECT_EQ(locale_is_russian(), c.russian)
+            << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
+    unsetenv("LC_ALL"), unsetenv("LC_MESSAGES"), unsetenv("LANG");
+}
+
+TEST(JournalReport, ThePageHoldsTheSummaryAndNothingThatEndsItsScript) {
+    std::vector<JournalEntry> games = {game(NOW, 50, {{"а", log_of(1, 0, {400})}})};
+    JournalRead r = read_journal_text(lines(games));
+    json s = journal_summary(r, NOW);
+    // A character that would close the script element if it were copied as it is.
+    s["chars"]["</script><b>"] = json::object();
+    std::string page = report_page(s, true);
+    EXPECT_EQ(page.find("</script><b>"), std::string::npos);
+    EXPECT_NE(page.find("<html lang=\"ru\">"), std::string::npos);
+    EXPECT_NE(page.find("KtotamProgress.render"), std::string::npos);
+    EXPECT_EQ(page.find("http://"), page.find("http://www.w3.org/2000/svg")) << "no network";
+    EXPECT_EQ(page.find("https://"), std::string::npos);
+    size_t from = page.find("id=\"summary\">") + 13;
+    json back = json::parse(page.substr(from, page.find("</script>", from) - from));
+    EXPECT_EQ(back, s);
+}
+
+// A journal with more games than it keeps: the oldest are folded into one line of totals, the
+// lines that are no games stay, the totals and best scores stay the same.
+TEST(JournalFold, TheOldestGamesBecomeOneLineOfTotals) {
+    std::vector<JournalEntry> games;
+    int total = JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK + 1;
+    for (int i = 0; i < total; ++i)
+        games.push_back(game(NOW - (total - i) * 600, i == 3 ? 999 : i % 100,
+                             {{"ш", log_of(1, i % 2, {500 + i % 7}, {{"щ", 1}})}}));
+    std::string text = "not a game\n" + lines(games) + "{\"other\":true}\n";
+    json before = journal_summary(read_journal_text(text), NOW);
+    std::string folded;
+    ASSERT_TRUE(fold_journal_text(text, folded));
+    JournalRead after = read_journal_text(folded);
+    EXPECT_EQ(static_cast<int>(after.games.size()), JOURNAL_KEEP_GAMES);
+    EXPECT_TRUE(after.folded.is_object());
+    EXPECT_EQ(after.damaged, 1);
+    EXPECT_EQ(after.foreign, 1);
+    EXPECT_EQ(after.games.front().started, games[total - JOURNAL_KEEP_GAMES].started);
+    json s = journal_summary(after, NOW);
+    EXPECT_EQ(s["games"], total);
+    EXPECT_EQ(s["modes"], before["modes"]);
+    EXPECT_EQ(s["chars"]["ш"]["shown"], before["chars"]["ш"]["shown"]);
+    EXPECT_EQ(s["confusions"], before["confusions"]);
+    EXPECT_EQ(s["first"], before["first"]);
+    // Folding again changes nothing until the journal has grown again.
+    std::string again;
+    EXPECT_FALSE(fold_journal_text(folded, again));
+    // And a second fold adds to the first one's totals.
+    std::string grown =
+        folded + lines(std::vector<JournalEntry>(JOURNAL_FOLD_SLACK + 1,
+                                                 game(NOW, 5, {{"ш", log_of(1, 0, {1})}})));
+    ASSERT_TRUE(fold_journal_text(grown, again));
+    EXPECT_EQ(journal_summary(read_journal_text(again), NOW)["games"],
+              total + JOURNAL_FOLD_SLACK + 1);
+}
+
+} // namespace
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+// The program with the arguments, its data folder in dir (no art files in the current
+// directory: the journal is the player's), the locale given.
+Outcome program(const std::string& dir, const std::string& args, const char* lang = "C") {
+    std::string command = "cd '" + dir + "' && XDG_DATA_HOME='" + dir +
+                          "/data' LC_ALL= LANG=" + lang + " '" + KTOTAM_PROGRAM + "' " + args +
+                          " 2>&1";
+    Outcome r{-1, ""};
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    int ws = pclose(p);
+    r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+    return r;
+}
+
+TEST(JournalCommands, StatsAndReportReadALongDamagedJournal) {
+    std::string dir = scratch_dir();
+    std::filesystem::create_directories(dir + "/data/ktotam");
+    std::string text = "garbage\n{\"version\":7}\n";
+    for (int i = 0; i < 10000; ++i)
+        text +=
+            entry_line(game(NOW - i * 3600, i % 500, {{"ш", log_of(3, 1, {800}, {{"щ", 2}})}})) +
+            "\n";
+    text += GOOD.substr(0, 30); // the last line cut short
+    std::ofstream(dir + "/data/ktotam/ktotam-journal.jsonl") << text;
+
+    Outcome en = program(dir, "--stats");
+    EXPECT_EQ(en.status, 0) << en.out;
+    EXPECT_NE(en.out.find("Lines passed over: 1 damaged, 1 foreign, 1 cut short"),
+              std::string::npos)
+        << en.out;
+    EXPECT_NE(en.out.find("ш → щ ×20000"), std::string::npos) << en.out;
+    Outcome ru = program(dir, "--stats", "ru_RU.UTF-8");
+    EXPECT_NE(ru.out.find("Пропущено строк"), std::string::npos) << ru.out;
+
+    Outcome js = program(dir, "--stats --json");
+    ASSERT_EQ(js.status, 0);
+    json s = json::parse(js.out, nullptr, false);
+    ASSERT_FALSE(s.is_discarded()) << js.out.substr(0, 200);
+    EXPECT_EQ(s["games"], 10000);
+    EXPECT_EQ(s["skipped"]["truncated"], 1);
+
+    Outcome report = program(dir, "--report progress.html");
+    EXPECT_EQ(report.status, 0) << report.out;
+    std::ifstream page(dir + "/progress.html");
+    std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("KtotamProgress"), std::string::npos);
+    // The journal itself is only read.
+    std::ifstream again(dir + "/data/ktotam/ktotam-journal.jsonl");
+    EXPECT_EQ(
+        std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+        text);
+}
+
+TEST(JournalCommands, ABadReportOrNoJournalEndsClearly) {
+    std::string dir = scratch_dir();
+    Outcome none = program(dir, "--stats");
+    EXPECT_EQ(none.status, 0);
+    EXPECT_NE(none.out.find("No games in the journal yet."), std::string::npos) << none.out;
+    EXPECT_EQ(program(dir, "--report").status, 2);
+    EXPECT_EQ(program(dir, "--json").status, 2);
+    Outcome unwritable = program(dir, "--report /no/such/folder/page.html");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.out.find("cannot be written"), std::string::npos) << unwritable.out;
+}
+
+} // namespace

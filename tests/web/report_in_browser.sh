@@ -1,0 +1,23 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Writes the report of a known journal with ktotam --report and checks it in headless Chromium
+# (report_in_browser.mjs). Exits 77 (skipped) where Node.js, Chromium or the test's npm
+# packages (npm ci in tests/web) are missing.
+#
+#   report_in_browser.sh KTOTAM [SCREENSHOT.png]
+HERE=$(cd "$(dirname "$0")" && pwd)
+KTOTAM=$(realpath "$1")
+command -v node >/dev/null 2>&1 || { echo "SKIP: node is not installed"; exit 77; }
+CHROMIUM=${CHROMIUM:-$(command -v chromium || command -v chromium-browser)}
+[ -n "$CHROMIUM" ] || { echo "SKIP: chromium is not installed"; exit 77; }
+[ -f "$HERE/node_modules/puppeteer-core/package.json" ] ||
+    { echo "SKIP: the npm packages are not installed (npm ci in tests/web)"; exit 77; }
+SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/ktotam-report.XXXXXX") || exit 1
+trap 'rm -rf "$SCRATCH"' EXIT
+mkdir -p "$SCRATCH/data/ktotam" "$SCRATCH/run"
+# The fixture's last line without its line break: a game cut short as it was written.
+printf '%s' "$(cat "$HERE/journal_fixture.jsonl")" >"$SCRATCH/data/ktotam/ktotam-journal.jsonl"
+(cd "$SCRATCH/run" && XDG_DATA_HOME="$SCRATCH/data" LC_ALL= LANG=ru_RU.UTF-8 "$KTOTAM" --report "$SCRATCH/report.html") ||
+    { echo "FAIL: ktotam --report ended with status $?"; exit 1; }
+set -- --page "$SCRATCH/report.html" --chromium "$CHROMIUM" ${2:+--screenshot "$2"}
+node "$HERE/report_in_browser.mjs" "$@"
