@@ -71,8 +71,8 @@ void BM_ParseLinesOnly(benchmark::State& state) {
         for (size_t at = 0; at < text.size();) {
             size_t end = text.find('\n', at);
             auto j = nlohmann::json::parse(text.begin() + static_cast<std::ptrdiff_t>(at),
-                                           text.begin() + static_cast<std::ptrdiff_t>(end),
-                                           nullptr, false);
+                                           text.begin() + static_cast<std::ptrdiff_t>(end), nullptr,
+                                           false);
             objects += j.is_object();
             at = end + 1;
         }

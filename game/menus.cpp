@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mode menus: which characters to practise and, for letters, whether with capitals.
 #include "game/catalogue.h"
+#include "game/scene.h"
 #include "game/screens.h"
 #include "game/state.h"
 #include "gfx/draw.h"
@@ -36,7 +37,7 @@ void choose_mode() {
     int16_t key = 0;
     uint16_t idle = 0;
     gfx_copy_screen(titleBackdrop, screen);
-    gfx_draw_to(116, 199, panelFrames[0], screen, 0);
+    gfx_draw_to(PANEL_X, PANEL_Y, panelFrames[0], screen, 0);
     gfx_fade_to(titlePalette);
     panel_forward();
 

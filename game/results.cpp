@@ -8,6 +8,7 @@
 
 #include "game/catalogue.h"
 #include "game/observer.h"
+#include "game/scene.h"
 #include "game/screens.h"
 #include "game/state.h"
 #include "gfx/draw.h"
@@ -33,7 +34,7 @@ void draw_name(const char* field) {
 }
 
 void show_result_texts(int16_t caught, int16_t score) {
-    if (caught >= 39) {
+    if (caught > WIN_AFTER) {
         say(cp866("Поздравляю!"), 30, 10, 12);
         say(cp866("Это славная победа."), 8, 20, 12);
     } else {
@@ -229,11 +230,11 @@ int16_t show_results(int16_t caught) {
     read_record_file();
 
     gfx_copy_screen(titleBackdrop, screen);
-    gfx_draw_to(116, 199, panelFrames[0], screen, 0);
+    gfx_draw_to(PANEL_X, PANEL_Y, panelFrames[0], screen, 0);
     gfx_fade_to(titlePalette);
     sys_delay(500);
     gfx_restore(titleBackdrop);
-    gfx_draw(116, 199, panelFrames[0], 0);
+    gfx_draw(PANEL_X, PANEL_Y, panelFrames[0], 0);
     gfx_present();
 
     int16_t score = game_score(gameMode, caught, missCount, wrongKeyCount);

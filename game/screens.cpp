@@ -3,6 +3,7 @@
 #include "game/screens.h"
 
 #include "game/catalogue.h"
+#include "game/scene.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
 #include "sys/services.h"
@@ -23,7 +24,7 @@ void figure(const Sprite* frame, uint16_t ms) {
 void panel_sequence(int panelFrom, int panelStep, int figureFrom, int figureStep) {
     for (int i = 0; i < 5; ++i) {
         gfx_restore(titleBackdrop);
-        gfx_draw(116, 199, panelFrames[panelFrom + i * panelStep], 0);
+        gfx_draw(PANEL_X, PANEL_Y, panelFrames[panelFrom + i * panelStep], 0);
         if (figureStep != 0)
             gfx_draw(FIGURE_X, FIGURE_Y, gestureFrames[figureFrom + i * figureStep], 0);
         gfx_present();

@@ -3,6 +3,7 @@
 // extra, the run-off and the victory parade.
 #include "game/catalogue.h"
 #include "game/game.h"
+#include "game/scene.h"
 #include "game/state.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
@@ -38,7 +39,7 @@ void reaction_frame(int k) {
     gfx_restore(gameBackdrop);
     gfx_draw(game.runnerX, game.runnerY, reactionFrames[k], 0);
     icon_row();
-    gfx_draw(198, 162, foregroundRight, 0);
+    gfx_draw(FOREGROUND_X, FOREGROUND_Y, foregroundRight, 0);
     frame_end();
 }
 
@@ -51,9 +52,9 @@ void reaction_flashes(int times, uint16_t ms, uint16_t lastMs) {
 void capture_extra() {
     for (int k = 0; k <= 5; ++k) runner_frame(captureExtraFrames[k]);
     for (int k = 0; k < 3; ++k) runner_frame(captureExtraFrames[5]);
-    flash(captureExtraOverlay[0], 131, 117, 100);
-    flash(captureExtraOverlay[1], 131, 117, 100);
-    flash(captureExtraOverlay[0], 131, 117, 100);
+    flash(captureExtraOverlay[0], CAPTURE_OVERLAY_X, CAPTURE_OVERLAY_Y, 100);
+    flash(captureExtraOverlay[1], CAPTURE_OVERLAY_X, CAPTURE_OVERLAY_Y, 100);
+    flash(captureExtraOverlay[0], CAPTURE_OVERLAY_X, CAPTURE_OVERLAY_Y, 100);
     for (int k = 5; k >= 0; --k) runner_frame(captureExtraFrames[k]);
 }
 
@@ -75,8 +76,8 @@ void parade_reaction_frame(int k) {
     gfx_draw(game.runnerX, game.runnerY, reactionFrames[k], 0);
     icon_row();
     crowd();
-    gfx_draw(198, 162, foregroundRight, 0);
-    gfx_draw(47, 121, foregroundLeft, 0);
+    gfx_draw(FOREGROUND_X, FOREGROUND_Y, foregroundRight, 0);
+    gfx_draw(FOREGROUND_LEFT_X, FOREGROUND_LEFT_Y, foregroundLeft, 0);
     game.visitorX += 6;
     pace_frame();
     gfx_copy_rect(0, 70, 319, 160, backBuffer, screen);
@@ -95,15 +96,15 @@ void door_sequence() {
     GameState& g = game;
     gfx_restore(gameBackdrop);
     gfx_draw(g.runnerX, g.runnerY, runnerFrames[g.runnerPhase], g.runnerDir == 1 ? 0 : GFX_MIRROR);
-    gfx_draw(198, 162, foregroundRight, 0);
+    gfx_draw(FOREGROUND_X, FOREGROUND_Y, foregroundRight, 0);
     icon_row();
     gfx_present();
-    gfx_draw_to(95, 93, answerBalloon, screen, 0);
-    gfx_put_char_to(g.lastKey, 92, 63, screen, 0);
-    flash(doorFrames[2], 88, 149, 50);
-    flash(doorFrames[3], 88, 149, 50);
-    flash(doorFrames[1], 88, 149, 80);
-    flash(doorFrames[0], 88, 149, 80);
+    gfx_draw_to(ANSWER_BALLOON_X, ANSWER_BALLOON_Y, answerBalloon, screen, 0);
+    gfx_put_char_to(g.lastKey, ANSWER_X, ANSWER_Y, screen, 0);
+    flash(doorFrames[2], DOOR_FRAMES_X, DOOR_FRAMES_Y, 50);
+    flash(doorFrames[3], DOOR_FRAMES_X, DOOR_FRAMES_Y, 50);
+    flash(doorFrames[1], DOOR_FRAMES_X, DOOR_FRAMES_Y, 80);
+    flash(doorFrames[0], DOOR_FRAMES_X, DOOR_FRAMES_Y, 80);
 }
 
 void reaction_sequence() {
@@ -116,22 +117,22 @@ void capture_sequence() {
     GameState& g = game;
     gfx_restore(gameBackdrop);
     gfx_draw(g.runnerX, g.runnerY, captureFrames[0], 0);
-    gfx_draw(95, 150, visitorWaitFrames[sys_rand() % 6], 0);
-    gfx_put_char(g.target, 91, 144, 0);
-    gfx_draw(198, 162, foregroundRight, 0);
+    gfx_draw(TAKEN_VISITOR_X, VISITOR_Y, visitorWaitFrames[sys_rand() % 6], 0);
+    gfx_put_char(g.target, WAITING_SIGN_X, WAITING_SIGN_Y, 0);
+    gfx_draw(FOREGROUND_X, FOREGROUND_Y, foregroundRight, 0);
     icon_row();
     frame_end();
     for (int k = 1; k <= 3; ++k) {
         gfx_restore(gameBackdrop);
         if (k < 3) {
-            gfx_draw(95, 150, visitorWaitFrames[g.runnerPhase], 0);
-            gfx_put_char(g.target, 91, 144, 0);
+            gfx_draw(TAKEN_VISITOR_X, VISITOR_Y, visitorWaitFrames[g.runnerPhase], 0);
+            gfx_put_char(g.target, WAITING_SIGN_X, WAITING_SIGN_Y, 0);
         } else {
-            gfx_draw(114, 134, visitorWaitFrames[g.runnerPhase], 0);
-            gfx_put_char(g.target, 108, 127, 0);
+            gfx_draw(LIFTED_VISITOR_X, LIFTED_VISITOR_Y, visitorWaitFrames[g.runnerPhase], 0);
+            gfx_put_char(g.target, LIFTED_SIGN_X, LIFTED_SIGN_Y, 0);
         }
         gfx_draw(g.runnerX, g.runnerY, captureFrames[k], 0);
-        gfx_draw(198, 162, foregroundRight, 0);
+        gfx_draw(FOREGROUND_X, FOREGROUND_Y, foregroundRight, 0);
         icon_row();
         frame_end();
     }
@@ -146,7 +147,7 @@ void run_off() {
         g.runnerY -= 1;
         g.runnerX -= 6;
         gfx_draw(g.runnerX, g.runnerY, runnerFrames[advance_phase(g.runnerPhase)], 0);
-        gfx_draw(47, 121, foregroundLeft, 0);
+        gfx_draw(FOREGROUND_LEFT_X, FOREGROUND_LEFT_Y, foregroundLeft, 0);
         icon_row();
         pace_frame();
         gfx_present();
@@ -172,9 +173,9 @@ void victory_parade() {
         gfx_draw(static_cast<int16_t>(g.visitorX - 160), 140,
                  paradeFrames[advance_phase(g.visitorPhase)], 0);
         if (g.runnerX - g.visitorX == 72) parade_reaction();
-        if (g.visitorX < 300) gfx_draw(47, 121, foregroundLeft, 0);
+        if (g.visitorX < 300) gfx_draw(FOREGROUND_LEFT_X, FOREGROUND_LEFT_Y, foregroundLeft, 0);
         g.visitorX += 6;
-        gfx_draw(198, 162, foregroundRight, 0);
+        gfx_draw(FOREGROUND_X, FOREGROUND_Y, foregroundRight, 0);
         pace_frame();
         gfx_present();
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen: the title pages, turned with Enter.
 #include "game/catalogue.h"
+#include "game/scene.h"
 #include "game/screens.h"
 #include "gfx/draw.h"
 #include "gfx/palette.h"
@@ -22,7 +23,7 @@ void show_title() {
     gfx_set_font(builtinFont, 0);
     gfx_set_palette(blackPalette);
     gfx_copy_screen(titleBackdrop, screen);
-    gfx_draw_to(116, 199, panelFrames[0], screen, 0);
+    gfx_draw_to(PANEL_X, PANEL_Y, panelFrames[0], screen, 0);
     gfx_fade_to(titlePalette);
     sys_delay(500);
     show_page(0);

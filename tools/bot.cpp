@@ -2,8 +2,7 @@
 // The bot of the replay tool.
 #include "tools/bot.h"
 
-#include <cstring>
-
+#include "game/scene.h"
 #include "game/state.h"
 #include "gfx/text.h"
 #include "platform/headless/headless.h"
@@ -53,29 +52,13 @@ int candidate_rows(int* rows) {
 
 int bot_read_sign(int x, int y) {
     const uint8_t* display = platform_display();
-    if (x < 1 || y < 1 || x + 9 > 320 || y + 9 > 200) return -1;
-    // The sign: a one-pixel border around the cell, all of one colour that is not the ink.
-    uint8_t sign = display[(y - 1) * 320 + x - 1];
-    if (sign == 0) return -1;
-    for (int i = -1; i <= 8; ++i)
-        for (int j : {-1, 8})
-            if (display[(y + j) * 320 + x + i] != sign || display[(y + i) * 320 + x + j] != sign)
-                return -1;
-    uint8_t mask[8] = {};
-    for (int r = 0; r < 8; ++r)
-        for (int b = 0; b < 8; ++b) {
-            uint8_t p = display[(y + r) * 320 + x + b];
-            if (p == 0)
-                mask[r] |= static_cast<uint8_t>(0x80 >> b);
-            else if (p != sign)
-                return -1;
-        }
+    uint8_t mask[8];
+    if (!sign_mask([display](int px, int py) { return display[py * 320 + px]; }, x, y, mask))
+        return -1;
     int rows[3];
     int n = candidate_rows(rows);
     for (int k = 0; k < n; ++k)
-        for (const char* c = charSets[rows[k] - 1].data(); *c; ++c)
-            if (std::memcmp(builtin_glyph(static_cast<uint8_t>(*c)), mask, 8) == 0)
-                return static_cast<uint8_t>(*c);
+        if (int c = sign_character(mask, rows[k]); c >= 0) return c;
     return -1;
 }
 
@@ -101,7 +84,7 @@ void bot_observe() {
     lastLookUs = now;
     watch_menus();
     if (!enabled) return;
-    int code = bot_read_sign(91, 144);
+    int code = bot_read_sign(WAITING_SIGN_X, WAITING_SIGN_Y);
     if (code < 0) {
         visitorSeen = false;
         return;

@@ -2,6 +2,9 @@
 // Reading the display.
 #include "tools/screen_reading.h"
 
+#include <cstring>
+
+#include "game/state.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
 
@@ -32,4 +35,11 @@ bool sprite_on_screen(const Sprite* s, int x, int y) {
             matched += screen[sy * SCREEN_WIDTH + sx] == v;
         }
     return opaque > 0 && matched * 10 >= opaque * 9;
+}
+
+int sign_character(const uint8_t mask[8], int mode) {
+    for (const char* c = charSets[mode - 1].data(); *c; ++c)
+        if (std::memcmp(builtin_glyph(static_cast<uint8_t>(*c)), mask, 8) == 0)
+            return static_cast<uint8_t>(*c);
+    return -1;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/platform.h"
+#include "tools/script_keys.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::optional<uint64_t> number(const std::string& s, uint64_t max) {
 }
 
 std::optional<uint16_t> named_key(const std::string& name) {
-    for (const PlatformKeyName& key : PLATFORM_KEY_NAMES)
+    for (const ScriptKeyName& key : SCRIPT_KEY_NAMES)
         if (name == key.name) return key.word;
     uint32_t cp;
     size_t len = utf8_decode(name.data(), name.size(), &cp);

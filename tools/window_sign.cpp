@@ -2,22 +2,20 @@
 // window-sign: reads the character in a cell of a screenshot of the game's window, black ink
 // on a plain sign, as a player reads the visitor's sign; for the scripts that play the real
 // window for docs/. The screenshot comes as raw RGB on standard input, the 320x200 picture
-// stretched over the whole of it.
+// laid out in it as the window lays it out (4:3, centred).
 //
 //   window-sign WIDTH HEIGHT X Y MODE < rgb
 //
 // MODE (1 to 5) is the game mode whose characters the cell may show: look-alike letters of
 // the two alphabets share their glyphs. Prints the character (UTF-8) and exits 0, or exits 1
 // when the cell shows none.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
-#include "game/state.h"
-#include "gfx/text.h"
 #include "platform/codepage.h"
+#include "platform/shared/layout.h"
+#include "tools/screen_reading.h"
 
 int main(int argc, char** argv) {
     if (argc != 6) {
@@ -31,13 +29,8 @@ int main(int argc, char** argv) {
         return 2;
     std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
     if (std::fread(rgb.data(), 1, rgb.size(), stdin) != rgb.size()) return 2;
-    int scale = std::min(w / 320, h / 240);
-    int pw = 320 * scale, ph = 240 * scale;
-    if (scale < 1) {
-        pw = std::min(w, h * 320 / 240);
-        ph = pw * 240 / 320;
-    }
-    int ox = (w - pw) / 2, oy = (h - ph) / 2;
+    PictureRect picture = picture_rect(w, h);
+    int pw = picture.w, ph = picture.h, ox = picture.x, oy = picture.y;
     // The colour of a picture pixel: the window pixel at the middle of its stretched area.
     auto at = [&](int px, int py) {
         size_t wx = static_cast<size_t>(ox + (px * 2 + 1) * pw / 640);
@@ -45,26 +38,13 @@ int main(int argc, char** argv) {
         const uint8_t* p = &rgb[(wy * static_cast<size_t>(w) + wx) * 3];
         return (p[0] << 16) | (p[1] << 8) | p[2];
     };
-    int sign = at(x - 1, y - 1);
-    if (sign == 0) return 1;
-    for (int i = -1; i <= 8; ++i)
-        for (int j : {-1, 8})
-            if (at(x + i, y + j) != sign || at(x + j, y + i) != sign) return 1;
-    uint8_t mask[8] = {};
-    for (int r = 0; r < 8; ++r)
-        for (int b = 0; b < 8; ++b) {
-            int p = at(x + b, y + r);
-            if (p == 0)
-                mask[r] |= static_cast<uint8_t>(0x80 >> b);
-            else if (p != sign)
-                return 1;
-        }
-    for (const char* c = charSets[mode - 1].data(); *c; ++c)
-        if (std::memcmp(builtin_glyph(static_cast<uint8_t>(*c)), mask, 8) == 0) {
-            char one[2] = {*c, 0}, out[8];
-            cp866_to_utf8(one, out, sizeof out);
-            std::printf("%s\n", out);
-            return 0;
-        }
+    uint8_t mask[8];
+    if (!sign_mask(at, x, y, mask)) return 1;
+    if (int c = sign_character(mask, mode); c >= 0) {
+        char one[2] = {static_cast<char>(c), 0}, out[8];
+        cp866_to_utf8(one, out, sizeof out);
+        std::printf("%s\n", out);
+        return 0;
+    }
     return 1;
 }

@@ -375,11 +375,6 @@ Image base_scene() {
     return img;
 }
 
-int bayer(int x, int y) {
-    static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    return m[y & 3][x & 3];
-}
-
 // The doorway behind an open door: the warm lamp light of the room, brightest in the middle and
 // dimmer toward the frame, over a lit floor; the open leaf's shadow on the hinge side.
 void doorway(Image& img) {
@@ -391,7 +386,7 @@ void doorway(Image& img) {
             double dx = (x - cx) / (w * 0.62), dy = (y - cy) / (h * 0.75);
             double level = std::min(2.99, 3.2 * std::sqrt(dx * dx + dy * dy));
             int step = static_cast<int>(level);
-            if (bayer(x, y) < static_cast<int>((level - step) * 16)) ++step;
+            if (bayer4(x, y) < static_cast<int>((level - step) * 16)) ++step;
             img.put(x, y, colour(light[std::min(step, 3)]));
         }
     img.fill_rect(LEAF_L, LEAF_BASE - 6, w, 6, colour("g_lamp2"));

@@ -153,11 +153,6 @@ void draw_tufts(Image& img) {
     }
 }
 
-int bayer(int x, int y) {
-    static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    return m[y & 3][x & 3];
-}
-
 // The log wall: rounded logs with dark gaps, cool in the night and warmed by the lamp light
 // around the window; round log ends at the corner.
 void draw_log_wall(Image& img) {
@@ -174,7 +169,7 @@ void draw_log_wall(Image& img) {
                 double dx = (x - 301) / 1.2, dy = y + j - 68;
                 double d = std::sqrt(dx * dx + dy * dy);
                 int share = static_cast<int>(17.0 * (1.0 - (d - 18.0) / 52.0));
-                bool lit = bayer(x, y + j) < share;
+                bool lit = bayer4(x, y + j) < share;
                 img.put(x, y + j, colour(lit ? warm[j] : cool[j]));
             }
         // Bark knots.

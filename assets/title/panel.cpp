@@ -28,11 +28,6 @@ void strokes(Image& img, const std::vector<Pt>& pts, double r, uint8_t c) {
     for (size_t i = 0; i + 1 < pts.size(); ++i) stroke(img, pts[i], pts[i + 1], r, c);
 }
 
-int bayer(int x, int y) {
-    static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    return m[y & 3][x & 3];
-}
-
 template <typename F> void layer(Image& target, F draw) {
     Image part(PANEL_W, PANEL_H);
     draw(part);
@@ -178,7 +173,7 @@ void draw_lantern(Image& img, int glow) {
                 if (d >= 1 || img.get(px, py)) continue;
                 double level = 8 * strength[glow] * std::pow(1 - d, 1.2);
                 int step = static_cast<int>(level);
-                if (bayer(px, py) < static_cast<int>((level - step) * 16)) ++step;
+                if (bayer4(px, py) < static_cast<int>((level - step) * 16)) ++step;
                 if (step > 0)
                     img.put(px, py, colour("t_lamp" + std::to_string(std::min(step, 8) - 1)));
             }

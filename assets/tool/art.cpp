@@ -51,11 +51,6 @@ void load_palette(const std::filesystem::path& file) {
     }
 }
 
-int bayer4(int x, int y) {
-    static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    return m[y & 3][x & 3];
-}
-
 } // namespace
 
 Image::Image(int width, int height, uint8_t fill)
@@ -155,6 +150,11 @@ void Image::dither_v(int x, int y, int rw, int rh, uint8_t a, uint8_t b) {
         int share = rh > 1 ? (j * 16 + (rh - 1) / 2) / (rh - 1) : 0;
         for (int i = 0; i < rw; ++i) put(x + i, y + j, bayer4(x + i, y + j) < share ? b : a);
     }
+}
+
+int bayer4(int x, int y) {
+    static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return m[y & 3][x & 3];
 }
 
 void Image::dither_fill(int x, int y, int rw, int rh, uint8_t a, uint8_t b, int share16) {

@@ -47,6 +47,9 @@ struct Image {
     void outline(uint8_t c);
 };
 
+// The threshold of the ordered 4x4 dither at (x, y), 0..15: a pixel takes the second of two
+// colours where its share of 16 is greater.
+int bayer4(int x, int y);
 // Text width in pixels of a code page 866 string in the game's font.
 int text_width(const std::string& cp866, int scale = 1);
 // Converts UTF-8 (ASCII and Russian letters) to code page 866 bytes.

@@ -19,16 +19,12 @@
 
 #include "backend.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_testing.h"
 
 #ifndef KTOTAM_INSTALL_DATA_DIR
 #define KTOTAM_INSTALL_DATA_DIR "/usr/local/share/games/ktotam"
 #endif
 
 namespace {
-
-// A data file was found in the current directory: the program runs from a folder of its own.
-bool dataFoundHere = false;
 
 // The directory of the running program, or "" when it cannot be told.
 std::string executable_dir() {
@@ -94,7 +90,7 @@ const char* platform_data_path(const char* name, char* buf, size_t size) {
     for (const std::string& folder : data_folders()) {
         std::string path = folder.empty() ? std::string(name) : folder + "/" + name;
         if (path.size() < size && is_file(path)) {
-            if (folder.empty()) dataFoundHere = true;
+            if (folder.empty()) backend.dataFoundHere = true;
             return copy_path(path, buf, size);
         }
     }
@@ -116,7 +112,7 @@ const char* platform_data_place(int index, char* buf, size_t size) {
 // of the game's that the player cannot write in (a read-only medium, a system folder) would
 // show a new record and never keep it.
 const char* platform_record_path(const char* name, char* buf, size_t size) {
-    bool portable = dataFoundHere || is_file(name);
+    bool portable = backend.dataFoundHere || is_file(name);
     std::string home = data_home();
     if ((portable && access(".", W_OK) == 0) || home.empty()) return copy_path(name, buf, size);
     std::string folder = home + "/ktotam";
@@ -132,8 +128,4 @@ const char* platform_record_path(const char* name, char* buf, size_t size) {
         said = folder;
     }
     return nullptr;
-}
-
-void sdl_test_forget_data_found() {
-    dataFoundHere = false;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend's test hooks: real SDL events pushed as the window system delivers them.
+// A library of its own that only the tests and the test tools link; the program has none of it.
 #include <cstdio>
 
 #include "backend.h"
@@ -70,4 +71,8 @@ void sdl_test_set_window_size(int w, int h) {
     if (!backend.window) return;
     SDL_SetWindowSize(backend.window, w, h);
     backend.needRedraw = true;
+}
+
+void sdl_test_forget_data_found() {
+    backend.dataFoundHere = false;
 }

@@ -18,12 +18,13 @@
 #include <unistd.h>
 
 #include "backend.h"
+#include "platform/shared/layout.h"
+#include "rows.h"
 
 namespace {
 
 constexpr int DEFAULT_WINDOW_WIDTH = 960;
 constexpr int DEFAULT_WINDOW_HEIGHT = 720;
-constexpr int ASPECT_HEIGHT = 240; // a VGA monitor showed 320x200 with the shape of 320x240
 constexpr const char* TITLE_LATIN = "Кто там? — LAT";
 constexpr const char* TITLE_RUSSIAN = "Кто там? — РУС";
 constexpr unsigned GL_RENDERER_NAME = 0x1F01; // glGetString's GL_RENDERER
@@ -31,16 +32,10 @@ constexpr unsigned GL_RENDERER_NAME = 0x1F01; // glGetString's GL_RENDERER
 constexpr int ROW_GAP_TO_MERGE = 8;
 constexpr int MAX_UPDATE_RECTS = 16;
 
-// Where the 320x200 picture goes in an output of w x h pixels: 4:3, the largest whole multiple
-// of 320x240 that fits, centred; a window smaller than that gets the largest 4:3 area.
-SDL_Rect picture_rect(int w, int h) {
-    int scale = std::min(w / PLATFORM_WIDTH, h / ASPECT_HEIGHT);
-    int pw = PLATFORM_WIDTH * scale, ph = ASPECT_HEIGHT * scale;
-    if (scale < 1) {
-        pw = std::min(w, h * PLATFORM_WIDTH / ASPECT_HEIGHT);
-        ph = pw * ASPECT_HEIGHT / PLATFORM_WIDTH;
-    }
-    return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+// Where the 320x200 picture goes in an output of w x h pixels (platform/shared/layout.h).
+SDL_Rect picture_in(int w, int h) {
+    PictureRect p = picture_rect(w, h);
+    return SDL_Rect{p.x, p.y, p.w, p.h};
 }
 
 // The picture's place in an output of w x h, and which display row and column each output
@@ -49,7 +44,7 @@ SDL_Rect picture_rect(int w, int h) {
 void lay_out(int w, int h) {
     backend.outW = w;
     backend.outH = h;
-    backend.picture = picture_rect(w, h);
+    backend.picture = picture_in(w, h);
     const SDL_Rect& p = backend.picture;
     backend.sourceRow.resize(static_cast<size_t>(std::max(p.h, 0)));
     for (int y = 0; y < p.h; ++y)
@@ -136,7 +131,7 @@ SDL_Window* create_window() {
     });
     if (!window) fail_sdl("cannot open the window");
     // The picture at 1x with the VGA's shape: smaller, rows of it would be lost.
-    SDL_SetWindowMinimumSize(window, PLATFORM_WIDTH, ASPECT_HEIGHT);
+    SDL_SetWindowMinimumSize(window, PLATFORM_WIDTH, PICTURE_ASPECT_HEIGHT);
     return window;
 }
 
@@ -226,7 +221,7 @@ void present_with_renderer() {
     SDL_UpdateTexture(backend.texture, nullptr, backend.framePixels, PLATFORM_WIDTH * 4);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(backend.renderer, &w, &h);
-    SDL_Rect dst = picture_rect(w, h);
+    SDL_Rect dst = picture_in(w, h);
     // The area around the picture is the border, in its palette colour, as the VGA showed it.
     const uint8_t* border = vga.dac + 3 * vga.border;
     SDL_SetRenderDrawColor(backend.renderer, platform_dac_to_8bit(border[0]),
@@ -416,12 +411,7 @@ int64_t refresh(bool rateLimited) {
     if (rateLimited && start < allowed) return allowed;
 
     bool rowChanged[PLATFORM_HEIGHT];
-    for (int r = 0; r < PLATFORM_HEIGHT; ++r) {
-        size_t at = static_cast<size_t>(r) * PLATFORM_WIDTH;
-        rowChanged[r] =
-            std::memcmp(backend.shownDisplay + at, vga.display + at, PLATFORM_WIDTH) != 0;
-        if (rowChanged[r]) std::memcpy(backend.shownDisplay + at, vga.display + at, PLATFORM_WIDTH);
-    }
+    take_changed_rows(backend.shownDisplay, vga.display, rowChanged);
     std::memcpy(backend.shownDac, vga.dac, sizeof backend.shownDac);
     backend.shownBorder = vga.border;
     if (backend.path == PresentPath::Renderer)

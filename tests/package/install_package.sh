@@ -66,6 +66,12 @@ for f in /usr/games/ktotam /usr/share/games/ktotam/zarn1-h.pic /usr/share/games/
     /usr/share/man/man6/ktotam.6.gz /usr/share/icons/hicolor/48x48/apps/ktotam.png; do
     [ -f "$f" ] || fail "the package did not install $f"
 done
+step "the installed folders in --help and the manual page"
+/usr/games/ktotam --help >"$SCRATCH/help" 2>&1 || fail "--help of the installed game"
+cat "$SCRATCH/help"
+grep -qxF "    /usr/share/games/ktotam" "$SCRATCH/help" || fail "--help does not name /usr/share/games/ktotam"
+grep -q /usr/local "$SCRATCH/help" && fail "--help names /usr/local"
+zcat /usr/share/man/man6/ktotam.6.gz | grep -q /usr/local && fail "the manual page names /usr/local"
 if command -v desktop-file-validate >/dev/null 2>&1; then
     step "desktop-file-validate"
     desktop-file-validate "/usr/share/applications/$APP_ID.desktop" || fail "desktop-file-validate"
@@ -115,7 +121,11 @@ if [ "$title" != '_NET_WM_NAME(UTF8_STRING) = "Кто там? — LAT"' ]; then
     [ "$(xdotool getwindowname "$WINDOW")" = "Кто там? — LAT" ] ||
         fail "the window's title is $(xdotool getwindowname "$WINDOW")"
 fi
-xprop -id "$WINDOW" WM_CLASS
+# A dock groups the window under its launcher by the class the menu entry names.
+class=$(xprop -id "$WINDOW" WM_CLASS)
+wmclass=$(sed -n 's/^StartupWMClass=//p' "/usr/share/applications/$APP_ID.desktop")
+[ "$class" = "WM_CLASS(STRING) = \"ktotam\", \"$wmclass\"" ] ||
+    fail "the window's class ($class) is not the menu entry's StartupWMClass ($wmclass)"
 xprop -id "$WINDOW" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64x64 icon"
 
 step "playing to a record"

@@ -2,9 +2,11 @@
 // Loading the asset files into the catalogue: the slots each file fills, the shared slots,
 // and the files that end the program instead of being used.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "assets/tool/encode.h"
@@ -105,6 +107,34 @@ TEST_F(CatalogueTest, HotspotsAreTheCentreButThePanelsBottomRight) {
         const Sprite* g = gestureFrames[i];
         EXPECT_EQ(g->hotX, g->width / 2);
         EXPECT_EQ(g->hotY, g->height / 2);
+    }
+}
+
+// The title pages are drawn at (80, 94) over the panel's corner: they stand clear of the
+// sleeping cat's "zZ" and of the lantern, so the panel reads beside every page.
+TEST_F(CatalogueTest, TitlePagesStandClearOfThePanel) {
+    copy_built("zarn1-h.pic");
+    load_title_assets();
+    auto opaque_rows = [](const Sprite* s, int& first, int& last) {
+        first = s->height, last = -1;
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x)
+                if (sprite_pixels(s)[y * s->width + x]) {
+                    first = std::min(first, y);
+                    last = std::max(last, y);
+                }
+    };
+    int panelTop = SCREEN_HEIGHT;
+    for (int i = 0; i < 5; ++i) {
+        int first = 0, last = 0;
+        opaque_rows(panelFrames[i], first, last);
+        panelTop = std::min(panelTop, 199 - panelFrames[i]->hotY + first);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const Sprite* page = titlePages[i];
+        int first = 0, last = 0;
+        opaque_rows(page, first, last);
+        EXPECT_LT(94 - page->hotY + last, panelTop) << "title page " << i;
     }
 }
 

@@ -21,6 +21,28 @@ TEST(Codepage, EveryByteGoesToUnicodeAndBack) {
     EXPECT_EQ(cp866_from_unicode(0x20AC), -1);  // € has no code
 }
 
+// The upper half of code page 866 as the published chart gives it, sixteen codes a row from
+// 0x80; the lower half is ASCII.
+TEST(Codepage, TheUpperHalfIsThePublishedChart) {
+    const char* chart[8] = {
+        "АБВГДЕЖЗИЙКЛМНОП", "РСТУФХЦЧШЩЪЫЬЭЮЯ", "абвгдежзийклмноп", "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+        "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", "рстуфхцчшщъыьэюя", "ЁёЄєЇїЎў°∙·√№¤■\u00A0",
+    };
+    for (int row = 0; row < 8; ++row) {
+        const char* at = chart[row];
+        for (int col = 0; col < 16; ++col) {
+            uint32_t expected = 0;
+            at += utf8_decode(at, std::strlen(at), &expected);
+            int code = 0x80 + row * 16 + col;
+            EXPECT_EQ(cp866_to_unicode(static_cast<uint8_t>(code)), expected) << std::hex << code;
+            EXPECT_EQ(cp866_from_unicode(expected), code) << std::hex << code;
+        }
+        EXPECT_EQ(*at, 0) << "row " << row;
+    }
+    for (int code = 0; code < 0x80; ++code)
+        EXPECT_EQ(cp866_to_unicode(static_cast<uint8_t>(code)), static_cast<uint32_t>(code));
+}
+
 TEST(Codepage, Utf8DecodingPassesOverBadBytes) {
     struct Case {
         std::string bytes;

@@ -10,6 +10,7 @@
 #include "gfx/display.h"
 #include "gfx/palette.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "sys/services.h"
 #include "tests/unit/test_support.h"
 
@@ -58,6 +59,18 @@ FadeRecord record_fade(const uint8_t* goal) {
     if (!seen.empty()) r.frames.assign(seen.begin() + 1, seen.end());
     r.frames.push_back(dac());
     return r;
+}
+
+// What a 6-bit DAC component shows as, written out: 255 / 63 steps rounded to the nearest, the
+// bits above the sixth ignored.
+TEST(Dac, ComponentsWidenToTheNearestEightBitValue) {
+    const struct {
+        uint8_t component, shown;
+    } values[] = {{0, 0},    {1, 4},    {2, 8},    {10, 40},   {16, 65},  {31, 125},
+                  {32, 130}, {33, 134}, {47, 190}, {50, 202},  {61, 247}, {62, 251},
+                  {63, 255}, {64, 0},   {96, 130}, {127, 255}, {255, 255}};
+    for (const auto& v : values)
+        EXPECT_EQ(platform_dac_to_8bit(v.component), v.shown) << int{v.component};
 }
 
 TEST_F(PaletteTest, SetPaletteWritesTheDacAtARetrace) {

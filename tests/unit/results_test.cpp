@@ -414,7 +414,7 @@ TEST_F(RecordTableTest, ASaveKeepsWhatAnotherGameSavedMeanwhile) {
     const char *ONE = "One..........", *TWO = "Two..........", *OLD = "Old..........";
     const Bytes many = thirteen_records(); // P1..P13 with 1000 .. 400
     std::copy(defaults.begin(), defaults.end(), recordTable);
-    for (int k = 1; k <= RECORDS; ++k) set_entry(k, ("B" + std::to_string(k)).c_str(), 5000);
+    for (int k = 1; k <= RECORDS; ++k) set_entry(k, player(k).c_str(), 5000);
     const Bytes better = table_bytes();
     const Bytes twoOnTop = file_of({{TWO, 2000}});
     const Bytes shortFile(twoOnTop.begin(), twoOnTop.begin() + RECORD_BYTES);
