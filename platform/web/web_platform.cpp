@@ -45,6 +45,14 @@ constexpr int TEXT_BYTES = 64;
 // many passes: in between, a pass takes the time of the last read (a tight loop's passes
 // take microseconds, and any slower one shows at the next read).
 constexpr int PEEKS_PER_CLOCK_READ = 100;
+// A tight loop of empty polls sleeps once for this many of the window's sleeps, for as long as
+// they would together: every wake-up of a page costs the browser a task, a timer and the game's
+// stack wound back in. A key that arrives ends the sleep at once. The passes keep their pace:
+// a loop that ends, without a key, after running passes ahead of their time (the idle
+// animation falls due) waits for their time before its next call, so the animation comes when
+// it would have.
+constexpr int POLL_WAITS_PER_SLEEP = 10;
+constexpr double PASS_MS = static_cast<double>(POLL_WAIT_US) / 1000 / EMPTY_POLLS_PER_WAIT;
 
 // The game's last call to the platform, to tell a loop of key polls alone.
 enum class Call { OTHER, PEEK };
@@ -71,6 +79,11 @@ struct Web {
     // The clock at the last key poll that read it, and the polls since.
     double peekMs = 0;
     int peeksUnread = 0;
+    // The window's sleeps of the tight loop under way that the page has not slept yet, and
+    // the loop's passes since passesFromMs (the loop's start or its last sleep's end).
+    int pollWaits = 0;
+    double passesFromMs = 0;
+    int passesRun = 0;
 };
 
 Web web;
@@ -123,6 +136,15 @@ void wait_until(double deadlineMs) {
     }
 }
 
+// A call after a tight loop of empty polls: passes the loop ran ahead of their time are waited
+// for first (a few passes ahead, less than a tight call's gap, are not worth a wake-up).
+void settle_passes() {
+    if (web.lastCall != Call::PEEK || web.passesRun == 0) return;
+    double due = web.passesFromMs + web.passesRun * PASS_MS;
+    web.passesRun = 0;
+    if (due - now_ms() >= static_cast<double>(TIGHT_CALL_US) / 1000) wait_until(due);
+}
+
 // A loop that does not sleep still lets the browser have its turn now and then.
 void yield_if_busy(double now) {
     if (now - web.lastYieldMs >= MAX_BUSY_MS) sleep_ms(0, false);
@@ -170,6 +192,7 @@ void platform_set_graphics_mode(bool graphics) {
 }
 
 void platform_wait_retrace() {
+    settle_passes();
     web.lastCall = Call::OTHER;
     wait_until(static_cast<double>(next_retrace_us(us_of(now_ms()))) / 1000);
 }
@@ -184,11 +207,22 @@ bool platform_key_peek(uint16_t* word) {
     if (read) {
         web.peekMs = now_ms();
         web.peeksUnread = 0;
+        // (A pass slower than a tight loop's starts its count of empty polls afresh.)
+        if (!streak || waiting || us_of(web.peekMs) - web.busy.lastPollUs > TIGHT_CALL_US) {
+            web.pollWaits = 0;
+            web.passesFromMs = web.peekMs;
+            web.passesRun = 0;
+        }
     }
-    if (web.busy.poll_sleeps(us_of(web.peekMs), waiting)) {
-        sleep_ms(static_cast<double>(POLL_WAIT_US) / 1000, true);
+    if (!waiting) ++web.passesRun;
+    if (web.busy.poll_sleeps(us_of(web.peekMs), waiting) &&
+        ++web.pollWaits >= POLL_WAITS_PER_SLEEP) {
+        web.pollWaits = 0;
+        sleep_ms(static_cast<double>(POLL_WAITS_PER_SLEEP * POLL_WAIT_US) / 1000, true);
         web.peekMs = now_ms();
         web.peeksUnread = 0;
+        web.passesFromMs = web.peekMs;
+        web.passesRun = 0;
         web.busy.poll_done(us_of(web.peekMs));
     } else if (read) {
         yield_if_busy(web.peekMs);
@@ -197,6 +231,7 @@ bool platform_key_peek(uint16_t* word) {
 }
 
 uint16_t platform_key_take() {
+    settle_passes();
     web.lastCall = Call::OTHER;
     uint16_t word;
     while (!keybuf_pop(&word)) sleep_ms(-1, true);
@@ -205,6 +240,7 @@ uint16_t platform_key_take() {
 
 // A busy loop of clock reads sleeps until the next tick (BusyLoops::clock_sleeps).
 uint64_t platform_ms() {
+    settle_passes();
     web.lastCall = Call::OTHER;
     double now = now_ms();
     if (web.busy.clock_sleeps(us_of(now)))
@@ -217,6 +253,7 @@ uint64_t platform_ms() {
 }
 
 void platform_sleep(uint16_t ms) {
+    settle_passes();
     web.lastCall = Call::OTHER;
     wait_until(now_ms() + ms);
 }
