@@ -25,8 +25,10 @@ size_t pick_character(uint16_t mode, int16_t draw, int16_t length) {
     auto n = static_cast<unsigned>(length > 0 ? length : 1);
     if (mode < 1 || mode > 5 || weightsOf[mode - 1].size() != n) return r % n;
     const std::vector<uint16_t>& w = weightsOf[mode - 1];
+    unsigned total = std::accumulate(w.begin(), w.end(), 0u);
+    if (total == 0) return r % n; // never set so; kept safe all the same
     // One draw, as the game always makes: its place among the weights laid end to end.
-    unsigned at = r % std::accumulate(w.begin(), w.end(), 0u);
+    unsigned at = r % total;
     for (size_t i = 0; i < w.size(); ++i) {
         if (at < w[i]) return i;
         at -= w[i];

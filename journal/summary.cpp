@@ -428,8 +428,8 @@ bool fold_journal_text(const std::string& text, std::string& out) {
             }
         }
     }
-    if (gameLines.size() <= static_cast<size_t>(JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK))
-        return false;
+    constexpr size_t FOLD_PAST = JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK;
+    if (gameLines.size() <= FOLD_PAST) return false;
     size_t fold = gameLines.size() - JOURNAL_KEEP_GAMES;
 
     json totals = folded.is_object() ? folded["folded"] : json::object();

@@ -109,6 +109,7 @@
     noteDetails.textContent = details;
     noteDetails.hidden = !details;
     note.hidden = false;
+    window.KtotamPanel.show();
     again.focus({preventScroll: true});
   }
 
@@ -167,14 +168,16 @@
     root.dataset.state = 'running';
     page.layout(false);
     focusGame();
+    window.KtotamPanel.hide();
     createKtotam({
       page: page,
+      arguments: document.getElementById('practice').checked ? ['--practice'] : [],
       wasmBinary: wasm,
       getPreloadedPackage: () => data.slice(0),
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
       onAbort: (what) => ended(String(what || 'abort')),
-    });
+    }).then((module) => window.KtotamPanel.attach(module));
   }
 
   again.addEventListener('click', () => {

@@ -10,7 +10,8 @@ const BUILD = '@KTOTAM_BUILD@';
 const CACHE = 'ktotam-' + BUILD;
 const PAGE = 'index.html';
 const FILES = [
-  PAGE, 'page.css?v=' + BUILD, 'page.js?v=' + BUILD, 'ktotam.js?v=' + BUILD,
+  PAGE, 'page.css?v=' + BUILD, 'page.js?v=' + BUILD, 'progress.css?v=' + BUILD,
+  'progress.js?v=' + BUILD, 'progress-panel.js?v=' + BUILD, 'ktotam.js?v=' + BUILD,
   'ktotam.wasm?v=' + BUILD, 'ktotam.data?v=' + BUILD, 'manifest.webmanifest?v=' + BUILD,
   'icon-32.png', 'icon-192.png', 'icon-512.png',
 ];

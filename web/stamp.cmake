@@ -5,8 +5,8 @@
 # a new worker, which the browser takes as an update).
 #
 #   cmake -DWEB_DIR=DIR -DSOURCE_DIR=DIR -P stamp.cmake
-set(FILES ktotam.js ktotam.wasm ktotam.data page.js page.css manifest.webmanifest icon-32.png
-          icon-192.png icon-512.png)
+set(FILES ktotam.js ktotam.wasm ktotam.data page.js page.css progress-panel.js progress.js progress.css
+          manifest.webmanifest icon-32.png icon-192.png icon-512.png)
 set(sums "")
 foreach(name ${FILES})
   file(SHA256 ${WEB_DIR}/${name} sum)

@@ -200,5 +200,9 @@ int main(int argc, char** argv) {
                        read_file(entry.path()));
     std::string options = "--dir . --limit 5000 --time 86400 x.replay\nwait 18446744073709551\n";
     write_seed(out / "script_fuzz", "options", Bytes(options.begin(), options.end()));
+
+    // The journal: the browser test's small one, with its damaged and its cut lines.
+    write_seed(out / "journal_fuzz", "fixture",
+               read_file(scenarios / ".." / "web" / "journal_fixture.jsonl"));
     return 0;
 }

@@ -15,7 +15,9 @@ constexpr int JOURNAL_KEEP_GAMES = 10000;
 // Folding waits until this many more have come, so the file is rewritten seldom.
 constexpr int JOURNAL_FOLD_SLACK = 1000;
 
-// Everything the journal's lines held that counts.
+// Everything the journal's lines held that counts. (Its moves throw nothing: the check takes the
+// JSON value's invariant assertions in its move for a possible throw.)
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct JournalRead {
     std::vector<JournalEntry> games; // in the file's order
     nlohmann::json folded;           // the totals of folded games, or null

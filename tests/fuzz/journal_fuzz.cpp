@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Fuzz target: the journal. Any bytes are read as a journal, summed up, drawn as the terminal
+// and the report page show it, and folded; whatever the reader takes for a game must write
+// back to a line it reads the same, and a folded journal must still read.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "journal/entry.h"
+#include "journal/report.h"
+#include "journal/stats.h"
+#include "journal/summary.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    JournalRead journal = read_journal_text(text);
+    for (const JournalEntry& e : journal.games) {
+        JournalEntry back;
+        if (read_entry_line(entry_line(e), back) != LineKind::GAME) std::abort();
+        if (entry_line(back) != entry_line(e)) std::abort();
+    }
+    nlohmann::json summary = journal_summary(journal, 1766655000);
+    (void)stats_text(summary, true);
+    (void)report_page(summary, false);
+    for (int mode = 1; mode <= 5; ++mode) (void)practice_weights(journal, mode);
+    std::string folded;
+    if (fold_journal_text(text, folded)) (void)read_journal_text(folded);
+    return 0;
+}

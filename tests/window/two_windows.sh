@@ -1,0 +1,98 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Two windows of the game on one account, as a family shares it: both play to a record and wait
+# at the name entry (each read the record table as its results opened), then the first saves
+# «One» and the second «Two». The record file keeps both names, the second save building on
+# the table the first one left.
+#
+#   two_windows.sh KTOTAM READ_SIGN
+#
+# READ_SIGN is the window-sign tool, which reads the waiting visitor's character from a
+# screenshot. Exits 77 (skipped) when Xvfb, xdotool, setxkbmap or ImageMagick is missing.
+set -u
+KTOTAM=${1:?usage: two_windows.sh KTOTAM READ_SIGN}
+READ_SIGN=${2:?usage: two_windows.sh KTOTAM READ_SIGN}
+# shellcheck source=tests/window/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+x_need Xvfb xdotool setxkbmap import md5sum
+KTOTAM=$(realpath "$KTOTAM")
+READ_SIGN=$(realpath "$READ_SIGN")
+
+x_start
+setxkbmap -layout us || fail "setxkbmap does not work on $DISPLAY"
+export XDG_DATA_HOME="$SCRATCH/data"
+RECORD=$XDG_DATA_HOME/ktotam/ZARN1-R.REC
+
+# Starts game $1 in a folder of its own (the records then go to the shared data folder) and
+# plays it to the name entry: two visitors let in, then Backspace. The newer window lies over
+# the older one.
+play_to_a_record() {
+    local n=$1
+    mkdir "$SCRATCH/play$n"
+    cd "$SCRATCH/play$n" || fail "no scratch directory"
+    x_launch 30 "game $n" "$SCRATCH/game$n.log" "$KTOTAM"
+    x_focus
+    x_settle "" 60 || fail "game $n: the title screen did not settle"
+    for key in Return Return Return; do x_press retry "$key" || fail "game $n: no answer to $key"; done
+    x_press no 2 || fail "game $n: no answer to the menu"
+    xdotool key 1
+    local caught=0 typed="" deadline=$((SECONDS + 90)) size char
+    size=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    while [ "$caught" -lt 2 ] && [ $SECONDS -lt $deadline ]; do
+        kill -0 "$PID" 2>/dev/null || fail "game $n ended while playing"
+        # shellcheck disable=SC2086
+        if char=$(import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | "$READ_SIGN" $size 91 144 2); then
+            [ -n "$typed" ] && continue
+            xdotool key "$char"
+            typed=yes
+            caught=$((caught + 1))
+        else
+            typed=""
+            sleep 0.05
+        fi
+    done
+    [ "$caught" -ge 2 ] || fail "game $n: no visitor could be let in within 90 s"
+    for _ in $(seq 10); do
+        xdotool key BackSpace
+        x_settle "" 4 && break
+    done
+    kill -0 "$PID" 2>/dev/null || fail "game $n ended at Backspace"
+}
+
+# Raises the window of game $1 over the other and gives it the keyboard.
+to_game() {
+    PID=$(eval echo "\$PID$1") WINDOW=$(eval echo "\$WINDOW$1")
+    xdotool windowraise "$WINDOW"
+    sleep 0.5
+    x_focus
+}
+
+# Enters the name $1 in the window of game $2 and waits for the table.
+enter_name() {
+    to_game "$2"
+    xdotool type --delay 150 "$1"
+    x_press no Return || fail "game $2: no table after the name"
+}
+
+play_to_a_record 1
+PID1=$PID WINDOW1=$WINDOW
+play_to_a_record 2
+PID2=$PID WINDOW2=$WINDOW
+[ -e "$RECORD" ] && fail "a record file before any name was entered"
+
+enter_name One 1
+[ -f "$RECORD" ] || fail "no record file after the first name"
+enter_name Two 2
+for name in One Two; do
+    grep -q "$name" "$RECORD" || fail "the record of «$name» was lost: $(tr -c '[:print:]' '.' <"$RECORD")"
+done
+
+# Both end: any key after the table, then "y" for no more games.
+for n in 1 2; do
+    to_game "$n"
+    x_press no Return || fail "game $n: no question after the table"
+    xdotool key y
+    x_wait_exit 30 || fail "game $n did not end"
+    [ "$X_STATUS" -eq 0 ] || fail "game $n ended with status $X_STATUS"
+done
+echo "PASS: two windows on one data folder kept both records"
