@@ -11,8 +11,6 @@
   const stage = document.getElementById('stage');
   const screen = document.getElementById('screen');
   const canvas = document.getElementById('canvas');
-  const title = stage.querySelector('h1');
-  const bar = document.getElementById('bar');
   const layout = document.getElementById('layout');
   const note = document.getElementById('note');
   const noteText = document.getElementById('note-text');
@@ -39,11 +37,17 @@
     const style = getComputedStyle(stage);
     const gap = parseFloat(style.rowGap) || 0;
     let width = stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-    let height = stage.clientHeight - parseFloat(style.paddingTop) -
-                 parseFloat(style.paddingBottom) - bar.offsetHeight - gap;
-    if (getComputedStyle(title).display !== 'none') height -= title.offsetHeight + gap;
-    for (const line of [recordsNote, keyboardNote])
-      if (!line.hidden) height -= line.offsetHeight + gap;
+    // The screen's height (the stage grows past it when the journal's panel opens under the
+    // game, and the page scrolls), less what stays on the screen with the picture: the title,
+    // the line of keys, the notes and the journal's bar.
+    const shown = document.fullscreenElement === stage ? stage : root;
+    let height = shown.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+    for (const part of stage.children) {
+      if (part === screen || part.id === 'progress-panel' || part.hidden ||
+          getComputedStyle(part).display === 'none')
+        continue;
+      height -= part.offsetHeight + gap;
+    }
     const across = WIDTH + 2 * BORDER, down = HEIGHT + 2 * BORDER;
     let scale = Math.floor(Math.min(width * ratio / across, height * ratio / down)) / ratio;
     if (scale * ratio < 1) scale = Math.max(0.25, Math.min(width / across, height / down));

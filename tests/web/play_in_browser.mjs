@@ -195,7 +195,8 @@ const pageErrors = [];
 // A fresh tab (in a browser context of its own when given one: its own storage and service
 // workers), with the probes the checks read: every key event's fate once it has been handled
 // (whether the page kept it from the browser), and the pictures put on the canvas (how many,
-// and copies of them while keepFrames is set). init runs in the page before its scripts.
+// and copies of them while keepFrames is set), and the timers the page sets. init runs in the
+// page before its scripts.
 async function openPage(context = browser, init = null) {
   page = await context.newPage();
   page.on('pageerror', (error) => pageErrors.push(error.message));
@@ -211,6 +212,12 @@ async function openPage(context = browser, init = null) {
       setTimeout(() => window.keyLog.push([event.code, event.defaultPrevented]), 0);
     });
     window.framesDrawn = 0;
+    window.timersSet = 0;
+    const setTimer = window.setTimeout;
+    window.setTimeout = function (...timer) {
+      ++window.timersSet;
+      return setTimer.apply(this, timer);
+    };
     window.keepFrames = false;
     window.keptFrames = [];
     const put = CanvasRenderingContext2D.prototype.putImageData;
@@ -860,15 +867,18 @@ async function measureWaiting(what, address, ready) {
   await page.goto(address);
   await ready();
   await sleep(3000);
-  const first = await page.metrics();
+  const count = () => page.evaluate(() => [window.timersSet, window.framesDrawn]);
+  const first = await page.metrics(), counted = await count();
   await sleep(10000);
-  const last = await page.metrics();
+  const last = await page.metrics(), [timers, frames] = (await count()).map((n, i) => n - counted[i]);
   const share = (key) => (last[key] - first[key]) / (last.Timestamp - first.Timestamp) * 100;
   const pids = rendererPids().filter((pid) => !earlier.has(pid));
   const pss = pids.length ? Math.max(...pids.map(pssMb)) : NaN;
   await page.close();
   await context.close();
-  return {what, task: share('TaskDuration'), script: share('ScriptDuration'), pss};
+  const span = last.Timestamp - first.Timestamp;
+  return {what, task: share('TaskDuration'), script: share('ScriptDuration'), pss,
+          timers: timers / span, frames: frames / span};
 }
 if (!args['skip-cost']) {
   const costs = [
@@ -879,7 +889,8 @@ if (!args['skip-cost']) {
   log('waiting, over 10 s (Chromium\'s TaskDuration and ScriptDuration; renderer PSS):');
   for (const c of costs)
     log(`  ${c.what.padEnd(36)} main thread ${c.task.toFixed(2)}% of a core (scripts ` +
-        `${c.script.toFixed(2)}%), renderer ${c.pss.toFixed(1)} MB PSS`);
+        `${c.script.toFixed(2)}%), renderer ${c.pss.toFixed(1)} MB PSS, ${c.timers.toFixed(1)} ` +
+        `timers and ${c.frames.toFixed(1)} pictures a second`);
   log(`  the game's page costs ${(costs[1].task - costs[0].task).toFixed(2)}% of a core and ` +
       `${(costs[1].pss - costs[0].pss).toFixed(1)} MB more than the page with no script`);
 }
