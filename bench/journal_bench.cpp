@@ -6,12 +6,17 @@
 //   build/bench/journal_bench
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
 #include "journal/entry.h"
 #include "journal/report.h"
 #include "journal/summary.h"
+#include "sys/services.h"
 
 namespace {
 
@@ -102,6 +107,27 @@ void BM_ReadAndSummarize(benchmark::State& state) {
     state.counters["report_KB"] = static_cast<double>(page) / 1000;
 }
 BENCHMARK(BM_ReadAndSummarize)->Unit(benchmark::kMillisecond);
+
+// One game's line appended and flushed to the disk, as the end of a game does it, against the
+// 3 ticks (165 ms) a frame of the game lasts.
+void BM_AppendOneGame(benchmark::State& state) {
+    const std::string& text = journal_text();
+    std::string line = text.substr(0, text.find('\n') + 1);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ktotam-bench-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (!mkdtemp(name.data())) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    std::string path = std::string(name.data()) + "/journal.jsonl";
+    for (auto _ : state) sys_append_file(path.c_str(), line.data(), line.size());
+    state.counters["line_bytes"] = static_cast<double>(line.size());
+    std::remove(path.c_str());
+    rmdir(name.data());
+}
+BENCHMARK(BM_AppendOneGame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,6 +8,8 @@
 #   command_line.sh KTOTAM
 set -u
 KTOTAM=$(realpath "${1:?usage: command_line.sh KTOTAM}")
+# A cross-built program runs under the emulator the build names (nothing in a native build).
+read -ra EMULATOR <<<"${KTOTAM_EMULATOR:-}"
 SCRATCH=$(mktemp -d)
 trap 'rm -rf "$SCRATCH"' EXIT
 export SDL_VIDEODRIVER=dummy
@@ -23,7 +25,7 @@ fail() {
 
 # Runs the program with the arguments, 20 s at most; sets status, out and err.
 run() {
-    timeout 20 "$KTOTAM" "$@" >"$SCRATCH/out" 2>"$SCRATCH/err"
+    timeout 20 "${EMULATOR[@]}" "$KTOTAM" "$@" >"$SCRATCH/out" 2>"$SCRATCH/err"
     status=$?
     out=$(cat "$SCRATCH/out")
     err=$(cat "$SCRATCH/err")
@@ -80,7 +82,7 @@ done
 # No option, and --fullscreen: the game starts and waits, as it always did.
 for args in "" "--fullscreen"; do
     # shellcheck disable=SC2086
-    "$KTOTAM" $args >"$SCRATCH/out" 2>"$SCRATCH/err" &
+    "${EMULATOR[@]}" "$KTOTAM" $args >"$SCRATCH/out" 2>"$SCRATCH/err" &
     pid=$!
     sleep 3
     if kill -0 "$pid" 2>/dev/null; then

@@ -193,6 +193,10 @@ class KilledSave : public ::testing::Test {
     void SetUp() override {
         dir = make_scratch_dir("ktotam-kill");
         HelperRun probe = run_helper(dir, 0, 0);
+        // A user-mode emulator (qemu-user, which runs a cross-built suite) has no ptrace: the
+        // system calls it would stop at are the emulator's, not the helper's.
+        if (!probe.started && *KTOTAM_EMULATOR)
+            GTEST_SKIP() << "ptrace is not emulated under " << KTOTAM_EMULATOR;
         if (!probe.started) GTEST_SKIP() << "the helper cannot be traced here (ptrace refused)";
         ASSERT_GT(probe.stops, 0);
         fs::remove(dir / RECORD_FILE);

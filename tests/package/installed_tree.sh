@@ -10,6 +10,8 @@
 set -u
 BUILD=${1:?usage: installed_tree.sh BUILD_DIR APP_ID}
 APP_ID=${2:?usage: installed_tree.sh BUILD_DIR APP_ID}
+# A cross-built program runs under the emulator the build names (nothing in a native build).
+read -ra EMULATOR <<<"${KTOTAM_EMULATOR:-}"
 SCRATCH=$(mktemp -d)
 trap 'rm -rf "$SCRATCH"' EXIT
 export SDL_VIDEODRIVER=dummy HOME="$SCRATCH/home"
@@ -62,7 +64,7 @@ fi
 # waits for keys, and SIGTERM ends it with status 0.
 plays() {
     local exe=$1
-    (cd "$SCRATCH/cwd" && exec "$exe") >"$SCRATCH/out" 2>"$SCRATCH/err" &
+    (cd "$SCRATCH/cwd" && exec "${EMULATOR[@]}" "$exe") >"$SCRATCH/out" 2>"$SCRATCH/err" &
     local pid=$!
     sleep 3
     if ! kill -0 "$pid" 2>/dev/null; then
@@ -82,12 +84,12 @@ plays "$SCRATCH/moved/games/ktotam"
 # Without its title art: the file and the folders searched are named, then the abort (unless
 # the folder the build was configured for holds a copy, as where the game is installed).
 rm "$SCRATCH/moved/share/games/ktotam/zarn1-h.pic"
-configured=$("$SCRATCH/moved/games/ktotam" --help | grep -B1 "The record table is kept in" |
+configured=$("${EMULATOR[@]}" "$SCRATCH/moved/games/ktotam" --help | grep -B1 "The record table is kept in" |
     head -n1 | sed 's/^ *//')
 if [ -f "$configured/zarn1-h.pic" ]; then
     echo "SKIP: the missing art check (the configured folder $configured has the art)"
 else
-(cd "$SCRATCH/cwd" && timeout 20 "$SCRATCH/moved/games/ktotam") >"$SCRATCH/out" 2>"$SCRATCH/err"
+(cd "$SCRATCH/cwd" && timeout 20 "${EMULATOR[@]}" "$SCRATCH/moved/games/ktotam") >"$SCRATCH/out" 2>"$SCRATCH/err"
 status=$?
 [ "$status" -eq 3 ] || fail "without its art the program ended with status $status, not 3"
 head -n1 "$SCRATCH/err" | grep -qF "ktotam: cannot open the art file zarn1-h.pic; looked in: $SCRATCH/cwd, $SCRATCH/moved/games," ||

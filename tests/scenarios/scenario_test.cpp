@@ -4,6 +4,7 @@
 // then checks the exit status, the status line, the record file and the snapshots.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,45 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// The program that runs the build's programs when they are for another processor (qemu's
+// user-mode emulator and its options, as CMake runs the tests), or nothing.
+std::vector<std::string> emulator() {
+    std::vector<std::string> words;
+    std::istringstream in(KTOTAM_EMULATOR);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// In a child made by fork(): becomes the program with the arguments, through the emulator when
+// there is one; 127 if it cannot.
+[[noreturn]] void exec_program(const char* program, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = emulator();
+    argv.push_back(program);
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    execv(cargv[0], cargv.data());
+    _exit(127);
+}
+
+// The longest a run of ktotam-replay may take before it counts as hung: the longest script
+// runs in a few seconds natively and in well under a minute under the emulator.
+constexpr int RUN_BOUND_S = 300;
+
+// Waits for the child to end, at most RUN_BOUND_S seconds; then it is killed and reaped.
+bool wait_bounded(pid_t pid, int* status) {
+    for (int waited = 0; waited < RUN_BOUND_S * 100; ++waited) {
+        pid_t done = waitpid(pid, status, WNOHANG);
+        if (done == pid) return true;
+        if (done < 0) return false;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, status, 0);
+    return false;
+}
 
 // The asset files: the build's data directory, or KTOTAM_TEST_DATA when that is set.
 fs::path data_dir() {
@@ -197,24 +237,24 @@ class Scenario : public ::testing::Test {
     fs::path record_file() const { return dir / "ZARN1-R.REC"; }
 
     // Runs ktotam-replay with the arguments; its output goes to files of the scratch directory.
+    // A cross-built ktotam-replay is started through the build's emulator, as the test itself
+    // was. A run that has not ended after RUN_BOUND_S seconds is killed and fails the test
+    // instead of holding the suite.
     Outcome replay(const std::vector<std::string>& args, const char* program = KTOTAM_REPLAY) {
         fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-        std::vector<std::string> argv = {program};
-        argv.insert(argv.end(), args.begin(), args.end());
         pid_t pid = fork();
         if (pid == 0) {
             std::FILE* o = std::freopen(outFile.c_str(), "w", stdout);
             std::FILE* e = std::freopen(errFile.c_str(), "w", stderr);
             if (!o || !e) _exit(127);
-            std::vector<char*> cargv;
-            for (std::string& a : argv) cargv.push_back(a.data());
-            cargv.push_back(nullptr);
-            execv(cargv[0], cargv.data());
-            _exit(127);
+            exec_program(program, args);
         }
         Outcome r;
         int ws = 0;
-        if (pid < 0 || waitpid(pid, &ws, 0) != pid) return r;
+        if (pid < 0 || !wait_bounded(pid, &ws)) {
+            ADD_FAILURE() << "ktotam-replay still running after " << RUN_BOUND_S << " s";
+            return r;
+        }
         r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
         r.out = read_text(outFile);
         r.err = read_text(errFile);
@@ -311,15 +351,14 @@ TEST_F(Scenario, ThirteenGamesAtOnceKeepAllTheirRecords) {
         pid_t pid = fork();
         if (pid == 0) {
             if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
-            execl(KTOTAM_REPLAY, KTOTAM_REPLAY, "--dir", dir.c_str(), s.c_str(), nullptr);
-            _exit(127);
+            exec_program(KTOTAM_REPLAY, {"--dir", dir.string(), s.string()});
         }
         ASSERT_GT(pid, 0);
         games.push_back(pid);
     }
     for (pid_t pid : games) {
         int ws = 0;
-        ASSERT_EQ(waitpid(pid, &ws, 0), pid);
+        ASSERT_TRUE(wait_bounded(pid, &ws)) << "still running after " << RUN_BOUND_S << " s";
         EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << ws;
     }
     Bytes file = read_file(record_file());
@@ -688,15 +727,13 @@ TEST_F(Scenario, TwoGamesEndingAtOnceBothKeepTheirLines) {
             std::string d = dir.string(), s = script("quit_game.replay").string();
             std::FILE* o = std::freopen("/dev/null", "w", stdout);
             if (!o) _exit(127);
-            execl(KTOTAM_REPLAY, KTOTAM_REPLAY, "--dir", d.c_str(), "--limit", "400000", s.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
+            exec_program(KTOTAM_REPLAY, {"--dir", d, "--limit", "400000", s});
         }
         pids.push_back(pid);
     }
     for (pid_t pid : pids) {
         int ws = 0;
-        ASSERT_EQ(waitpid(pid, &ws, 0), pid);
+        ASSERT_TRUE(wait_bounded(pid, &ws)) << "still running after " << RUN_BOUND_S << " s";
         EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
     }
     std::string text = read_text(dir / "ktotam-journal.jsonl");

@@ -289,9 +289,10 @@ struct Outcome {
 // The program with the arguments, its data folder in dir (no art files in the current
 // directory: the journal is the player's), the locale given.
 Outcome program(const std::string& dir, const std::string& args, const char* lang = "C") {
+    // A cross-built program runs under the build's emulator (KTOTAM_EMULATOR, else empty).
     std::string command = "cd '" + dir + "' && XDG_DATA_HOME='" + dir +
-                          "/data' LC_ALL= LANG=" + lang + " '" + KTOTAM_PROGRAM + "' " + args +
-                          " 2>&1";
+                          "/data' LC_ALL= LANG=" + lang + " " KTOTAM_EMULATOR " '" +
+                          KTOTAM_PROGRAM + "' " + args + " 2>&1";
     Outcome r{-1, ""};
     std::FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
