@@ -121,6 +121,14 @@ std::string padded(const std::string& text, size_t width) {
     return chars >= width ? text + " " : text + std::string(width - chars, ' ');
 }
 
+// A blank line and a heading. (Appended piece by piece: GCC 12 at -O3 takes a literal added to
+// a std::string for an overlapping copy.)
+void heading(std::string& out, const char* text) {
+    out += '\n';
+    out += text;
+    out += '\n';
+}
+
 std::string milliseconds(int ms) {
     return ms < 0 ? "—" : printf_string("%d ms", ms);
 }
@@ -137,29 +145,32 @@ bool locale_is_russian() {
 
 std::string stats_text(const json& s, bool russian) {
     const Words& w = russian ? RUSSIAN : ENGLISH;
-    std::string out = std::string(w.title) + "\n";
+    std::string out = w.title;
+    out += '\n';
     const json& skipped = s["skipped"];
     int damaged = skipped.value("damaged", 0), foreign = skipped.value("foreign", 0),
         truncated = skipped.value("truncated", 0);
     if (s.value("games", 0) == 0) {
-        out += std::string(w.none) + "\n";
+        out += w.none;
+        out += '\n';
         if (damaged + foreign + truncated)
-            out += printf_string(w.skipped, damaged, foreign, truncated) + "\n";
+            heading(out, printf_string(w.skipped, damaged, foreign, truncated).c_str());
         return out;
     }
 
-    out += "\n" + std::string(w.lastGames) + "\n";
+    heading(out, w.lastGames);
     for (const json& g : s["recent"]) {
         out += printf_string(
-            "  %s  %-22s %5d  %2d/%-2d  %s%s%s\n",
+            "  %s  %s %5d  %2d/%-2d  %s%s%s%s%s\n",
             local_time(g["started"].get<std::string>()).c_str(),
-            w.modeNames[g["mode"].get<int>() - 1], g["score"].get<int>(), g["caught"].get<int>(),
-            g["missed"].get<int>(), w.endings[ending_index(g["ended"].get<std::string>())],
-            g["record"].get<bool>() ? (std::string(", ") + w.record).c_str() : "",
-            g["practice"].get<bool>() ? (std::string(", ") + w.practice).c_str() : "");
+            padded(w.modeNames[g["mode"].get<int>() - 1], 22).c_str(), g["score"].get<int>(),
+            g["caught"].get<int>(), g["missed"].get<int>(),
+            w.endings[ending_index(g["ended"].get<std::string>())],
+            g["record"].get<bool>() ? ", " : "", g["record"].get<bool>() ? w.record : "",
+            g["practice"].get<bool>() ? ", " : "", g["practice"].get<bool>() ? w.practice : "");
     }
 
-    out += "\n" + std::string(w.modes) + "\n";
+    heading(out, w.modes);
     for (const json& m : s["modes"]) {
         if (m["games"].get<int>() == 0) continue;
         out += printf_string("  %s %s: %d, %s: %d\n",
@@ -168,7 +179,7 @@ std::string stats_text(const json& s, bool russian) {
     }
 
     if (!s["hardest"].empty()) {
-        out += "\n" + std::string(w.hardest) + "\n";
+        heading(out, w.hardest);
         for (const json& h : s["hardest"])
             out +=
                 printf_string("  %s  %s: %3.0f%%  %s: %s\n", h["char"].get<std::string>().c_str(),
@@ -177,13 +188,13 @@ std::string stats_text(const json& s, bool russian) {
     }
 
     if (!s["confusions"].empty()) {
-        out += "\n" + std::string(w.confusions) + "\n";
+        heading(out, w.confusions);
         for (const json& c : s["confusions"])
             out += printf_string("  %s → %s ×%d\n", c["expected"].get<std::string>().c_str(),
                                  c["typed"].get<std::string>().c_str(), c["count"].get<int>());
     }
 
-    out += "\n" + std::string(w.trend) + "\n";
+    heading(out, w.trend);
     for (auto [key, label] : {std::pair{"week", w.week}, {"earlier", w.earlier}}) {
         const json& t = s["trend"][key];
         out += printf_string("  %s %s: %d, %s: %.0f%%, %s: %s, %s: %.0f\n",
@@ -193,6 +204,6 @@ std::string stats_text(const json& s, bool russian) {
                              t["mean_score"].get<double>());
     }
     if (damaged + foreign + truncated)
-        out += "\n" + printf_string(w.skipped, damaged, foreign, truncated) + "\n";
+        heading(out, printf_string(w.skipped, damaged, foreign, truncated).c_str());
     return out;
 }

@@ -103,6 +103,9 @@ bool display_offers_direct_rendering();
 // Makes the window's end by the window system (destroyed by another program, the connection
 // closed) a clean end of the program, as closing the window is.
 void watch_window_system();
+// Takes the X errors that must not end the game (an event for another program's window that
+// has just gone) before SDL starts, so that they are ours also while SDL closes the display.
+void guard_window_system_errors();
 // A window system event SDL passes on as it is (SDL_SYSWMEVENT).
 void handle_window_system_event(const SDL_Event& event);
 

@@ -352,6 +352,11 @@ void start_sdl() {
         platform_exit(1, true);
     };
     if (!asked && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) no_display();
+    // The window's class (X11's WM_CLASS, Wayland's app id) is the desktop ID, which the menu
+    // entry names as its StartupWMClass: a dock shows the window under its launcher.
+    setenv("SDL_VIDEO_X11_WMCLASS", KTOTAM_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", KTOTAM_APP_ID, 0);
+    guard_window_system_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail_sdl("cannot start SDL");
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && !asked &&

@@ -14,6 +14,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <cstdlib>
 
@@ -42,6 +43,12 @@ int on_error(Display* display, XErrorEvent* error) {
         terminateRequested = 1;
         return 0;
     }
+    // An event sent to another program's window that has just gone (the window manager's,
+    // while it takes the window down): the event is lost, and nothing else is. Xlib's own
+    // handler would end the game with status 1.
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent &&
+        error->resourceid != watched)
+        return 0;
     return nextErrorHandler ? nextErrorHandler(display, error) : 0;
 }
 
@@ -101,11 +108,13 @@ void watch_window_system() {
     Display* display = x11_display(&window);
     if (!display) return;
     watched = window;
-    if (!nextErrorHandler) {
-        nextErrorHandler = XSetErrorHandler(on_error);
-        XSetIOErrorHandler(on_io_error);
-    }
+    guard_window_system_errors();
+    XSetIOErrorHandler(on_io_error);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void guard_window_system_errors() {
+    if (!nextErrorHandler) nextErrorHandler = XSetErrorHandler(on_error);
 }
 
 void handle_window_system_event(const SDL_Event& event) {
@@ -130,6 +139,8 @@ bool display_offers_direct_rendering() {
 }
 
 void watch_window_system() {}
+
+void guard_window_system_errors() {}
 
 void handle_window_system_event(const SDL_Event&) {}
 

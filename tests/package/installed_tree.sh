@@ -42,8 +42,8 @@ for size in 16 22 24 32 48 64 128 256; do
         fail "not a $size x $size RGBA icon: $(file "$icon")"
 done
 grep -qx "Exec=ktotam" "$PREFIX/share/applications/$APP_ID.desktop" || fail "the menu entry does not start ktotam"
-grep -qx "StartupWMClass=ktotam" "$PREFIX/share/applications/$APP_ID.desktop" ||
-    fail "the menu entry's StartupWMClass is not the window's class, ktotam"
+grep -qx "StartupWMClass=$APP_ID" "$PREFIX/share/applications/$APP_ID.desktop" ||
+    fail "the menu entry's StartupWMClass is not the desktop ID $APP_ID"
 grep -qx "License: GPL-3.0+" "$PREFIX/share/doc/ktotam/copyright" ||
     fail "the copyright file names no licence"
 grep -q "<project_license>GPL-3.0-or-later</project_license>" "$PREFIX/share/metainfo/$APP_ID.metainfo.xml" ||

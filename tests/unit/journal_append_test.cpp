@@ -71,7 +71,11 @@ TEST(JournalAppend, AnAppendAfterARewriteGoesIntoTheNewFile) {
     std::string path = scratch_dir() + "/journal.jsonl";
     ASSERT_TRUE(sys_append_file(path.c_str(), "one\n", 4));
     ASSERT_TRUE(sys_rewrite_file(path.c_str(), [](const std::string& old, std::string& out) {
-        out = "[" + old.substr(0, old.size() - 1) + "]\n";
+        // Byte by byte: GCC 12 at -O3 takes string copies here for overlapping ones.
+        out.push_back('[');
+        for (size_t i = 0; i + 1 < old.size(); ++i) out.push_back(old[i]);
+        out.push_back(']');
+        out.push_back('\n');
         return true;
     }));
     ASSERT_TRUE(sys_append_file(path.c_str(), "two\n", 4));

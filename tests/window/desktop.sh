@@ -13,7 +13,8 @@
 # Exits 77 (skipped) when Xvfb, openbox, xdotool or xprop is missing.
 set -u
 
-KTOTAM=${1:?usage: desktop.sh KTOTAM}
+KTOTAM=${1:?usage: desktop.sh KTOTAM APP_ID}
+APP_ID=${2:?usage: desktop.sh KTOTAM APP_ID}
 # shellcheck source=tests/window/x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 x_need Xvfb openbox xdotool xprop xwininfo
@@ -49,6 +50,10 @@ fullscreen() { xprop -id "$WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCR
 # The user's locale, UTF-8: the title, the minimum size; closed by the window manager.
 start LANG=C.UTF-8 LC_ALL= "$KTOTAM"
 title_is "Кто там? — LAT" "in C.UTF-8"
+# The window's class is the desktop ID, which the menu entry names as StartupWMClass: a dock
+# groups the window under its launcher.
+class=$(xprop -id "$WINDOW" WM_CLASS)
+[ "$class" = "WM_CLASS(STRING) = \"$APP_ID\", \"$APP_ID\"" ] || fail "the window's class: $class"
 xprop -id "$WINDOW" WM_NORMAL_HINTS | grep -q "program specified minimum size: 320 by 240" ||
     fail "no minimum size of 320x240: $(xprop -id "$WINDOW" WM_NORMAL_HINTS)"
 fullscreen && fail "the window opened in full screen without --fullscreen"
