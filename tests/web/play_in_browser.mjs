@@ -729,6 +729,34 @@ log('the note\'s button started a new game, with the network cut off');
   await page.close();
   await context.close();
 }
+// IndexedDB that reads but refuses to write (a full disk, a quota): the record is in the table
+// and the line under the picture says it was not kept.
+{
+  const context = await browser.createBrowserContext();
+  await openPage(context, () => {
+    IDBObjectStore.prototype.put = function () {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+  });
+  await page.goto(url);
+  await waitForPicture('first-waiting-page', 30000);
+  if (await recordsLine()) await fail(`before any record the page says «${await recordsLine()}»`);
+  await titleToMenus();
+  await waitFor('a game with IndexedDB refusing to write', 20000,
+                async () => iconCount(await grab()) === 0 && pixel(await grab(), 160, 1) !== 0);
+  await letVisitorsIn(['system']);
+  await endGame();
+  await typeName('Ёж');
+  await waitFor('the name in the record table', 20000,
+                async () => recordRow(await grab(), 1, 'Ёж...........'));
+  await waitFor('the line that the record was not kept', 10000,
+                async () => (await recordsLine()).includes('Рекорд не удалось сохранить'));
+  if ((await state()) !== 'running') await fail(`a failed save left the game ${await state()}`);
+  log(`IndexedDB refusing to write: the record in the table, and under the picture ` +
+      `«${await recordsLine()}»`);
+  await page.close();
+  await context.close();
+}
 
 // Offline: after a first visit the page reloads and plays with the network gone; a new build
 // served is what the next visit plays, and is kept in its turn.
