@@ -13,6 +13,7 @@
 
 #include "game/catalogue.h"
 #include "game/game.h"
+#include "game/scene.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
 #include "platform/headless/headless.h"
@@ -49,13 +50,13 @@ void copy_screen_bytes() {
 void compose_frame() {
     gfx_restore(gameBackdrop);
     draw_score_row(scoreIcon, 20);
-    gfx_draw(200, 130, runnerFrames[1], GFX_MIRROR);
-    gfx_draw(94, 150, visitorWaitFrames[2], 0);
-    gfx_put_char('a', 91, 144, 0);
-    gfx_draw(95, 93, answerBalloon, 0);
-    gfx_draw(97, 75, questionBalloon, 0);
-    gfx_print(cp866("Кто там?"), 68, 54, 0);
-    gfx_draw(198, 162, foregroundRight, 0);
+    gfx_draw(200, RUNNER_Y, runnerFrames[1], GFX_MIRROR);
+    gfx_draw(DOOR_X, VISITOR_Y, visitorWaitFrames[2], 0);
+    gfx_put_char('a', WAITING_SIGN_X, WAITING_SIGN_Y, 0);
+    gfx_draw(ANSWER_BALLOON_X, ANSWER_BALLOON_Y, answerBalloon, 0);
+    gfx_draw(QUESTION_BALLOON_X, QUESTION_BALLOON_Y, questionBalloon, 0);
+    gfx_print(cp866("Кто там?"), QUESTION_X, QUESTION_Y, 0);
+    gfx_draw(FOREGROUND_X, FOREGROUND_Y, foregroundRight, 0);
     gfx_present();
 }
 
@@ -76,12 +77,12 @@ void BM_ChunkReader(benchmark::State& state) {
     std::vector<uint8_t> file(sys_block_size(gameBackdrop));
     for (auto _ : state) {
         read += seconds(20, [] {
-            Stream* f = sys_fopen("zarn1-1.pic", "rb");
+            Stream* f = sys_fopen(GAME_ASSET_FILE, "rb");
             for (int i = 0; i < 45; ++i) sys_free(gfx_read_chunk(f));
             sys_fclose(f);
         });
         base += seconds(20, [&] {
-            std::FILE* f = std::fopen("zarn1-1.pic", "rb");
+            std::FILE* f = std::fopen(GAME_ASSET_FILE, "rb");
             size_t n = std::fread(file.data(), 1, file.size(), f);
             benchmark::DoNotOptimize(n);
             std::fclose(f);
@@ -104,7 +105,7 @@ void BM_LoadArtFiles(benchmark::State& state) {
             load_game_assets();
         });
         base += seconds(20, [&] {
-            for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"}) {
+            for (const char* name : {TITLE_ASSET_FILE, GAME_ASSET_FILE}) {
                 std::FILE* f = std::fopen(name, "rb");
                 size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
                 benchmark::DoNotOptimize(n);
@@ -127,7 +128,7 @@ void BM_CatalogueMemory(benchmark::State& state) {
             if (first) held += sys_block_size(catalogue[i]);
         }
     }
-    for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"}) {
+    for (const char* name : {TITLE_ASSET_FILE, GAME_ASSET_FILE}) {
         Stream* f = sys_fopen(name, "rb");
         while (true) {
             uint16_t size = sys_getw(f), stored = sys_getw(f);

@@ -13,6 +13,7 @@
 
 #include "game/catalogue.h"
 #include "game/game.h"
+#include "game/scene.h"
 #include "game/state.h"
 #include "gfx/text.h"
 #include "platform/headless/headless.h"
@@ -59,11 +60,11 @@ void watch() {
     if (g.runnerX == 134 && sprite_on_screen(captureFrames[3], 134, g.runnerY))
         snap_once("scene-capture.png");
     if (g.caught == 39 && g.visitorX == 242) snap_once("scene-parade.png");
-    if (g.visitorX != 94 || !g.visitorActive || typedFor == visitors || visitors == 6) return;
+    if (g.visitorX != DOOR_X || !g.visitorActive || typedFor == visitors || visitors == 6) return;
     if (visitors == 3 && !wrongShown) {
         if (g.lastKey == 0)
             headless_push_key('!');
-        else if (sprite_on_screen(answerBalloon, 95, 93)) {
+        else if (sprite_on_screen(answerBalloon, ANSWER_BALLOON_X, ANSWER_BALLOON_Y)) {
             snap_once("scene-game.png");
             wrongShown = true;
         }

@@ -18,6 +18,7 @@
 #include "assets/tool/encode.h"
 #include "assets/tool/icon.h"
 #include "assets/tool/sheet.h"
+#include "game/catalogue.h"
 #include "platform/png/png_write.h"
 
 namespace {
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string out = argv[2];
-    write_file(out + "/zarn1-h.pic", title_file_items());
-    write_file(out + "/zarn1-1.pic", game_file_items());
+    write_file(out + "/" + TITLE_ASSET_FILE, title_file_items());
+    write_file(out + "/" + GAME_ASSET_FILE, game_file_items());
     return 0;
 }

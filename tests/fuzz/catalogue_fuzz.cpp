@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        static_cast<size_t>(tail[3]) << 24;
     if (titleSize > files) titleSize = files;
     folder->enter();
-    write_file("zarn1-h.pic", data, titleSize);
-    write_file("zarn1-1.pic", data + titleSize, files - titleSize);
+    write_file(TITLE_ASSET_FILE, data, titleSize);
+    write_file(GAME_ASSET_FILE, data + titleSize, files - titleSize);
 
     sys_fail_allocations_after(tail[4] == 255 ? -1 : tail[4]);
     bool title = fuzzing::runs_through(load_title_assets);

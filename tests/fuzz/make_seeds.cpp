@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assets/tool/encode.h"
+#include "game/catalogue.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     fs::path data = argv[1], scenarios = argv[2], out = argv[3];
-    Bytes title = read_file(data / "zarn1-h.pic"), game = read_file(data / "zarn1-1.pic");
+    Bytes title = read_file(data / TITLE_ASSET_FILE), game = read_file(data / GAME_ASSET_FILE);
 
     // Chunks: every chunk of both files, read as what it is, and a header at the end of a file.
     auto titleChunks = chunks_of(title), gameChunks = chunks_of(game);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "assets/tool/encode.h"
+#include "game/catalogue.h"
 #include "gfx/chunk.h"
 #include "tests/unit/case_names.h"
 #include "tests/unit/test_support.h"
@@ -85,7 +86,7 @@ std::vector<Bytes> chunks_of(const Bytes& file) {
 }
 
 TEST(BuiltFiles, EveryChunkReadsBackAndEncodesTheSame) {
-    for (auto [name, count] : {std::pair{"zarn1-h.pic", 22u}, std::pair{"zarn1-1.pic", 45u}}) {
+    for (auto [name, count] : {std::pair{TITLE_ASSET_FILE, 22u}, std::pair{GAME_ASSET_FILE, 45u}}) {
         std::vector<Bytes> chunks = chunks_of(read_bytes(data_dir() + "/" + name));
         ASSERT_EQ(chunks.size(), count) << name;
         size_t saved = 0;
@@ -115,7 +116,7 @@ double contrast(const Bytes& palette, int a, int b) {
 }
 
 TEST(BuiltFiles, TextsReadOnTheirBackgrounds) {
-    std::vector<Bytes> chunks = chunks_of(read_bytes(data_dir() + "/zarn1-h.pic"));
+    std::vector<Bytes> chunks = chunks_of(read_bytes(data_dir() + "/" + TITLE_ASSET_FILE));
     ASSERT_GE(chunks.size(), 2u);
     Bytes palette = read_back(chunks[0]), backdrop = read_back(chunks[1]);
     ASSERT_EQ(palette.size(), 768u);

@@ -66,8 +66,8 @@ class CatalogueTest : public ::testing::Test {
 };
 
 TEST_F(CatalogueTest, BuiltFilesFillExactlyTheirSlots) {
-    copy_built("zarn1-h.pic");
-    copy_built("zarn1-1.pic");
+    copy_built(TITLE_ASSET_FILE);
+    copy_built(GAME_ASSET_FILE);
     load_title_assets();
     EXPECT_EQ(filled_slots(), join({{0, 11}, range(5, 9), range(12, 16), range(52, 62)}));
     load_game_assets();
@@ -81,8 +81,8 @@ TEST_F(CatalogueTest, BuiltFilesFillExactlyTheirSlots) {
 }
 
 TEST_F(CatalogueTest, SharedSlotsAreOneSprite) {
-    copy_built("zarn1-h.pic");
-    copy_built("zarn1-1.pic");
+    copy_built(TITLE_ASSET_FILE);
+    copy_built(GAME_ASSET_FILE);
     load_title_assets();
     load_game_assets();
     for (const Sprite* s : {runnerFrames[2], captureFrames[0], captureFrames[5], captureFrames[9],
@@ -98,7 +98,7 @@ TEST_F(CatalogueTest, SharedSlotsAreOneSprite) {
 }
 
 TEST_F(CatalogueTest, HotspotsAreTheCentreButThePanelsBottomRight) {
-    copy_built("zarn1-h.pic");
+    copy_built(TITLE_ASSET_FILE);
     load_title_assets();
     for (int i = 0; i < 5; ++i) {
         const Sprite* p = panelFrames[i];
@@ -113,7 +113,7 @@ TEST_F(CatalogueTest, HotspotsAreTheCentreButThePanelsBottomRight) {
 // The title pages are drawn at (80, 94) over the panel's corner: they stand clear of the
 // sleeping cat's "zZ" and of the lantern, so the panel reads beside every page.
 TEST_F(CatalogueTest, TitlePagesStandClearOfThePanel) {
-    copy_built("zarn1-h.pic");
+    copy_built(TITLE_ASSET_FILE);
     load_title_assets();
     auto opaque_rows = [](const Sprite* s, int& first, int& last) {
         first = s->height, last = -1;
@@ -155,8 +155,8 @@ class DamagedFileTest : public CatalogueTest, public ::testing::WithParamInterfa
 
 TEST_P(DamagedFileTest, EndsWithTheAbortOrLoads) {
     const FileCase& c = GetParam();
-    copy_built("zarn1-h.pic");
-    copy_built("zarn1-1.pic");
+    copy_built(TITLE_ASSET_FILE);
+    copy_built(GAME_ASSET_FILE);
     std::string path = dir + "/" + c.name;
     Bytes bytes = read_bytes(path);
     switch (c.change) {
@@ -173,7 +173,7 @@ TEST_P(DamagedFileTest, EndsWithTheAbortOrLoads) {
         break;
     }
     testing::internal::CaptureStderr();
-    bool title = std::string(c.name) == "zarn1-h.pic";
+    bool title = std::string(c.name) == TITLE_ASSET_FILE;
     int status = status_of(title ? load_title_assets : load_game_assets);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, c.status);
@@ -188,20 +188,20 @@ TEST_P(DamagedFileTest, EndsWithTheAbortOrLoads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest,
-                         ::testing::Values(FileCase{"zarn1-h.pic", Change::CutOneByte, 3},
-                                           FileCase{"zarn1-h.pic", Change::AddOneByte, -1},
-                                           FileCase{"zarn1-h.pic", Change::Remove, 3},
-                                           FileCase{"zarn1-1.pic", Change::CutOneByte, 3},
-                                           FileCase{"zarn1-1.pic", Change::AddOneByte, -1},
-                                           FileCase{"zarn1-1.pic", Change::Remove, 3}),
+                         ::testing::Values(FileCase{TITLE_ASSET_FILE, Change::CutOneByte, 3},
+                                           FileCase{TITLE_ASSET_FILE, Change::AddOneByte, -1},
+                                           FileCase{TITLE_ASSET_FILE, Change::Remove, 3},
+                                           FileCase{GAME_ASSET_FILE, Change::CutOneByte, 3},
+                                           FileCase{GAME_ASSET_FILE, Change::AddOneByte, -1},
+                                           FileCase{GAME_ASSET_FILE, Change::Remove, 3}),
                          file_case_name);
 
 // An art file that is no regular file is one that cannot be opened: named so, and the abort, at
 // once (a FIFO opened the plain way would wait for a writer forever, hence the time bound).
 TEST_F(CatalogueTest, AFifoOrADirectoryInPlaceOfAnArtFileEndsWithTheAbort) {
-    copy_built("zarn1-h.pic");
-    copy_built("zarn1-1.pic");
-    for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"}) {
+    copy_built(TITLE_ASSET_FILE);
+    copy_built(GAME_ASSET_FILE);
+    for (const char* name : {TITLE_ASSET_FILE, GAME_ASSET_FILE}) {
         for (bool fifo : {true, false}) {
             SCOPED_TRACE(std::string(name) + (fifo ? " as a FIFO" : " as a directory"));
             std::string path = dir + "/" + name;
@@ -211,7 +211,7 @@ TEST_F(CatalogueTest, AFifoOrADirectoryInPlaceOfAnArtFileEndsWithTheAbort) {
                 ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
             else
                 ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-            bool title = std::string(name) == "zarn1-h.pic";
+            bool title = std::string(name) == TITLE_ASSET_FILE;
             std::string outcome = in_child(
                 [&]() -> std::string {
                     testing::internal::CaptureStderr();
@@ -232,8 +232,12 @@ TEST_F(CatalogueTest, AFifoOrADirectoryInPlaceOfAnArtFileEndsWithTheAbort) {
 }
 
 TEST_F(CatalogueTest, LinkedArtFilesLoad) {
-    ASSERT_EQ(symlink((data_dir() + "/zarn1-h.pic").c_str(), (dir + "/zarn1-h.pic").c_str()), 0);
-    ASSERT_EQ(symlink((data_dir() + "/zarn1-1.pic").c_str(), (dir + "/zarn1-1.pic").c_str()), 0);
+    ASSERT_EQ(symlink((data_dir() + "/" + TITLE_ASSET_FILE).c_str(),
+                      (dir + "/" + TITLE_ASSET_FILE).c_str()),
+              0);
+    ASSERT_EQ(symlink((data_dir() + "/" + GAME_ASSET_FILE).c_str(),
+                      (dir + "/" + GAME_ASSET_FILE).c_str()),
+              0);
     EXPECT_EQ(status_of(load_title_assets), -1);
     EXPECT_EQ(status_of(load_game_assets), -1);
     EXPECT_NE(gameBackdrop, nullptr);
@@ -265,7 +269,8 @@ struct ChunkCase {
 class DamagedChunkTest : public CatalogueTest, public ::testing::WithParamInterface<ChunkCase> {};
 
 TEST_P(DamagedChunkTest, EndsWithTheAbortInsteadOfBeingUsed) {
-    write_bytes(dir + "/zarn1-h.pic", title_file_with(GetParam().chunk, GetParam().encoded));
+    write_bytes(dir + "/" + TITLE_ASSET_FILE,
+                title_file_with(GetParam().chunk, GetParam().encoded));
     testing::internal::CaptureStderr();
     EXPECT_EQ(status_of(load_title_assets), 3) << GetParam().what;
     testing::internal::GetCapturedStderr();
@@ -285,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
     NamedByWhat());
 
 TEST_F(CatalogueTest, TheSmallTitleFileItselfLoads) {
-    write_bytes(dir + "/zarn1-h.pic", title_file_with(-1, {}));
+    write_bytes(dir + "/" + TITLE_ASSET_FILE, title_file_with(-1, {}));
     EXPECT_EQ(status_of(load_title_assets), -1);
     EXPECT_EQ(panelFrames[0]->width, 2);
 }

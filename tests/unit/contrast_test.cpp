@@ -144,7 +144,7 @@ TEST(Contrast, TheChosenLineStandsApartFromThePlainText) {
     std::string dir = scratch_dir();
     release_catalogue();
     std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::copy_file(data_dir() + "/zarn1-h.pic", dir + "/zarn1-h.pic");
+    std::filesystem::copy_file(data_dir() + "/" + TITLE_ASSET_FILE, dir + "/" + TITLE_ASSET_FILE);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     load_title_assets();
     ASSERT_EQ(chdir(here.c_str()), 0);
@@ -396,7 +396,7 @@ TEST(Contrast, EveryTextOnEveryScreenReadsAtLeastFourAndAHalfToOne) {
     fresh_machine(20261222);
     headless_set_limit(1800ull * 1000000);
     std::string dir = scratch_dir();
-    for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"})
+    for (const char* name : {TITLE_ASSET_FILE, GAME_ASSET_FILE})
         std::filesystem::copy_file(data_dir() + "/" + name, dir + "/" + name);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     release_catalogue();
