@@ -2,6 +2,7 @@
 // One game's line of JSON, written and read back.
 #include "journal/entry.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -12,11 +13,21 @@
 using nlohmann::json;
 
 std::string iso_time(int64_t seconds) {
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    if (!gmtime_r(&t, &tm)) return "1970-01-01T00:00:00Z";
+    // The calendar of the C++ library, the same on every system (not every C library has
+    // gmtime_r); years past 9999 do not fit the format.
+    using namespace std::chrono;
+    constexpr int64_t FIRST = -62167219200; // 0000-01-01T00:00:00Z
+    constexpr int64_t LAST = 253402300799;  // 9999-12-31T23:59:59Z
+    if (seconds < FIRST || seconds > LAST) return "1970-01-01T00:00:00Z";
+    sys_seconds t{std::chrono::seconds{seconds}};
+    sys_days day = floor<days>(t);
+    year_month_day date{day};
+    hh_mm_ss time{t - day};
     char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
     return buf;
 }
 

@@ -2,6 +2,9 @@
 // The summary as text for the terminal.
 #include "journal/stats.h"
 
+#include "local_time.h"
+
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -102,12 +105,12 @@ int ending_index(const std::string& ended) {
 std::string local_time(const std::string& iso) {
     int y, mo, d, h, mi, s;
     if (std::sscanf(iso.c_str(), "%d-%d-%dT%d:%d:%dZ", &y, &mo, &d, &h, &mi, &s) != 6) return iso;
-    std::tm tm{};
-    tm.tm_year = y - 1900, tm.tm_mon = mo - 1, tm.tm_mday = d;
-    tm.tm_hour = h, tm.tm_min = mi, tm.tm_sec = s;
-    std::time_t t = timegm(&tm);
+    using namespace std::chrono;
+    sys_days day{year{y} / mo / d};
+    auto t = static_cast<std::time_t>(
+        (seconds{day.time_since_epoch()} + hours{h} + minutes{mi} + seconds{s}).count());
     std::tm local{};
-    if (!localtime_r(&t, &local)) return iso;
+    if (!journal_local_time(t, &local)) return iso;
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
     return buf;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run-time services, over the platform layer and the C library.
+// The run-time services' files on POSIX systems: folders, streams and the record save.
 #include "sys/services.h"
+
+#include "files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,47 +24,6 @@
 #include "platform/codepage.h"
 #include "platform/platform.h"
 
-namespace {
-
-uint32_t randState = 1;
-long allocationsLeft = -1;
-
-// Every heap block starts with its size, kept 16 bytes ahead of the caller's pointer so the
-// block itself stays aligned for any use.
-constexpr size_t BLOCK_HEADER = 16;
-
-} // namespace
-
-void sys_start(int argc, char** argv) {
-    platform_start(argc, argv);
-}
-
-const char* sys_data_path(const char* name, char* buf, size_t size) {
-    return platform_data_path(name, buf, size);
-}
-
-const char* sys_data_place(int index, char* buf, size_t size) {
-    return platform_data_place(index, buf, size);
-}
-
-void sys_report_asset(const char* name, const char* path) {
-    std::string line = "ktotam: ";
-    if (path)
-        line = line + "the art file " + path + " is damaged; art files are looked for in: ";
-    else
-        line = line + "cannot open the art file " + name + "; looked in: ";
-    char place[4096];
-    for (int i = 0; sys_data_place(i, place, sizeof place); ++i) {
-        if (i > 0) line += ", ";
-        line += place;
-    }
-    platform_console_line(line.c_str(), true);
-}
-
-const char* sys_record_path(const char* name, char* buf, size_t size) {
-    return platform_record_path(name, buf, size);
-}
-
 bool sys_make_folders_for(const char* path) {
     std::string p = path;
     size_t end = p.rfind('/');
@@ -78,88 +39,7 @@ bool sys_make_folders_for(const char* path) {
     return stat(p.substr(0, end).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int32_t sys_ticks() {
-    return static_cast<int32_t>(platform_tick_of(platform_ms()));
-}
-
-void sys_delay(uint16_t ms) {
-    platform_sleep(ms);
-}
-
-int16_t sys_rand() {
-    randState = randState * 1103515245u + 12345u;
-    return static_cast<int16_t>((randState >> 16) & 0x7FFF);
-}
-
-void sys_srand(uint16_t seed) {
-    randState = seed;
-}
-
-int64_t sys_time() {
-    return platform_calendar_time();
-}
-
 namespace {
-
-// A stream for reading holds one buffer, filled by as few reads as the file allows: a file of
-// up to READ_AT_ONCE bytes (the largest asset file the loaders can use is below 3 MB) comes in
-// with one read. A stream for writing passes its bytes straight to the system.
-constexpr size_t READ_AT_ONCE = size_t{4} << 20;
-constexpr size_t SMALLEST_BUFFER = 4096;
-
-} // namespace
-
-struct Stream {
-    int fd;       // -1 for a stream over bytes in memory
-    bool writing; // "wb"
-    bool eof;
-    bool error;
-    uint8_t* buffer;
-    size_t capacity;
-    size_t pos; // the next byte to hand out
-    size_t end; // bytes held
-};
-
-namespace {
-
-Stream* new_stream(int fd, bool writing, size_t capacity) {
-    auto* s = new (std::nothrow) Stream{fd, writing, false, false, nullptr, capacity, 0, 0};
-    if (!s) return nullptr;
-    if (capacity) {
-        s->buffer = static_cast<uint8_t*>(std::malloc(capacity));
-        if (!s->buffer) {
-            delete s;
-            return nullptr;
-        }
-    }
-    return s;
-}
-
-// Brings more of the file into the buffer: false at the end of the file (the end-of-file
-// indicator set) or when the system refuses the read (the error indicator set).
-bool refill(Stream* s) {
-    if (s->writing) s->error = true; // a stream for writing has nothing to read
-    if (s->error || s->eof) return false;
-    s->pos = s->end = 0;
-    while (s->fd >= 0 && s->end < s->capacity) {
-        ssize_t n = ::read(s->fd, s->buffer + s->end, s->capacity - s->end);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            // What was read before the refusal is still handed out; the indicator is set when
-            // the reader gets to the point where the system refused.
-            if (s->end > 0) break;
-            s->error = true;
-            return false;
-        }
-        if (n == 0) break;
-        s->end += static_cast<size_t>(n);
-    }
-    if (s->end == 0) {
-        s->eof = true;
-        return false;
-    }
-    return true;
-}
 
 constexpr int MAX_LINKS = 40; // as many as the system itself follows
 
@@ -213,6 +93,24 @@ int open_retrying(const char* name, int flags, mode_t mode = 0) {
 
 } // namespace
 
+long file_read(intptr_t file, void* bytes, size_t size) {
+    for (;;) {
+        ssize_t n = ::read(static_cast<int>(file), bytes, size);
+        if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+    }
+}
+
+long file_write(intptr_t file, const void* bytes, size_t size) {
+    for (;;) {
+        ssize_t n = ::write(static_cast<int>(file), bytes, size);
+        if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+    }
+}
+
+void file_close(intptr_t file) {
+    ::close(static_cast<int>(file));
+}
+
 Stream* sys_fopen(const char* name, const char* mode) {
     bool writing;
     if (std::strcmp(mode, "rb") == 0)
@@ -235,84 +133,9 @@ Stream* sys_fopen(const char* name, const char* mode) {
         ::close(fd);
         return nullptr;
     }
-    size_t capacity = 0;
-    if (!writing) {
-        auto size = static_cast<uintmax_t>(st.st_size);
-        capacity = size < SMALLEST_BUFFER ? SMALLEST_BUFFER
-                   : size > READ_AT_ONCE  ? READ_AT_ONCE
-                                          : static_cast<size_t>(size);
-    }
-    Stream* s = new_stream(fd, writing, capacity);
+    Stream* s = stream_over(fd, writing, static_cast<uintmax_t>(st.st_size));
     if (!s) ::close(fd);
     return s;
-}
-
-Stream* sys_open_bytes(const void* bytes, size_t size) {
-    Stream* s = new_stream(-1, false, size);
-    if (!s) return nullptr;
-    if (size) std::memcpy(s->buffer, bytes, size);
-    s->end = size;
-    return s;
-}
-
-void sys_fclose(Stream* s) {
-    if (!s) return;
-    if (s->fd >= 0) ::close(s->fd);
-    std::free(s->buffer);
-    delete s;
-}
-
-int sys_getc(Stream* s) {
-    if (s->pos == s->end && !refill(s)) return -1;
-    return s->buffer[s->pos++];
-}
-
-uint16_t sys_getw(Stream* s) {
-    int lo = sys_getc(s);
-    int hi = sys_getc(s);
-    if (lo < 0 || hi < 0) return 0xFFFF;
-    return static_cast<uint16_t>(lo | (hi << 8));
-}
-
-size_t sys_fread(void* dst, size_t size, size_t count, Stream* s) {
-    if (size == 0 || count == 0) return 0;
-    count = std::min(count, SIZE_MAX / size);
-    size_t want = size * count;
-    auto* out = static_cast<uint8_t*>(dst);
-    size_t got = 0;
-    while (got < want) {
-        if (s->pos == s->end && !refill(s)) break;
-        size_t n = std::min(want - got, s->end - s->pos);
-        std::memcpy(out + got, s->buffer + s->pos, n);
-        s->pos += n;
-        got += n;
-    }
-    return got / size;
-}
-
-size_t sys_fwrite(const void* src, size_t size, size_t count, Stream* s) {
-    if (!s->writing || s->error || size == 0 || count == 0) return 0;
-    count = std::min(count, SIZE_MAX / size);
-    size_t want = size * count;
-    auto* in = static_cast<const uint8_t*>(src);
-    size_t done = 0;
-    while (done < want) {
-        ssize_t n = ::write(s->fd, in + done, want - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            s->error = true;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return done / size;
-}
-
-bool sys_ferror(Stream* s) {
-    return s->error;
-}
-bool sys_feof(Stream* s) {
-    return s->eof;
 }
 
 namespace {
@@ -575,43 +398,4 @@ bool sys_rewrite_file(
     bool ok = rewrite(bytes, out) && sys_replace_file(name, out.data(), out.size());
     ::close(fd);
     return ok;
-}
-
-void* sys_alloc(uint16_t size) {
-    if (allocationsLeft == 0) return nullptr;
-    if (allocationsLeft > 0) --allocationsLeft;
-    auto* raw = static_cast<uint8_t*>(std::malloc(BLOCK_HEADER + size));
-    if (!raw) return nullptr;
-    size_t n = size;
-    std::memcpy(raw, &n, sizeof n);
-    return raw + BLOCK_HEADER;
-}
-
-void sys_free(void* block) {
-    if (block) std::free(static_cast<uint8_t*>(block) - BLOCK_HEADER);
-}
-
-size_t sys_block_size(const void* block) {
-    size_t n;
-    std::memcpy(&n, static_cast<const uint8_t*>(block) - BLOCK_HEADER, sizeof n);
-    return n;
-}
-
-void sys_fail_allocations_after(long count) {
-    allocationsLeft = count;
-}
-
-void sys_console_line(const char* cp866) {
-    char utf8[512];
-    cp866_to_utf8(cp866, utf8, sizeof utf8);
-    platform_console_line(utf8, false);
-}
-
-void sys_exit(int status) {
-    platform_exit(status, true);
-}
-
-void sys_abort() {
-    platform_console_line("Abnormal program termination", true);
-    platform_exit(3, false);
 }

@@ -2,12 +2,10 @@
 // Whole runs of the program for the developer tools.
 #include "tools/headless_run.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "game/catalogue.h"
@@ -17,11 +15,19 @@
 std::string enter_scratch_copy(const std::string& dataDir, const std::string& tool) {
     // A folder of this run's own: two tools at once, or a link planted at a fixed name, never
     // meet what the run writes.
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + tool + "-XXXXXX";
-    if (!mkdtemp(pattern.data())) return "";
-    std::filesystem::path scratch = pattern;
+    // Made only where nothing of its name is (a planted link included), and the user's alone,
+    // as mkdtemp makes it; the same on every system.
     std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    std::filesystem::path scratch;
+    std::random_device noise;
+    for (int attempt = 0; attempt < 100 && scratch.empty(); ++attempt) {
+        std::filesystem::path dir = base / (tool + "-" + std::to_string(noise()));
+        if (std::filesystem::create_directory(dir, error)) scratch = dir;
+    }
+    if (scratch.empty()) return "";
+    std::filesystem::permissions(scratch, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
     for (const char* name : {TITLE_ASSET_FILE, GAME_ASSET_FILE}) {
         std::filesystem::copy_file(std::filesystem::path(dataDir) / name, scratch / name, error);
         if (error) {
@@ -29,7 +35,7 @@ std::string enter_scratch_copy(const std::string& dataDir, const std::string& to
             return "";
         }
     }
-    if (chdir(scratch.c_str()) != 0) return "";
+    if (chdir(scratch.string().c_str()) != 0) return "";
     return scratch.string();
 }
 

@@ -5,11 +5,8 @@
 //
 // Script commands, one a line (blank lines and lines starting with # are skipped):
 //   wait MS | key NAME | type TEXT | snap FILE | bot on [MS] | bot off
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -23,6 +20,7 @@
 #endif
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "sys/services.h"
 #include "tools/bot.h"
 #include "tools/script.h"
 
@@ -37,22 +35,15 @@ int usage() {
 // The whole script, when it is a regular file that can be read: a folder, a FIFO or a device
 // is no script (and opening a FIFO must not wait for a writer).
 std::optional<std::string> read_script(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st;
+    Stream* s = sys_fopen(path.c_str(), "rb");
+    if (!s) return std::nullopt;
     std::optional<std::string> text;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        text.emplace();
-        char buf[65536];
-        for (;;) {
-            ssize_t n = read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) text.reset();
-            if (n <= 0) break;
-            text->append(buf, static_cast<size_t>(n));
-        }
-    }
-    close(fd);
+    text.emplace();
+    char buf[65536];
+    size_t n;
+    while ((n = sys_fread(buf, 1, sizeof buf, s)) > 0) text->append(buf, n);
+    if (sys_ferror(s)) text.reset();
+    sys_fclose(s);
     return text;
 }
 

@@ -62,7 +62,7 @@ void write_icons(const std::string& out, const std::vector<int>& sizes) {
         std::filesystem::path dir = std::filesystem::path(out) / "hicolor" / (n + "x" + n) / "apps";
         std::filesystem::create_directories(dir);
         std::vector<uint8_t> rgba = icon_rgba(size);
-        if (!png_write_rgba((dir / "ktotam.png").c_str(), rgba.data(), size, size))
+        if (!png_write_rgba((dir / "ktotam.png").string().c_str(), rgba.data(), size, size))
             art_fail("cannot write " + (dir / "ktotam.png").string());
     }
     std::string source = icon_source(icon_rgba(WINDOW_ICON_SIZE), WINDOW_ICON_SIZE);

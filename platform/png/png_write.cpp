@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // PNG output through libpng.
 #include "platform/png/png_write.h"
+#include "platform/png/png_read.h"
 
 #include <png.h>
 
-#include "platform/platform.h"
-
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -44,16 +42,17 @@ bool png_write_rgba(const char* path, const uint8_t* rgba, int w, int h) {
     return write_rows(path, rgba, w, h, PNG_COLOR_TYPE_RGBA, 4);
 }
 
-bool png_write_indexed(const char* path, const uint8_t* pixels, int w, int h, const uint8_t* dac768,
-                       int scale) {
-    if (scale < 1) scale = 1;
-    int sw = w * scale, sh = h * scale;
-    std::vector<uint8_t> rgb(static_cast<size_t>(sw * sh) * 3);
-    for (int y = 0; y < sh; ++y)
-        for (int x = 0; x < sw; ++x) {
-            const uint8_t* c = dac768 + 3 * pixels[(y / scale) * w + x / scale];
-            uint8_t* o = &rgb[static_cast<size_t>(y * sw + x) * 3];
-            for (int k = 0; k < 3; ++k) o[k] = platform_dac_to_8bit(c[k]);
-        }
-    return png_write_rgb(path, rgb.data(), sw, sh);
+bool png_read_rgb(const char* path, PngImage& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) return false;
+    image.format = PNG_FORMAT_RGB;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    return true;
 }

@@ -3,11 +3,6 @@
 // fresh scratch directory holding the asset files (and a record file where the case needs one),
 // then checks the exit status, the status line, the record file and the snapshots.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +19,8 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/png/png_read.h"
+#include "tests/process/process.h"
 #include "tests/scratch.h"
 
 namespace fs = std::filesystem;
@@ -41,35 +38,17 @@ std::vector<std::string> emulator() {
     return words;
 }
 
-// In a child made by fork(): becomes the program with the arguments, through the emulator when
-// there is one; 127 if it cannot.
-[[noreturn]] void exec_program(const char* program, const std::vector<std::string>& args) {
+// The program with its arguments, through the emulator when there is one.
+std::vector<std::string> command(const char* program, const std::vector<std::string>& args) {
     std::vector<std::string> argv = emulator();
     argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    execv(cargv[0], cargv.data());
-    _exit(127);
+    return argv;
 }
 
 // The longest a run of ktotam-replay may take before it counts as hung: the longest script
 // runs in a few seconds natively and in well under a minute under the emulator.
 constexpr int RUN_BOUND_S = 300;
-
-// Waits for the child to end, at most RUN_BOUND_S seconds; then it is killed and reaped.
-bool wait_bounded(pid_t pid, int* status) {
-    for (int waited = 0; waited < RUN_BOUND_S * 100; ++waited) {
-        pid_t done = waitpid(pid, status, WNOHANG);
-        if (done == pid) return true;
-        if (done < 0) return false;
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, status, 0);
-    return false;
-}
 
 // The asset files: the build's data directory, or KTOTAM_TEST_DATA when that is set.
 fs::path data_dir() {
@@ -161,18 +140,12 @@ struct Image {
 };
 
 std::optional<Image> read_png(const fs::path& path) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return std::nullopt;
-    img.format = PNG_FORMAT_RGB;
+    PngImage png;
+    if (!png_read_rgb(path.string().c_str(), png)) return std::nullopt;
     Image out;
-    out.width = static_cast<int>(img.width);
-    out.height = static_cast<int>(img.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr)) {
-        png_image_free(&img);
-        return std::nullopt;
-    }
+    out.width = png.width;
+    out.height = png.height;
+    out.rgb = std::move(png.rgb);
     return out;
 }
 
@@ -242,24 +215,21 @@ class Scenario : public ::testing::Test {
     // instead of holding the suite.
     Outcome replay(const std::vector<std::string>& args, const char* program = KTOTAM_REPLAY) {
         fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::FILE* o = std::freopen(outFile.c_str(), "w", stdout);
-            std::FILE* e = std::freopen(errFile.c_str(), "w", stderr);
-            if (!o || !e) _exit(127);
-            exec_program(program, args);
-        }
         Outcome r;
-        int ws = 0;
-        if (pid < 0 || !wait_bounded(pid, &ws)) {
+        Process run = start_process(command(program, args), outFile.string(), errFile.string());
+        r.status = wait_process(run, RUN_BOUND_S);
+        if (r.status == STILL_RUNNING) {
             ADD_FAILURE() << "ktotam-replay still running after " << RUN_BOUND_S << " s";
             return r;
         }
-        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
         r.out = read_text(outFile);
         r.err = read_text(errFile);
         std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);) r.last_line = line;
+        // A Windows program ends its lines of text with CR LF.
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            r.last_line = line;
+        }
         long status = -1, ms = -1;
         if (std::sscanf(r.last_line.c_str(), "status %ld after %ld ms", &status, &ms) == 2 &&
             status == r.status)
@@ -342,25 +312,17 @@ TEST_F(Scenario, ThirteenGamesAtOnceKeepAllTheirRecords) {
     std::string winning = read_text(script("record_win.replay"));
     size_t at = winning.find("type Ёж");
     ASSERT_NE(at, std::string::npos);
-    std::vector<pid_t> games;
+    std::vector<Process> games;
     for (int n = 1; n <= 13; ++n) {
         std::string text = winning;
         text.replace(at, std::string("type Ёж").size(), "type Game " + std::to_string(n));
         fs::path s = dir / ("game" + std::to_string(n) + ".replay");
         write_file(s, Bytes(text.begin(), text.end()));
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
-            exec_program(KTOTAM_REPLAY, {"--dir", dir.string(), s.string()});
-        }
-        ASSERT_GT(pid, 0);
-        games.push_back(pid);
+        games.push_back(start_process(command(KTOTAM_REPLAY, {"--dir", dir.string(), s.string()}),
+                                      null_device(), null_device()));
+        ASSERT_NE(games.back(), NO_PROCESS);
     }
-    for (pid_t pid : games) {
-        int ws = 0;
-        ASSERT_TRUE(wait_bounded(pid, &ws)) << "still running after " << RUN_BOUND_S << " s";
-        EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << ws;
-    }
+    for (Process game : games) EXPECT_EQ(wait_process(game, RUN_BOUND_S), 0);
     Bytes file = read_file(record_file());
     ASSERT_EQ(file.size(), 208u);
     std::set<std::string> names;
@@ -590,8 +552,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Scenario, AScriptThatIsNoRegularFileEndsWithStatusTwo) {
     copy_assets();
     fs::path fifo = dir / "fifo.replay";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const fs::path& script : {fs::path(dir), fifo, fs::path("/dev/null")}) {
+    std::vector<fs::path> scripts = {dir, null_device()};
+    if (make_fifo(fifo.string())) scripts.push_back(fifo); // where the system has FIFOs
+    for (const fs::path& script : scripts) {
         SCOPED_TRACE(script);
         Outcome r = replay({"--dir", dir.string(), "--limit", "1000", script.string()});
         EXPECT_EQ(r.status, 2);
@@ -720,22 +683,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Two games ending at the same moment, in the same folder: both lines are there, whole.
 TEST_F(Scenario, TwoGamesEndingAtOnceBothKeepTheirLines) {
     copy_assets();
-    std::vector<pid_t> pids;
-    for (int i = 0; i < 2; ++i) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::string d = dir.string(), s = script("quit_game.replay").string();
-            std::FILE* o = std::freopen("/dev/null", "w", stdout);
-            if (!o) _exit(127);
-            exec_program(KTOTAM_REPLAY, {"--dir", d, "--limit", "400000", s});
-        }
-        pids.push_back(pid);
-    }
-    for (pid_t pid : pids) {
-        int ws = 0;
-        ASSERT_TRUE(wait_bounded(pid, &ws)) << "still running after " << RUN_BOUND_S << " s";
-        EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
-    }
+    std::vector<Process> games;
+    for (int i = 0; i < 2; ++i)
+        games.push_back(
+            start_process(command(KTOTAM_REPLAY, {"--dir", dir.string(), "--limit", "400000",
+                                                  script("quit_game.replay").string()}),
+                          null_device(), null_device()));
+    for (Process game : games) EXPECT_EQ(wait_process(game, RUN_BOUND_S), 0);
     std::string text = read_text(dir / "ktotam-journal.jsonl");
     std::istringstream lines(text);
     std::vector<std::string> got;

@@ -147,7 +147,7 @@ TEST(Contrast, TheChosenLineStandsApartFromThePlainText) {
     std::filesystem::copy_file(data_dir() + "/" + TITLE_ASSET_FILE, dir + "/" + TITLE_ASSET_FILE);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     load_title_assets();
-    ASSERT_EQ(chdir(here.c_str()), 0);
+    std::filesystem::current_path(here);
     const uint8_t* palette = titlePalette;
     Lab plain = lab_of(palette, 12), chosen = lab_of(palette, 14);
     double distance = ciede2000(plain, chosen);

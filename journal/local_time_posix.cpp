@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The local time on POSIX systems.
+#include "local_time.h"
+
+bool journal_local_time(std::time_t t, std::tm* out) {
+    return localtime_r(&t, out) != nullptr;
+}

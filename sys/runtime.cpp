@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run-time services that are the same on every system: clock, delay, random numbers, the
+// places of files, the heap, the console and the exit, over the platform layer.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/platform.h"
+#include "sys/services.h"
+
+namespace {
+
+uint32_t randState = 1;
+long allocationsLeft = -1;
+
+// Every heap block starts with its size, kept 16 bytes ahead of the caller's pointer so the
+// block itself stays aligned for any use.
+constexpr size_t BLOCK_HEADER = 16;
+
+} // namespace
+
+void sys_start(int argc, char** argv) {
+    platform_start(argc, argv);
+}
+
+const char* sys_data_path(const char* name, char* buf, size_t size) {
+    return platform_data_path(name, buf, size);
+}
+
+const char* sys_data_place(int index, char* buf, size_t size) {
+    return platform_data_place(index, buf, size);
+}
+
+void sys_report_asset(const char* name, const char* path) {
+    std::string line = "ktotam: ";
+    if (path)
+        line = line + "the art file " + path + " is damaged; art files are looked for in: ";
+    else
+        line = line + "cannot open the art file " + name + "; looked in: ";
+    char place[4096];
+    for (int i = 0; sys_data_place(i, place, sizeof place); ++i) {
+        if (i > 0) line += ", ";
+        line += place;
+    }
+    platform_console_line(line.c_str(), true);
+}
+
+const char* sys_record_path(const char* name, char* buf, size_t size) {
+    return platform_record_path(name, buf, size);
+}
+
+int32_t sys_ticks() {
+    return static_cast<int32_t>(platform_tick_of(platform_ms()));
+}
+
+void sys_delay(uint16_t ms) {
+    platform_sleep(ms);
+}
+
+int16_t sys_rand() {
+    randState = randState * 1103515245u + 12345u;
+    return static_cast<int16_t>((randState >> 16) & 0x7FFF);
+}
+
+void sys_srand(uint16_t seed) {
+    randState = seed;
+}
+
+int64_t sys_time() {
+    return platform_calendar_time();
+}
+
+void* sys_alloc(uint16_t size) {
+    if (allocationsLeft == 0) return nullptr;
+    if (allocationsLeft > 0) --allocationsLeft;
+    auto* raw = static_cast<uint8_t*>(std::malloc(BLOCK_HEADER + size));
+    if (!raw) return nullptr;
+    size_t n = size;
+    std::memcpy(raw, &n, sizeof n);
+    return raw + BLOCK_HEADER;
+}
+
+void sys_free(void* block) {
+    if (block) std::free(static_cast<uint8_t*>(block) - BLOCK_HEADER);
+}
+
+size_t sys_block_size(const void* block) {
+    size_t n;
+    std::memcpy(&n, static_cast<const uint8_t*>(block) - BLOCK_HEADER, sizeof n);
+    return n;
+}
+
+void sys_fail_allocations_after(long count) {
+    allocationsLeft = count;
+}
+
+void sys_console_line(const char* cp866) {
+    char utf8[512];
+    cp866_to_utf8(cp866, utf8, sizeof utf8);
+    platform_console_line(utf8, false);
+}
+
+void sys_exit(int status) {
+    platform_exit(status, true);
+}
+
+void sys_abort() {
+    platform_console_line("Abnormal program termination", true);
+    platform_exit(3, false);
+}

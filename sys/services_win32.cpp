@@ -1,0 +1,416 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run-time services' files on Windows: folders, streams and the record save, with the same
+// guarantees as on POSIX systems. Names are UTF-8, as everywhere in the program, and reach the
+// system as UTF-16.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "files.h"
+#include "sys/services.h"
+
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+bool is_separator(wchar_t c) {
+    return c == L'/' || c == L'\\';
+}
+
+// The folder part of a path ("." when it has none) and the name in it.
+std::wstring folder_of(const std::wstring& path) {
+    size_t at = path.find_last_of(L"/\\");
+    if (at == std::wstring::npos) return L".";
+    if (at == 0 || (at == 2 && path[1] == L':')) return path.substr(0, at + 1);
+    return path.substr(0, at);
+}
+
+std::wstring base_of(const std::wstring& path) {
+    size_t at = path.find_last_of(L"/\\");
+    return at == std::wstring::npos ? path : path.substr(at + 1);
+}
+
+bool is_folder(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A regular file on a disk: not a folder, a device (CON, NUL, COM1) or a pipe.
+bool is_disk_file(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info;
+    return GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+intptr_t as_file(HANDLE h) {
+    return reinterpret_cast<intptr_t>(h);
+}
+
+HANDLE as_handle(intptr_t file) {
+    return reinterpret_cast<HANDLE>(file);
+}
+
+} // namespace
+
+bool sys_make_folders_for(const char* path) {
+    std::wstring p = wide(path);
+    size_t end = p.find_last_of(L"/\\");
+    if (end == std::wstring::npos || end == 0) return true; // the current or the root folder
+    // Each folder from the top down; a drive ("C:") or a share's root is never made.
+    for (size_t at = 1; at <= end; ++at) {
+        if (!is_separator(p[at])) continue;
+        std::wstring folder = p.substr(0, at);
+        if (folder.back() == L':' || is_folder(folder)) continue;
+        if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    return is_folder(p.substr(0, end));
+}
+
+long file_read(intptr_t file, void* bytes, size_t size) {
+    DWORD got = 0;
+    DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    if (!ReadFile(as_handle(file), bytes, want, &got, nullptr)) return -1;
+    return static_cast<long>(got);
+}
+
+long file_write(intptr_t file, const void* bytes, size_t size) {
+    DWORD done = 0;
+    DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    if (!WriteFile(as_handle(file), bytes, want, &done, nullptr)) return -1;
+    return static_cast<long>(done);
+}
+
+void file_close(intptr_t file) {
+    CloseHandle(as_handle(file));
+}
+
+Stream* sys_fopen(const char* name, const char* mode) {
+    bool writing;
+    if (std::strcmp(mode, "rb") == 0)
+        writing = false;
+    else if (std::strcmp(mode, "wb") == 0)
+        writing = true;
+    else
+        return nullptr;
+    HANDLE h =
+        CreateFileW(wide(name).c_str(), writing ? GENERIC_WRITE : GENERIC_READ,
+                    FILE_SHARE_READ | (writing ? 0 : FILE_SHARE_WRITE | FILE_SHARE_DELETE), nullptr,
+                    writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    LARGE_INTEGER size{};
+    if (!is_disk_file(h) || !GetFileSizeEx(h, &size)) {
+        CloseHandle(h);
+        return nullptr;
+    }
+    Stream* s = stream_over(as_file(h), writing, static_cast<uintmax_t>(size.QuadPart));
+    if (!s) CloseHandle(h);
+    return s;
+}
+
+namespace {
+
+// The lock every save of a file holds from reading the file to the rename, so that saves made
+// at once follow one another: a mutex named after the file's full path (a folder cannot be
+// locked on Windows, and a lock file would be left behind). A program that dies holding it
+// lets it go, as the POSIX lock does. Another program holding it for long (a hung game) makes
+// the save give up rather than wait.
+constexpr DWORD LOCK_WAIT_MS = 10000;
+
+HANDLE lock_for(const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n >= full.size()) {
+        full.resize(n);
+        n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    }
+    if (n == 0) return nullptr;
+    full.resize(n);
+    CharLowerBuffW(full.data(), n);      // one file, however its name is written
+    uint64_t hash = 0xcbf29ce484222325u; // FNV-1a over the UTF-16 units
+    for (wchar_t c : full) {
+        hash ^= static_cast<uint16_t>(c);
+        hash *= 0x100000001b3u;
+    }
+    wchar_t name[64];
+    swprintf(name, 64, L"Local\\ktotam-save-%016llx", static_cast<unsigned long long>(hash));
+    HANDLE m = CreateMutexW(nullptr, FALSE, name);
+    if (!m) return nullptr;
+    DWORD got = WaitForSingleObject(m, LOCK_WAIT_MS);
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) return m;
+    CloseHandle(m);
+    return nullptr;
+}
+
+void unlock(HANDLE m) {
+    ReleaseMutex(m);
+    CloseHandle(m);
+}
+
+// Temporary files are ".NAME." and ten letters or digits, beside the file they are for.
+constexpr size_t TEMP_TAIL = 10;
+constexpr wchar_t TEMP_LETTERS[] =
+    L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// A temporary file unchanged this long is a killed save's: a save writes its file within
+// moments, and one in progress keeps its file open, so that it cannot be removed.
+constexpr ULONGLONG STALE_100NS = 60ull * 10000000ull;
+
+bool is_temp_name(const wchar_t* entry, const std::wstring& prefix) {
+    std::wstring e = entry;
+    if (e.size() != prefix.size() + TEMP_TAIL || e.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < e.size(); ++i)
+        if (!std::wcschr(TEMP_LETTERS, e[i])) return false;
+    return true;
+}
+
+ULONGLONG as_number(FILETIME t) {
+    return ULONGLONG{t.dwHighDateTime} << 32 | t.dwLowDateTime;
+}
+
+void remove_stale_temps(const std::wstring& folder, const std::wstring& prefix) {
+    WIN32_FIND_DATAW found;
+    HANDLE scan = FindFirstFileW((folder + L"\\" + prefix + L"*").c_str(), &found);
+    if (scan == INVALID_HANDLE_VALUE) return;
+    FILETIME nowTime;
+    GetSystemTimeAsFileTime(&nowTime);
+    ULONGLONG now = as_number(nowTime);
+    do {
+        if (!is_temp_name(found.cFileName, prefix)) continue;
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        if (now - as_number(found.ftLastWriteTime) < STALE_100NS) continue;
+        DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+    } while (FindNextFileW(scan, &found));
+    FindClose(scan);
+}
+
+// Creates a temporary file of a fresh name; CREATE_NEW never opens what is there already.
+HANDLE create_temp(const std::wstring& folder, const std::wstring& prefix, std::wstring& path) {
+    std::random_device noise; // the system's random source (rand_s)
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring name = prefix;
+        for (size_t i = 0; i < TEMP_TAIL; ++i)
+            name += TEMP_LETTERS[noise() % (sizeof TEMP_LETTERS / sizeof(wchar_t) - 1)];
+        path = folder + L"\\" + name;
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return h;
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+bool write_all(HANDLE h, const void* bytes, size_t size) {
+    auto* p = static_cast<const uint8_t*>(bytes);
+    while (size > 0) {
+        long n = file_write(as_file(h), p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Puts the temporary file in the place of the old one in one step. ReplaceFileW keeps what the
+// old file had of its own (attributes, security); a file that is new moves in.
+bool put_in_place_once(const std::wstring& temp, const std::wstring& target, bool exists) {
+    if (exists && ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return true;
+    return MoveFileExW(temp.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// The name cannot go to the new file while another program holds the old one open without
+// sharing its deletion (a game reading the table, a virus scanner, an indexer): they hold it for
+// moments, so the move is tried again for a while. Thirteen games saving at once meet this.
+constexpr int PLACE_TRIES = 400;
+constexpr DWORD PLACE_PAUSE_MS = 5; // up to about two seconds in all
+
+bool put_in_place(const std::wstring& temp, const std::wstring& target, bool exists) {
+    for (int attempt = 0; attempt < PLACE_TRIES; ++attempt) {
+        if (put_in_place_once(temp, target, exists)) return true;
+        DWORD why = GetLastError();
+        if (why != ERROR_ACCESS_DENIED && why != ERROR_SHARING_VIOLATION &&
+            why != ERROR_LOCK_VIOLATION && why != ERROR_UNABLE_TO_REMOVE_REPLACED)
+            return false;
+        Sleep(PLACE_PAUSE_MS);
+    }
+    return false;
+}
+
+} // namespace
+
+namespace {
+
+// Reads up to size bytes from the start of the open file; -1 when the system refuses.
+long read_up_to(HANDLE h, uint8_t* bytes, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        long n = file_read(as_file(h), bytes + got, size - got);
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<long>(got);
+}
+
+// The save, with the file's lock held.
+bool save_locked(const std::wstring& path, uint8_t* bytes, size_t size, FileUpdate update,
+                 void* context) {
+    std::wstring folder = folder_of(path);
+    // The old file must be one that "wb" could have opened and that the reader could have
+    // read: otherwise the table in memory never held its records.
+    bool exists = false;
+    long got = -1;
+    HANDLE old = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (old != INVALID_HANDLE_VALUE) {
+        // A file marked read-only is the player's word that it must stay: the system's own
+        // refusal to write it does not reach a program run with every right (or under Wine
+        // as root).
+        BY_HANDLE_FILE_INFORMATION info;
+        exists = is_disk_file(old) && GetFileInformationByHandle(old, &info) &&
+                 !(info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+        if (exists) got = read_up_to(old, bytes, size);
+        CloseHandle(old);
+        if (!exists || got < 0) return false;
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return false;
+    }
+    long length = update(bytes, size, got, context);
+    if (length < 0) return true; // the file stays as it is
+    if (static_cast<size_t>(length) > size) return false;
+
+    std::wstring prefix = L"." + base_of(path) + L".";
+    remove_stale_temps(folder, prefix);
+    std::wstring temp;
+    HANDLE fd = create_temp(folder, prefix, temp);
+    if (fd == INVALID_HANDLE_VALUE) return false;
+    bool ok = write_all(fd, bytes, static_cast<size_t>(length)) && FlushFileBuffers(fd);
+    CloseHandle(fd);
+    ok = ok && put_in_place(temp, path, exists);
+    if (!ok) DeleteFileW(temp.c_str());
+    return ok;
+}
+
+struct Replacement {
+    const void* bytes;
+    size_t size;
+};
+
+long replace_whole(uint8_t* bytes, size_t, long, void* context) {
+    auto* r = static_cast<Replacement*>(context);
+    if (r->size) std::memcpy(bytes, r->bytes, r->size);
+    return static_cast<long>(r->size);
+}
+
+// The lock of appends and rewrites: one byte far past any data, locked with LockFileEx. A
+// lock on Windows keeps others from the bytes it covers, so the file's own bytes stay
+// readable meanwhile.
+bool lock_appends(HANDLE h) {
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFEu;
+    at.OffsetHigh = 0x7FFFFFFFu;
+    return LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
+}
+
+bool same_file(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION x, y;
+    return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
+           x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+HANDLE open_shared(const std::wstring& path, DWORD access, DWORD disposition) {
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+bool sys_update_file(const char* name, uint8_t* bytes, size_t size, FileUpdate update,
+                     void* context) {
+    std::wstring path = wide(name);
+    std::wstring base = base_of(path);
+    if (base.empty() || base == L"." || base == L"..") return false;
+    HANDLE lock = lock_for(path);
+    if (!lock) return false;
+    bool ok = save_locked(path, bytes, size, update, context);
+    unlock(lock);
+    return ok;
+}
+
+bool sys_replace_file(const char* name, const void* bytes, size_t size) {
+    // The old file is read into the same buffer only to show that it can be read.
+    std::string buffer(size > 0 ? size : 1, '\0');
+    Replacement r{bytes, size};
+    return sys_update_file(name, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size(),
+                           replace_whole, &r);
+}
+
+bool sys_append_file(const char* name, const void* bytes, size_t size) {
+    std::wstring path = wide(name);
+    for (int tries = 0; tries < 8; ++tries) {
+        // FILE_APPEND_DATA alone: every write lands whole at the end, after whatever another
+        // writer added.
+        HANDLE h = open_shared(path, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        if (!is_disk_file(h) || !lock_appends(h)) {
+            CloseHandle(h);
+            return false;
+        }
+        // A rewrite that held the lock may have put a new file in the old one's place: the
+        // bytes belong in the file the name now leads to.
+        HANDLE now = open_shared(path, 0, OPEN_EXISTING);
+        bool moved = now == INVALID_HANDLE_VALUE || !same_file(h, now);
+        if (now != INVALID_HANDLE_VALUE) CloseHandle(now);
+        if (moved) {
+            CloseHandle(h);
+            continue;
+        }
+        bool ok = write_all(h, bytes, size) && FlushFileBuffers(h);
+        CloseHandle(h);
+        return ok;
+    }
+    return false;
+}
+
+bool sys_rewrite_file(
+    const char* name,
+    const std::function<bool(const std::string& bytes, std::string& out)>& rewrite) {
+    std::wstring path = wide(name);
+    HANDLE h = open_shared(path, GENERIC_READ, OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    if (!is_disk_file(h) || !lock_appends(h)) {
+        CloseHandle(h);
+        return false;
+    }
+    // Appends wait while the lock is held; the ones made before are in what is read here.
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        long n = file_read(as_file(h), chunk, sizeof chunk);
+        if (n < 0) {
+            CloseHandle(h);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    std::string out;
+    bool ok = rewrite(bytes, out) && sys_replace_file(name, out.data(), out.size());
+    CloseHandle(h);
+    return ok;
+}

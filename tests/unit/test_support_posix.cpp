@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Helpers of the tests that need a POSIX system: checks in a child process, another user.
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "platform/headless/headless.h"
+#include "tests/unit/test_support.h"
+
+std::string in_child(const std::function<std::string()>& check, int seconds) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "no pipe";
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) return "no fork";
+    if (pid == 0) {
+        close(pipeFds[0]);
+        std::string outcome;
+        try {
+            outcome = check();
+        } catch (const HeadlessExit& e) {
+            outcome = "the program ended with status " + std::to_string(e.status);
+        } catch (...) {
+            outcome = "an exception";
+        }
+        for (size_t done = 0; done < outcome.size();) {
+            ssize_t n = write(pipeFds[1], outcome.data() + done, outcome.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string outcome;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool timedOut = false;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd p{pipeFds[0], POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buf[256];
+        ssize_t n = read(pipeFds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        outcome.append(buf, static_cast<size_t>(n));
+    }
+    close(pipeFds[0]);
+    if (timedOut) kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (timedOut) return "still running after " + std::to_string(seconds) + " s";
+    if (WIFSIGNALED(status)) return "the child died of signal " + std::to_string(WTERMSIG(status));
+    return outcome;
+}
+
+bool skipped(const std::string& outcome) {
+    return outcome.rfind("skip: ", 0) == 0;
+}
+
+void unprivileged_ids(unsigned* uid, unsigned* gid) {
+    *uid = geteuid();
+    *gid = getegid();
+    if (*uid != 0) return;
+    const passwd* nobody = getpwnam("nobody");
+    *uid = nobody ? nobody->pw_uid : 65534;
+    *gid = nobody ? nobody->pw_gid : 65534;
+}
+
+bool become_unprivileged() {
+    if (geteuid() != 0) return true;
+    unsigned uid, gid;
+    unprivileged_ids(&uid, &gid);
+    return setgroups(0, nullptr) == 0 && setresgid(gid, gid, gid) == 0 &&
+           setresuid(uid, uid, uid) == 0 && geteuid() == uid;
+}
