@@ -12,11 +12,6 @@
 namespace {
 
 uint32_t randState = 1;
-long allocationsLeft = -1;
-
-// Every heap block starts with its size, kept 16 bytes ahead of the caller's pointer so the
-// block itself stays aligned for any use.
-constexpr size_t BLOCK_HEADER = 16;
 
 } // namespace
 
@@ -69,30 +64,6 @@ void sys_srand(uint16_t seed) {
 
 int64_t sys_time() {
     return platform_calendar_time();
-}
-
-void* sys_alloc(uint16_t size) {
-    if (allocationsLeft == 0) return nullptr;
-    if (allocationsLeft > 0) --allocationsLeft;
-    auto* raw = static_cast<uint8_t*>(std::malloc(BLOCK_HEADER + size));
-    if (!raw) return nullptr;
-    size_t n = size;
-    std::memcpy(raw, &n, sizeof n);
-    return raw + BLOCK_HEADER;
-}
-
-void sys_free(void* block) {
-    if (block) std::free(static_cast<uint8_t*>(block) - BLOCK_HEADER);
-}
-
-size_t sys_block_size(const void* block) {
-    size_t n;
-    std::memcpy(&n, static_cast<const uint8_t*>(block) - BLOCK_HEADER, sizeof n);
-    return n;
-}
-
-void sys_fail_allocations_after(long count) {
-    allocationsLeft = count;
 }
 
 void sys_console_line(const char* cp866) {

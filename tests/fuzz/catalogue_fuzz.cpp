@@ -17,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "sys/services.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/heap/failing_heap.h"
 
 namespace {
 

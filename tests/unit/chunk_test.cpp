@@ -12,6 +12,7 @@
 #include "gfx/display.h"
 #include "platform/headless/headless.h"
 #include "sys/services.h"
+#include "tests/heap/failing_heap.h"
 #include "tests/unit/test_support.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "sys/keyboard.h"
 #include "sys/services.h"
+#include "tests/heap/failing_heap.h"
 #include "tests/unit/case_names.h"
 #include "tests/unit/screen_testing.h"
 #include "tests/unit/test_support.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sys/services.h"
+#include "tests/heap/failing_heap.h"
 #include "tests/unit/test_support.h"
 
 class Services : public ::testing::Test {

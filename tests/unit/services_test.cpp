@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "sys/keyboard.h"
 #include "sys/services.h"
+#include "tests/heap/failing_heap.h"
 #include "tests/unit/services_support.h"
 #include "tests/unit/test_support.h"
 

@@ -98,9 +98,6 @@ bool sys_rewrite_file(
 void* sys_alloc(uint16_t size);
 void sys_free(void* block);
 size_t sys_block_size(const void* block);
-// Test hook: after this many more successful allocations, every allocation fails; -1 (the
-// default) never fails.
-void sys_fail_allocations_after(long count);
 
 // A code page 866 text and a line break on standard output.
 void sys_console_line(const char* cp866);
