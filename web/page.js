@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the game: loads the module once, starts a game in it (again after the game
-// has ended), scales the picture, shows the layout and the end of the game, and goes full
-// screen. The game itself talks to the page through the hooks in `page` (platform/web/library.js).
+// has ended), scales the picture, shows the layout, the end of the game and what the browser
+// will not keep, goes full screen, and has the service worker keep the page for play without
+// the network. The game itself talks to the page through the hooks in `page`
+// (platform/web/library.js).
 'use strict';
 
 (function () {
@@ -9,8 +11,6 @@
   const stage = document.getElementById('stage');
   const screen = document.getElementById('screen');
   const canvas = document.getElementById('canvas');
-  const title = stage.querySelector('h1');
-  const bar = document.getElementById('bar');
   const layout = document.getElementById('layout');
   const note = document.getElementById('note');
   const noteText = document.getElementById('note-text');
@@ -18,6 +18,11 @@
   const again = document.getElementById('again');
   const loading = document.getElementById('loading');
   const fullscreenButton = document.getElementById('fullscreen');
+  const recordsNote = document.getElementById('records-note');
+  const keyboardNote = document.getElementById('keyboard-note');
+  // The build the page belongs to (web/stamp.cmake): its files are asked for by it, so a cache
+  // never mixes two builds.
+  const build = root.dataset.build;
 
   // The picture is 320x200 shown with the shape of 320x240, as a VGA monitor showed it,
   // inside a border of this many of its pixels.
@@ -32,9 +37,17 @@
     const style = getComputedStyle(stage);
     const gap = parseFloat(style.rowGap) || 0;
     let width = stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-    let height = stage.clientHeight - parseFloat(style.paddingTop) -
-                 parseFloat(style.paddingBottom) - bar.offsetHeight - gap;
-    if (getComputedStyle(title).display !== 'none') height -= title.offsetHeight + gap;
+    // The screen's height (the stage grows past it when the journal's panel opens under the
+    // game, and the page scrolls), less what stays on the screen with the picture: the title,
+    // the line of keys, the notes and the journal's bar.
+    const shown = document.fullscreenElement === stage ? stage : root;
+    let height = shown.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+    for (const part of stage.children) {
+      if (part === screen || part.id === 'progress-panel' || part.hidden ||
+          getComputedStyle(part).display === 'none')
+        continue;
+      height -= part.offsetHeight + gap;
+    }
     const across = WIDTH + 2 * BORDER, down = HEIGHT + 2 * BORDER;
     let scale = Math.floor(Math.min(width * ratio / across, height * ratio / down)) / ratio;
     if (scale * ratio < 1) scale = Math.max(0.25, Math.min(width / across, height / down));
@@ -74,6 +87,19 @@
     recordsSaved() {
       root.dataset.recordsSaved = String(Number(root.dataset.recordsSaved) + 1);
     },
+    // The browser keeps no records for the page ('memory'), or a record could not be written
+    // ('failed'): the game goes on, and the line under the picture says what is lost.
+    recordsNote(what) {
+      if (root.dataset.records === 'memory') return;
+      root.dataset.records = what;
+      recordsNote.textContent = what === 'memory' ?
+          'Рекорды не сохранятся: этот браузер не даёт странице хранилища (IndexedDB). ' +
+          'Играть можно, но таблица рекордов пропадёт, когда страницу закроют.' :
+          'Рекорд не удалось сохранить в этом браузере: таблица рекордов пропадёт, ' +
+          'когда страницу закроют.';
+      recordsNote.hidden = false;
+      fit();
+    },
     toggleFullscreen: toggleFullscreen,
     ended(status) {
       ended(status === 0 ? '' : lines.join('\n'));
@@ -91,22 +117,53 @@
     again.focus({preventScroll: true});
   }
 
+  // A file of the game that did not come: which one, and why, in the player's words.
+  class Missing extends Error {
+    constructor(name, why) {
+      super(name + ': ' + why);
+      this.file = name;
+      this.why = why;
+    }
+  }
+
+  function fetchFile(name) {
+    return fetch(name + '?v=' + build).then((response) => {
+      if (!response.ok)
+        throw new Missing(name, 'сервер ответил ' + response.status +
+                                (response.statusText ? ' (' + response.statusText + ')' : ''));
+      return response.arrayBuffer();
+    }, () => {
+      throw new Missing(name, 'нет связи с сервером');
+    });
+  }
+
+  function cannotLoad(error) {
+    console.error(error);
+    if (location.protocol === 'file:') {
+      loading.textContent = 'Не удалось загрузить игру: страницу с диска браузер не даёт ' +
+                            'загрузить. Откройте её через веб-сервер (например, python3 -m http.server).';
+    } else if (error instanceof Missing) {
+      loading.textContent = 'Не удалось загрузить игру: файл ' + error.file + ' не получен — ' +
+                            error.why + '.';
+    } else {
+      loading.textContent = 'Не удалось загрузить игру: ' + error.message;
+    }
+    root.dataset.state = 'failed';
+  }
+
   // The module's files are fetched once: every game after the first starts from them without
   // the network.
-  const files = Promise.all(['ktotam.wasm', 'ktotam.data'].map((name) =>
-    fetch(name).then((response) => {
-      if (!response.ok) throw new Error(name + ': ' + response.status);
-      return response.arrayBuffer();
-    })));
+  const files = Promise.all([fetchFile('ktotam.wasm'), fetchFile('ktotam.data')]);
 
   async function start() {
     let wasm, data;
     try {
       [wasm, data] = await files;
+      // The script tag of the module says nothing of why it failed.
+      if (typeof createKtotam !== 'function')
+        throw new Missing('ktotam.js', 'сервер его не отдал или нет связи с сервером');
     } catch (error) {
-      loading.textContent = 'Не удалось загрузить игру. Откройте страницу через веб-сервер ' +
-                            '(например, python3 -m http.server).';
-      console.error(error);
+      cannotLoad(error);
       return;
     }
     lines.length = 0;
@@ -138,12 +195,28 @@
     if (event.target.closest('button')) return;
     focusGame();
   });
+  let sawKey = false;
   window.addEventListener('keydown', () => {
+    sawKey = true;
+    keyboardNote.hidden = true;
     if (document.activeElement !== canvas && document.activeElement.tagName !== 'BUTTON')
       focusGame();
+  }, true);
+  // A touch before any key: a phone or a tablet without a keyboard, where nothing the player
+  // can do reaches the game.
+  window.addEventListener('pointerdown', (event) => {
+    if (sawKey || event.pointerType !== 'touch' || !keyboardNote.hidden) return;
+    keyboardNote.hidden = false;
+    fit();
   }, true);
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
   fit();
   start();
+
+  // Kept for play without the network, once the game's files have come.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    files.then(() => navigator.serviceWorker.register('service-worker.js').catch((error) =>
+        console.warn('ktotam: the page is not kept for play offline', error)), () => {});
+  }
 })();

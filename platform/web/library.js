@@ -1,27 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser side of the web backend: the canvas, the keyboard, the waits that give the
-// browser its turn (Asyncify), the record folder kept in IndexedDB, and the hooks of the page.
+// browser its turn (Asyncify), the record folder kept in IndexedDB, the game's clock held
+// while the page is hidden, and the hooks of the page.
 //
 // The page creates the module with `page` among its options (see web/page.js): the canvas and
-// the calls that show the layout, the border colour, the end of the game and saved records.
-// Everything here runs on the browser's one thread: key events arrive only while the game
-// sleeps in one of the waits below.
+// the calls that show the layout, the border colour, the end of the game, saved records and
+// records that cannot be kept. Everything here runs on the browser's one thread: key events
+// arrive only while the game sleeps in one of the waits below.
 
 mergeInto(LibraryManager.library, {
-  $WEB__deps: ['$FS', '$IDBFS', '$PATH_FS'],
+  $WEB__deps: ['$FS', '$IDBFS', '$MEMFS', '$PATH_FS'],
   $WEB: {
     // The folder the game starts in and keeps its record file in: an IndexedDB database.
     RECORDS: '/records',
     page: null,
     context: null,
     image: null,
+    // The border colour shown (0xRRGGBB), -1 before the first picture.
+    border: -1,
     codeBuffer: 0,
     keyBuffer: 0,
     bufferSize: 0,
     // The waiting game's wake-up call, and whether a key ends the wait.
     wake: null,
     wakeOnKey: false,
+    // The wait's timer, and while the page is hidden the milliseconds the wait has left
+    // (negative: it waits for a key only).
+    timer: 0,
+    timerEnd: 0,
+    waitLeft: -1,
+    // While the page is hidden: when it was hidden, and whether a key came meanwhile.
+    hiddenAt: null,
+    keyWhileHidden: false,
+    // The game's double that holds the milliseconds the page has been hidden, which its clock
+    // leaves out.
+    hiddenMsPtr: 0,
     listeners: [],
+    // Whether the record folder is kept in IndexedDB (otherwise only in memory, for this visit).
+    keepRecords: true,
     saveTimer: 0,
     syncing: false,
     syncAgain: false,
@@ -36,6 +52,13 @@ mergeInto(LibraryManager.library, {
     // quick find, Space and the arrows scroll).
     onKeyDown: function(event) {
       if (event.isComposing) return;
+      // The page's own controls keep the keys that work them: Tab goes on from a button to
+      // the next one, Enter and Space press it.
+      var target = event.target;
+      if (target && target !== WEB.page.canvas && target.closest &&
+          target.closest('button, a, input, select, textarea') &&
+          !event.altKey && (event.key === 'Tab' || event.key === 'Enter' || event.key === ' '))
+        return;
       stringToUTF8(event.code || '', WEB.codeBuffer, WEB.bufferSize);
       stringToUTF8(event.key || '', WEB.keyBuffer, WEB.bufferSize);
       var caps = event.getModifierState && event.getModifierState('CapsLock');
@@ -54,9 +77,61 @@ mergeInto(LibraryManager.library, {
     // Ends a wait for a key from outside the game's code: the wake-up must come from a fresh
     // turn of the event loop, not from inside the key handler's call into the module.
     keyArrived: function() {
+      if (WEB.hiddenAt !== null) {
+        WEB.keyWhileHidden = true;
+        return;
+      }
       if (!WEB.wake || !WEB.wakeOnKey) return;
       var wake = WEB.wake;
       Promise.resolve().then(wake);
+    },
+
+    // A hidden page holds the game where it is: the wait under way stops counting, the clock
+    // leaves the hidden time out, and nothing runs or is drawn until the page is shown again.
+    // (Browsers slow a hidden page's timers down, which would let the game play on slowly.)
+    onVisibility: function() {
+      var now = performance.now();
+      if (document.visibilityState === 'hidden') {
+        if (WEB.hiddenAt !== null) return;
+        WEB.hiddenAt = now;
+        WEB.keyWhileHidden = false;
+        if (WEB.timer) {
+          clearTimeout(WEB.timer);
+          WEB.timer = 0;
+          WEB.waitLeft = Math.max(0, WEB.timerEnd - now);
+        }
+      } else if (WEB.hiddenAt !== null) {
+        if (WEB.hiddenMsPtr) HEAPF64[WEB.hiddenMsPtr >> 3] += now - WEB.hiddenAt;
+        WEB.hiddenAt = null;
+        if (!WEB.wake) return;
+        if (WEB.keyWhileHidden && WEB.wakeOnKey) Promise.resolve().then(WEB.wake);
+        else if (WEB.waitLeft >= 0) WEB.arm(WEB.waitLeft);
+      }
+    },
+
+    arm: function(ms) {
+      WEB.waitLeft = ms;
+      WEB.timerEnd = performance.now() + ms;
+      WEB.timer = setTimeout(WEB.wake, ms);
+    },
+
+    // The page's line about the records: 'memory' when they are kept for this visit only,
+    // 'failed' when a record could not be written to IndexedDB.
+    recordsNote: function(what, error) {
+      console.warn('ktotam: ' + (what === 'memory' ? 'no records kept in this browser' :
+                                 'the record file could not be kept in the browser'), error);
+      if (WEB.page.recordsNote) WEB.page.recordsNote(what);
+    },
+
+    // IndexedDB, where the browser has one the page may use: a private window or the
+    // browser's settings may leave it out, or make touching it throw.
+    recordStore: function() {
+      try {
+        var db = typeof indexedDB !== 'undefined' ? indexedDB : window.indexedDB;
+        return db && typeof db.open === 'function';
+      } catch (e) {
+        return false;
+      }
     },
 
     isRecordPath: function(path) {
@@ -77,6 +152,7 @@ mergeInto(LibraryManager.library, {
     },
 
     syncRecords: function() {
+      if (!WEB.keepRecords) return;
       if (WEB.syncing) {
         WEB.syncAgain = true;
         return;
@@ -87,7 +163,7 @@ mergeInto(LibraryManager.library, {
         if (finished) return;
         finished = true;
         WEB.syncing = false;
-        if (error) console.warn('ktotam: the record file could not be kept in the browser', error);
+        if (error) WEB.recordsNote('failed', error);
         else if (WEB.page && WEB.page.recordsSaved) WEB.page.recordsSaved();
         if (WEB.syncAgain) {
           WEB.syncAgain = false;
@@ -97,19 +173,40 @@ mergeInto(LibraryManager.library, {
     },
 
     // The game writes its record file as a new file renamed over the old one: every file in
-    // the record folder closed after writing, renamed or removed is written back.
+    // the record folder closed after writing, renamed or removed is written back. A file there
+    // that cannot be opened for writing (something else by its name, a folder), or a rename
+    // that fails, is a save that failed: the page says so.
     watchRecords: function() {
-      var close = FS.close, rename = FS.rename, unlink = FS.unlink;
+      var open = FS.open, close = FS.close, rename = FS.rename, unlink = FS.unlink;
+      var writes = function(flags) {
+        return typeof flags === 'number' &&
+               (flags & {{{ cDefine('O_ACCMODE') }}}) !== {{{ cDefine('O_RDONLY') }}};
+      };
+      FS.open = function(path, flags, mode, fdStart, fdEnd) {
+        try {
+          return open(path, flags, mode, fdStart, fdEnd);
+        } catch (e) {
+          if (writes(flags) && WEB.isRecordPath(path) && e && e.errno !== {{{ cDefine('ENOENT') }}})
+            WEB.recordsNote('failed', e);
+          throw e;
+        }
+      };
       FS.close = function(stream) {
-        var wrote = (stream.flags & {{{ cDefine('O_ACCMODE') }}}) !== {{{ cDefine('O_RDONLY') }}} &&
-                    WEB.isRecordPath(stream.path);
+        var wrote = writes(stream.flags) && WEB.isRecordPath(stream.path);
         var result = close(stream);
         if (wrote) WEB.saveRecords();
         return result;
       };
       FS.rename = function(from, to) {
-        var result = rename(from, to);
-        if (WEB.isRecordPath(from) || WEB.isRecordPath(to)) WEB.saveRecords();
+        var record = WEB.isRecordPath(from) || WEB.isRecordPath(to);
+        var result;
+        try {
+          result = rename(from, to);
+        } catch (e) {
+          if (record) WEB.recordsNote('failed', e);
+          throw e;
+        }
+        if (record) WEB.saveRecords();
         return result;
       };
       FS.unlink = function(path) {
@@ -121,17 +218,20 @@ mergeInto(LibraryManager.library, {
   },
 
   // Mounts the record folder, reads it in from IndexedDB, makes it the current directory and
-  // starts listening to the keyboard. Sleeps until the records are read.
+  // starts listening to the keyboard and to the page being hidden. Sleeps until the records
+  // are read. Without IndexedDB, or when it refuses, the folder lives in memory for this visit
+  // and the page says that records will not be kept: the game plays all the same.
   //
   // An import that sleeps is called once more when the game wakes up (Asyncify winds the
   // stack back through it): what it does belongs inside the sleep's callback, which runs once.
   web_start__deps: ['$WEB'],
-  web_start: function(codeBuffer, keyBuffer, bufferSize) {
+  web_start: function(codeBuffer, keyBuffer, bufferSize, hiddenMsPtr) {
     Asyncify.handleSleep(function(wakeUp) {
       WEB.page = Module['page'] || {};
       WEB.codeBuffer = codeBuffer;
       WEB.keyBuffer = keyBuffer;
       WEB.bufferSize = bufferSize;
+      WEB.hiddenMsPtr = hiddenMsPtr;
       var canvas = WEB.page.canvas;
       if (canvas) {
         WEB.context = canvas.getContext('2d', {alpha: false});
@@ -139,17 +239,36 @@ mergeInto(LibraryManager.library, {
       }
       WEB.listen(window, 'keydown', WEB.onKeyDown);
       WEB.listen(window, 'keyup', WEB.onKeyUp);
+      WEB.listen(document, 'visibilitychange', WEB.onVisibility);
+      WEB.onVisibility();
       try {
         FS.mkdir(WEB.RECORDS);
       } catch (e) {
       }
-      FS.mount(IDBFS, {}, WEB.RECORDS);
-      FS.chdir(WEB.RECORDS);
-      FS.syncfs(true, function(error) {
-        if (error) console.warn('ktotam: no records kept in this browser', error);
+      var started = function() {
+        FS.chdir(WEB.RECORDS);
         // Watched only from now on: reading the folder in writes its files too.
         WEB.watchRecords();
         wakeUp();
+      };
+      if (!WEB.recordStore()) {
+        WEB.keepRecords = false;
+        FS.mount(MEMFS, {}, WEB.RECORDS);
+        WEB.recordsNote('memory', 'no IndexedDB');
+        started();
+        return;
+      }
+      FS.mount(IDBFS, {}, WEB.RECORDS);
+      var finished = false;
+      FS.syncfs(true, function(error) {
+        if (finished) return;
+        finished = true;
+        if (error) {
+          // What was read stays for this visit; nothing more is written to the store.
+          WEB.keepRecords = false;
+          WEB.recordsNote('memory', error);
+        }
+        started();
       });
     });
   },
@@ -159,16 +278,18 @@ mergeInto(LibraryManager.library, {
   web_wait__deps: ['$WEB'],
   web_wait: function(ms, untilKey) {
     Asyncify.handleSleep(function(wakeUp) {
-      var timer = 0;
       var done = function() {
         if (WEB.wake !== done) return;
         WEB.wake = null;
-        clearTimeout(timer);
+        clearTimeout(WEB.timer);
+        WEB.timer = 0;
         wakeUp();
       };
       WEB.wake = done;
       WEB.wakeOnKey = !!untilKey;
-      if (ms >= 0) timer = setTimeout(done, ms);
+      WEB.timer = 0;
+      WEB.waitLeft = ms;
+      if (ms >= 0 && WEB.hiddenAt === null) WEB.arm(ms);
     });
   },
 
@@ -178,7 +299,10 @@ mergeInto(LibraryManager.library, {
     if (!WEB.image) return;
     WEB.image.data.set(HEAPU8.subarray(rgba, rgba + WEB.image.data.length));
     WEB.context.putImageData(WEB.image, 0, 0);
-    if (WEB.page.border) WEB.page.border('#' + (0x1000000 + border).toString(16).slice(1));
+    if (WEB.page.border && border !== WEB.border) {
+      WEB.border = border;
+      WEB.page.border('#' + (0x1000000 + border).toString(16).slice(1));
+    }
   },
 
   web_graphics__deps: ['$WEB'],
@@ -218,6 +342,8 @@ mergeInto(LibraryManager.library, {
       });
       WEB.listeners = [];
       WEB.wake = null;
+      clearTimeout(WEB.timer);
+      WEB.timer = 0;
       if (WEB.page.ended) WEB.page.ended(status);
     });
   },

@@ -5,8 +5,10 @@
 // every one of those waits sleeps through Asyncify (web_wait in library.js), which hands the
 // browser its turn: it shows the canvas, delivers the keys and runs the page. A busy loop
 // sleeps until something can change for it, so a waiting game costs next to no processor time
-// in the tab. Key events come in through web_key_down and web_key_up while the game sleeps,
-// and go through the keyboard table the window uses.
+// in the tab; a tight loop of key polls reads the clock only now and then, as every read is a
+// call out to the browser. Key events come in through web_key_down and web_key_up while the
+// game sleeps, and go through the keyboard table the window uses. While the page is hidden the
+// game sleeps on, and its clock leaves that time out (library.js keeps the sum in hiddenMs).
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
@@ -24,7 +26,7 @@
 
 // The browser side, in library.js.
 extern "C" {
-void web_start(char* codeBuffer, char* keyBuffer, int bufferSize);
+void web_start(char* codeBuffer, char* keyBuffer, int bufferSize, double* hiddenMs);
 void web_wait(double ms, int untilKey);
 void web_present(const uint8_t* rgba, uint32_t border);
 void web_graphics(int on);
@@ -39,10 +41,27 @@ namespace {
 // However busy the game is, the browser gets its turn at least this often.
 constexpr double MAX_BUSY_MS = 1000.0 / PLATFORM_RETRACE_HZ;
 constexpr int TEXT_BYTES = 64;
+// Key polls one after another, with no other call between, read the clock once every this
+// many passes: in between, a pass takes the time of the last read (a tight loop's passes
+// take microseconds, and any slower one shows at the next read).
+constexpr int PEEKS_PER_CLOCK_READ = 100;
+// A tight loop of empty polls sleeps once for this many of the window's sleeps, for as long as
+// they would together: every wake-up of a page costs the browser a task, a timer and the game's
+// stack wound back in. A key that arrives ends the sleep at once. The passes keep their pace:
+// a loop that ends, without a key, after running passes ahead of their time (the idle
+// animation falls due) waits for their time before its next call, so the animation comes when
+// it would have.
+constexpr int POLL_WAITS_PER_SLEEP = 10;
+constexpr double PASS_MS = static_cast<double>(POLL_WAIT_US) / 1000 / EMPTY_POLLS_PER_WAIT;
+
+// The game's last call to the platform, to tell a loop of key polls alone.
+enum class Call { OTHER, PEEK };
 
 // Everything the backend keeps between calls besides the VGA state (platform/shared).
 struct Web {
     double startMs = 0;
+    // The time the page has been hidden, left out of the clock.
+    double hiddenMs = 0;
     // What the canvas shows now, to tell whether it needs drawing.
     bool shownValid = false;
     uint8_t shownDisplay[PLATFORM_PIXELS] = {};
@@ -56,12 +75,21 @@ struct Web {
     // Waits.
     double lastYieldMs = 0;
     BusyLoops busy;
+    Call lastCall = Call::OTHER;
+    // The clock at the last key poll that read it, and the polls since.
+    double peekMs = 0;
+    int peeksUnread = 0;
+    // The window's sleeps of the tight loop under way that the page has not slept yet, and
+    // the loop's passes since passesFromMs (the loop's start or its last sleep's end).
+    int pollWaits = 0;
+    double passesFromMs = 0;
+    int passesRun = 0;
 };
 
 Web web;
 
 double now_ms() {
-    return emscripten_get_now() - web.startMs;
+    return emscripten_get_now() - web.startMs - web.hiddenMs;
 }
 
 // The backend's clock in the pacing's microseconds.
@@ -108,6 +136,15 @@ void wait_until(double deadlineMs) {
     }
 }
 
+// A call after a tight loop of empty polls: passes the loop ran ahead of their time are waited
+// for first (a few passes ahead, less than a tight call's gap, are not worth a wake-up).
+void settle_passes() {
+    if (web.lastCall != Call::PEEK || web.passesRun == 0) return;
+    double due = web.passesFromMs + web.passesRun * PASS_MS;
+    web.passesRun = 0;
+    if (due - now_ms() >= static_cast<double>(TIGHT_CALL_US) / 1000) wait_until(due);
+}
+
 // A loop that does not sleep still lets the browser have its turn now and then.
 void yield_if_busy(double now) {
     if (now - web.lastYieldMs >= MAX_BUSY_MS) sleep_ms(0, false);
@@ -142,7 +179,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_key_up() {
 
 void platform_start(int, char**) {
     web.startMs = emscripten_get_now();
-    web_start(web.code, web.key, TEXT_BYTES);
+    web_start(web.code, web.key, TEXT_BYTES, &web.hiddenMs);
     web_layout(web.keyboard.russian);
     web.lastYieldMs = now_ms();
 }
@@ -155,22 +192,47 @@ void platform_set_graphics_mode(bool graphics) {
 }
 
 void platform_wait_retrace() {
+    settle_passes();
+    web.lastCall = Call::OTHER;
     wait_until(static_cast<double>(next_retrace_us(us_of(now_ms()))) / 1000);
 }
 
-// One clock read a pass: a tight loop of polls makes many thousands of them a second.
+// A tight loop of polls makes many thousands of them a second: it reads the clock at its first
+// pass, once every PEEKS_PER_CLOCK_READ passes, when a key waits and after each sleep.
 bool platform_key_peek(uint16_t* word) {
-    double now = now_ms();
-    if (web.busy.poll_sleeps(us_of(now), keybuf_peek(word))) {
-        sleep_ms(static_cast<double>(POLL_WAIT_US) / 1000, true);
-        web.busy.poll_done(us_of(now_ms()));
-    } else {
-        yield_if_busy(now);
+    bool streak = web.lastCall == Call::PEEK;
+    web.lastCall = Call::PEEK;
+    bool waiting = keybuf_peek(word);
+    bool read = !streak || waiting || ++web.peeksUnread >= PEEKS_PER_CLOCK_READ;
+    if (read) {
+        web.peekMs = now_ms();
+        web.peeksUnread = 0;
+        // (A pass slower than a tight loop's starts its count of empty polls afresh.)
+        if (!streak || waiting || us_of(web.peekMs) - web.busy.lastPollUs > TIGHT_CALL_US) {
+            web.pollWaits = 0;
+            web.passesFromMs = web.peekMs;
+            web.passesRun = 0;
+        }
+    }
+    if (!waiting) ++web.passesRun;
+    if (web.busy.poll_sleeps(us_of(web.peekMs), waiting) &&
+        ++web.pollWaits >= POLL_WAITS_PER_SLEEP) {
+        web.pollWaits = 0;
+        sleep_ms(static_cast<double>(POLL_WAITS_PER_SLEEP * POLL_WAIT_US) / 1000, true);
+        web.peekMs = now_ms();
+        web.peeksUnread = 0;
+        web.passesFromMs = web.peekMs;
+        web.passesRun = 0;
+        web.busy.poll_done(us_of(web.peekMs));
+    } else if (read) {
+        yield_if_busy(web.peekMs);
     }
     return keybuf_peek(word);
 }
 
 uint16_t platform_key_take() {
+    settle_passes();
+    web.lastCall = Call::OTHER;
     uint16_t word;
     while (!keybuf_pop(&word)) sleep_ms(-1, true);
     return word;
@@ -178,6 +240,8 @@ uint16_t platform_key_take() {
 
 // A busy loop of clock reads sleeps until the next tick (BusyLoops::clock_sleeps).
 uint64_t platform_ms() {
+    settle_passes();
+    web.lastCall = Call::OTHER;
     double now = now_ms();
     if (web.busy.clock_sleeps(us_of(now)))
         wait_until(static_cast<double>(next_tick_us(us_of(now))) / 1000);
@@ -189,6 +253,8 @@ uint64_t platform_ms() {
 }
 
 void platform_sleep(uint16_t ms) {
+    settle_passes();
+    web.lastCall = Call::OTHER;
     wait_until(now_ms() + ms);
 }
 

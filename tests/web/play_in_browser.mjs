@@ -16,10 +16,12 @@
 //     the note at the end, and a new game started from it with the network cut off.
 //
 //   play_in_browser.mjs --web DIR --host DIR --source DIR --chromium PATH [--screenshot PNG]
+//                       [--screenshots DIR] [--skip-cost 1]
 //
 // DIR of --web is the page's folder; --host the host build with tools/ktotam-replay,
 // tools/glyph-table and data/; --source the source tree. With --screenshot, a picture of the
-// page during the game is saved there.
+// page during the game is saved there; with --screenshots DIR, pictures of the page at
+// 1920x1080 and 390x844 (web-1920x1080.png, web-390x844.png) are saved in DIR.
 import puppeteer from 'puppeteer-core';
 
 import {spawnSync} from 'node:child_process';
@@ -137,11 +139,29 @@ const font = JSON.parse(run(path.join(tools, 'glyph-table'), []).stdout);
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
-const webRoot = path.resolve(args.web);
+// A page with no script, to measure the game's page beside.
+const STATIC_PAGE = '<!doctype html><html lang="ru"><head><meta charset="utf-8"><title>Кто там?</title>' +
+                    '<link rel="icon" href="data:,">' +
+                    '</head><body><h1>Кто там?</h1><p>Страница без игры.</p></body></html>';
+// What the server serves (the page's folder, or another build of it), and whether it is down:
+// then every connection is cut, as a lost network would.
+let webRoot = path.resolve(args.web);
+let serverDown = false;
+const served = [];
 server = http.createServer((request, response) => {
+  if (serverDown) {
+    request.socket.destroy();
+    return;
+  }
+  served.push(request.url);
   let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+  if (name === '/static.html') {
+    response.writeHead(200, {'Content-Type': TYPES['.html']}).end(STATIC_PAGE);
+    return;
+  }
   if (name.endsWith('/')) name += 'index.html';
   const file = path.join(webRoot, path.normalize(name));
   if (!file.startsWith(webRoot + path.sep)) {
@@ -150,7 +170,7 @@ server = http.createServer((request, response) => {
   }
   fs.readFile(file, (error, data) => {
     if (error) {
-      response.writeHead(404).end();
+      response.writeHead(404, 'Not Found').end();
       return;
     }
     response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
@@ -164,39 +184,68 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                '--disable-background-networking', '--disable-component-update', '--disable-sync',
                '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+               // A window as large as the largest page pictured: what lies beyond it is not drawn.
+               '--window-size=1920,1080',
                `--user-data-dir=${path.join(scratch, 'profile')}`];
 if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
 browser = await puppeteer.launch({executablePath: args.chromium, headless: true, args: flags,
                                   defaultViewport: {width: 1100, height: 900}});
-page = await browser.newPage();
+let cdp = null;
 const pageErrors = [];
-page.on('pageerror', (error) => pageErrors.push(error.message));
-page.on('console', (message) => {
-  // (Chromium advises the test's own canvas reads to ask for willReadFrequently.)
-  if ((message.type() === 'error' || message.type() === 'warn') &&
-      !message.text().includes('willReadFrequently'))
-    log('page: ' + message.text());
-});
-// Every key event's fate once it has been handled: whether the page kept it from the browser.
-await page.evaluateOnNewDocument(() => {
-  window.keyLog = [];
-  window.addEventListener('keydown', (event) => {
-    setTimeout(() => window.keyLog.push([event.code, event.defaultPrevented]), 0);
+// A fresh tab (in a browser context of its own when given one: its own storage and service
+// workers), with the probes the checks read: every key event's fate once it has been handled
+// (whether the page kept it from the browser), and the pictures put on the canvas (how many,
+// and copies of them while keepFrames is set), and the timers the page sets. init runs in the
+// page before its scripts.
+async function openPage(context = browser, init = null) {
+  page = await context.newPage();
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  page.on('console', (message) => {
+    // (Chromium advises the test's own canvas reads to ask for willReadFrequently.)
+    if ((message.type() === 'error' || message.type() === 'warn') &&
+        !message.text().includes('willReadFrequently'))
+      log('page: ' + message.text());
   });
-});
-const cdp = await page.createCDPSession();
+  await page.evaluateOnNewDocument(() => {
+    window.keyLog = [];
+    window.addEventListener('keydown', (event) => {
+      setTimeout(() => window.keyLog.push([event.code, event.defaultPrevented]), 0);
+    });
+    window.framesDrawn = 0;
+    window.timersSet = 0;
+    const setTimer = window.setTimeout;
+    window.setTimeout = function (...timer) {
+      ++window.timersSet;
+      return setTimer.apply(this, timer);
+    };
+    window.keepFrames = false;
+    window.keptFrames = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+      ++window.framesDrawn;
+      if (window.keepFrames && window.keptFrames.length < 8) window.keptFrames.push(image.data.slice());
+      return put.call(this, image, ...rest);
+    };
+  });
+  if (init) await page.evaluateOnNewDocument(init);
+  cdp = await page.createCDPSession();
+  return page;
+}
+await openPage();
 
 // --- Reading the canvas --------------------------------------------------------------------
 
-async function grab() {
-  const base64 = await page.evaluate(() => {
+// The canvas now, or the picture kept (see openPage) with that index.
+async function grab(kept = -1) {
+  const base64 = await page.evaluate((kept) => {
     const canvas = document.getElementById('canvas');
-    const data = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+    const data = kept >= 0 ? window.keptFrames[kept] :
+                             canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
     let s = '';
     for (let i = 0; i < data.length; i += 0x8000)
       s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
     return btoa(s);
-  });
+  }, kept);
   return Buffer.from(base64, 'base64');
 }
 
@@ -251,18 +300,18 @@ function textAt(rgba, text, x, y) {
 // ink inside a one-pixel frame of one other colour, matched with the glyphs of the Russian
 // lower-case letters.
 const SIGN_X = 91, SIGN_Y = 144;
-function readSign(rgba) {
-  const sign = pixel(rgba, SIGN_X - 1, SIGN_Y - 1);
+function readSign(rgba, x = SIGN_X, y = SIGN_Y) {
+  const sign = pixel(rgba, x - 1, y - 1);
   for (let i = -1; i <= 8; ++i)
     for (const j of [-1, 8])
-      if (pixel(rgba, SIGN_X + i, SIGN_Y + j) !== sign || pixel(rgba, SIGN_X + j, SIGN_Y + i) !== sign)
+      if (pixel(rgba, x + i, y + j) !== sign || pixel(rgba, x + j, y + i) !== sign)
         return null;
   let ink = -1;
   const rows = [];
   for (let r = 0; r < 8; ++r) {
     let bits = 0;
     for (let b = 0; b < 8; ++b) {
-      const p = pixel(rgba, SIGN_X + b, SIGN_Y + r);
+      const p = pixel(rgba, x + b, y + r);
       if (p === sign) continue;
       if (ink === -1) ink = p;
       else if (p !== ink) return null;
@@ -272,6 +321,14 @@ function readSign(rgba) {
   }
   const found = font.visitors.find((v) => font.glyphs[v.char].every((g, r) => g === rows[r]));
   return found || null;
+}
+
+// The x of the sign a walking visitor carries on its row, or -1.
+const WALKING_SIGN_Y = 142;
+function walkingSignX(rgba) {
+  for (let x = 1; x + 9 < W; ++x)
+    if (readSign(rgba, x, WALKING_SIGN_Y)) return x;
+  return -1;
 }
 
 // The icons in the row at the top of the game: 8-pixel cells from x = 4, each holding
@@ -381,6 +438,22 @@ async function turnPage(what) {
   await fail(`${what}: Enter changed nothing`);
 }
 
+// The page as a hidden tab, or shown again: the page's view of its visibility, and the event
+// (headless Chromium shows every tab, and its lifecycle calls freeze a page without hiding it).
+async function setHidden(hidden) {
+  await page.evaluate((hidden) => {
+    Object.defineProperty(document, 'visibilityState',
+                          {configurable: true, get: () => (hidden ? 'hidden' : 'visible')});
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+const framesDrawn = () => page.evaluate(() => window.framesDrawn);
+
+// The line under the picture about the records: '' while it is hidden.
+const recordsLine = () => page.$eval('#records-note', (e) => (e.hidden ? '' : e.textContent.trim()));
+
 // --- The game ------------------------------------------------------------------------------
 
 async function waitForPicture(name, timeoutMs) {
@@ -480,16 +553,6 @@ if (differences(await grab(), expected['first-waiting-page']) !== 0)
   await fail('Alt+Enter reached the game');
 log('full screen from the button and back with Alt+Enter');
 
-// The page waiting for a key: its processor time over 10 s.
-{
-  const before = await page.metrics();
-  await sleep(10000);
-  const after = await page.metrics();
-  const share = (key) => ((after[key] - before[key]) / (after.Timestamp - before.Timestamp) * 100);
-  log(`processor time of the page waiting on a title page: ${share('TaskDuration').toFixed(2)}% ` +
-      `of a core (scripts ${share('ScriptDuration').toFixed(2)}%)`);
-}
-
 // Keys that would take the page elsewhere stay in it.
 await press('Tab', 'Tab');
 await press('\'', 'Quote', '\'');
@@ -508,7 +571,18 @@ log('a game of Russian lower-case letters');
 let icons = await letVisitorsIn(['system', 'system']);
 await rightCtrl();
 await waitFor('РУС under the canvas after right Ctrl', 5000, async () => (await shownLayout()) === 'РУС');
-const screenshot = args.screenshot ? () => page.screenshot({path: args.screenshot}) : null;
+// Pictures of the page during the game: --screenshot as it is, --screenshots a folder for the
+// page on a large screen (and, below, on a phone).
+const screenshot = async () => {
+  if (args.screenshot) await page.screenshot({path: args.screenshot});
+  if (args.screenshots) {
+    await page.setViewport({width: 1920, height: 1080});
+    await sleep(400);
+    await page.screenshot({path: path.join(args.screenshots, 'web-1920x1080.png'), captureBeyondViewport: false});
+    await page.setViewport({width: 1100, height: 900});
+    await sleep(400);
+  }
+};
 icons = await letVisitorsIn(['built-in', 'built-in'], icons, screenshot);
 await rightCtrl();
 await waitFor('LAT under the canvas after right Ctrl again', 5000,
@@ -519,6 +593,7 @@ await typeName('Ёжик');
 await waitFor('the name in the record table', 20000,
               async () => recordRow(await grab(), 1, 'Ёжик.........'));
 log('the record table holds «Ёжик» in the first row');
+if (await recordsLine()) await fail(`the page says «${await recordsLine()}» with IndexedDB at hand`);
 await waitFor('the table written to IndexedDB', 10000,
               async () => Number(await page.evaluate(() => document.documentElement.dataset.recordsSaved)) > 0);
 {
@@ -531,6 +606,21 @@ await waitFor('the table written to IndexedDB', 10000,
   log('Tab, the quote key and Backspace stayed in the page');
 }
 
+// The page as an app: Chromium finds it installable, and the favicon is there.
+const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+if (installabilityErrors.length)
+  await fail('not installable: ' + JSON.stringify(installabilityErrors));
+const manifest = await cdp.send('Page.getAppManifest');
+const icon = await page.evaluate(async () => {
+  const link = document.querySelector('link[rel="icon"]');
+  const response = await fetch(link.href);
+  const picture = await createImageBitmap(await response.blob());
+  return {href: link.getAttribute('href'), ok: response.ok, size: `${picture.width}x${picture.height}`};
+});
+if (!icon.ok || icon.size !== '32x32') await fail(`the favicon: ${JSON.stringify(icon)}`);
+log(`installable (no installability errors, manifest ${manifest.url.replace(url, '')}); ` +
+    `favicon ${icon.href}, ${icon.size}`);
+
 // A new visit: the record is still there.
 await page.reload();
 await waitFor('the page to start the game again', 20000, async () => (await state()) === 'running');
@@ -541,6 +631,37 @@ await waitFor('the second game', 20000, async () => {
   return pixel(shot, 160, 1) === pixel(shot, 300, 1) && pixel(shot, 160, 1) !== 0 &&
          iconCount(shot) === 0;
 });
+// Hidden for 10 s while a visitor walks to the door: nothing is drawn meanwhile, and the first
+// picture once shown again is the one after the last before: the visitor one step on, the row
+// of icons as it was.
+{
+  const shot = await waitFor('a walking visitor far from the door', 30000, async () => {
+    const now = await grab();
+    return walkingSignX(now) >= 200 ? now : null;
+  });
+  const before = await grab();
+  const x = walkingSignX(before), row = iconCount(before);
+  if (x < 200 || !shot) await fail('the visitor reached the door before the page was hidden');
+  await setHidden(true);
+  const drawnAtHiding = await framesDrawn();
+  await sleep(10000);
+  const drawnHidden = (await framesDrawn()) - drawnAtHiding;
+  if (drawnHidden > 1) await fail(`${drawnHidden} pictures drawn while the page was hidden`);
+  const still = await grab();
+  await page.evaluate(() => { window.keepFrames = true; });
+  await setHidden(false);
+  await waitFor('a picture after the page was shown again', 5000,
+                async () => page.evaluate(() => window.keptFrames.length > 0));
+  const after = await grab(0);
+  const xAfter = walkingSignX(after);
+  const hiddenX = walkingSignX(still);
+  log(`hidden for 10 s: ${drawnHidden} picture(s) drawn meanwhile; the visitor's sign at x = ` +
+      `${hiddenX} when hidden, at ${xAfter} in the first picture after (icons ${row}, then ` +
+      `${iconCount(after)})`);
+  if (xAfter < hiddenX - 10 || xAfter > hiddenX || iconCount(after) !== row)
+    await fail('the game did not go on from where it was when the page was hidden');
+  await page.evaluate(() => { window.keepFrames = false; });
+}
 await letVisitorsIn(['system']);
 await endGame();
 await typeName('Ёж');
@@ -565,6 +686,242 @@ await page.click('#again');
 await waitFor('a new game from the note', 10000, async () => (await state()) === 'running');
 await waitForPicture('title-page', 20000);
 log('the note\'s button started a new game, with the network cut off');
+
+// Browsers that keep nothing for the page: without IndexedDB the game plays to a record kept
+// in memory, and the line under the picture says that records are not kept; where opening
+// IndexedDB throws, the same line.
+{
+  const context = await browser.createBrowserContext();
+  await openPage(context, () => {
+    Object.defineProperty(window, 'indexedDB', {configurable: true, value: undefined});
+  });
+  await page.goto(url);
+  await waitFor('the page without IndexedDB to start the game', 20000,
+                async () => (await state()) === 'running');
+  await waitForPicture('first-waiting-page', 30000);
+  await titleToMenus();
+  await waitFor('a game without IndexedDB', 20000, async () => iconCount(await grab()) === 0 &&
+                pixel(await grab(), 160, 1) !== 0);
+  await letVisitorsIn(['system']);
+  await endGame();
+  await typeName('Ёж');
+  await waitFor('the name in the record table without IndexedDB', 20000,
+                async () => recordRow(await grab(), 1, 'Ёж...........'));
+  const line = await recordsLine();
+  if (!line.includes('Рекорды не сохранятся') || (await state()) !== 'running')
+    await fail(`without IndexedDB the page says «${line}», the game ${await state()}`);
+  log(`without IndexedDB: a record in the table, and under the picture «${line}»`);
+  await page.close();
+  await context.close();
+}
+{
+  const context = await browser.createBrowserContext();
+  await openPage(context, () => {
+    IDBFactory.prototype.open = function () {
+      throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+    };
+  });
+  await page.goto(url);
+  await waitForPicture('first-waiting-page', 30000);
+  const line = await recordsLine();
+  if (!line.includes('Рекорды не сохранятся')) await fail(`with IndexedDB refusing the page says «${line}»`);
+  log(`IndexedDB refusing: the game plays, and under the picture «${line}»`);
+  await page.close();
+  await context.close();
+}
+// IndexedDB that reads but refuses to write (a full disk, a quota): the record is in the table
+// and the line under the picture says it was not kept.
+{
+  const context = await browser.createBrowserContext();
+  await openPage(context, () => {
+    IDBObjectStore.prototype.put = function () {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+  });
+  await page.goto(url);
+  await waitForPicture('first-waiting-page', 30000);
+  if (await recordsLine()) await fail(`before any record the page says «${await recordsLine()}»`);
+  await titleToMenus();
+  await waitFor('a game with IndexedDB refusing to write', 20000,
+                async () => iconCount(await grab()) === 0 && pixel(await grab(), 160, 1) !== 0);
+  await letVisitorsIn(['system']);
+  await endGame();
+  await typeName('Ёж');
+  await waitFor('the name in the record table', 20000,
+                async () => recordRow(await grab(), 1, 'Ёж...........'));
+  await waitFor('the line that the record was not kept', 10000,
+                async () => (await recordsLine()).includes('Рекорд не удалось сохранить'));
+  if ((await state()) !== 'running') await fail(`a failed save left the game ${await state()}`);
+  log(`IndexedDB refusing to write: the record in the table, and under the picture ` +
+      `«${await recordsLine()}»`);
+  await page.close();
+  await context.close();
+}
+
+// Offline: after a first visit the page reloads and plays with the network gone; a new build
+// served is what the next visit plays, and is kept in its turn.
+{
+  const context = await browser.createBrowserContext();
+  await openPage(context);
+  await page.goto(url);
+  await waitForPicture('first-waiting-page', 30000);
+  const firstBuild = await page.evaluate(() => document.documentElement.dataset.build);
+  await waitFor('the service worker to take the page over', 20000,
+                async () => page.evaluate(() => !!navigator.serviceWorker.controller));
+  const offlineReload = async (what) => {
+    await page.setOfflineMode(true);
+    serverDown = true;
+    const asked = served.length;
+    await page.reload();
+    await waitForPicture('first-waiting-page', 30000);
+    if (served.length !== asked) await fail(`${what}: the server was asked for ${served.slice(asked)}`);
+    const build = await page.evaluate(() => document.documentElement.dataset.build);
+    serverDown = false;
+    await page.setOfflineMode(false);
+    return build;
+  };
+  if ((await offlineReload('offline')) !== firstBuild) await fail('offline, another build');
+  log(`reloaded with the network off: the title pages of build ${firstBuild}, from the browser alone`);
+
+  // Another build: the same files stamped with another version.
+  const next = path.join(scratch, 'next-build');
+  fs.mkdirSync(next);
+  const nextBuild = firstBuild.slice(0, -4) + 'beef';
+  for (const name of fs.readdirSync(webRoot)) {
+    let data = fs.readFileSync(path.join(webRoot, name));
+    if (name === 'index.html' || name === 'service-worker.js')
+      data = data.toString('utf8').replaceAll(firstBuild, nextBuild);
+    fs.writeFileSync(path.join(next, name), data);
+  }
+  const oldRoot = webRoot;
+  webRoot = next;
+  await page.reload();
+  await waitForPicture('first-waiting-page', 30000);
+  const shown = await page.evaluate(() => document.documentElement.dataset.build);
+  if (shown !== nextBuild) await fail(`the visit after a new build was served shows build ${shown}`);
+  await waitFor('the new build\'s worker to keep it alone', 20000, async () => {
+    const names = await page.evaluate(() => caches.keys());
+    return names.length === 1 && names[0] === 'ktotam-' + nextBuild;
+  });
+  if ((await offlineReload('offline after the update')) !== nextBuild)
+    await fail('offline after the update, the old build');
+  log(`a new build served (${nextBuild}) is what the next visit plays; the old one's cache is ` +
+      'gone, and offline the new one plays');
+  webRoot = oldRoot;
+  await page.close();
+  await context.close();
+}
+
+// The page's own controls, a narrow screen, a touch screen, a missing file.
+{
+  const context = await browser.createBrowserContext();
+  await openPage(context);
+  await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true});
+  await page.goto(url);
+  await waitForPicture('first-waiting-page', 30000);
+  const wrapped = await page.$$eval('#keys .key', (keys) =>
+      keys.filter((k) => k.getBoundingClientRect().height > 1.5 * parseFloat(getComputedStyle(k).lineHeight))
+          .map((k) => k.textContent));
+  if (wrapped.length) await fail(`at 390 px the key line breaks inside ${wrapped.join(', ')}`);
+  if (!(await page.$eval('#keyboard-note', (e) => e.hidden))) await fail('the keyboard note before a touch');
+  await page.touchscreen.tap(195, 300);
+  await sleep(300);
+  const keyboardLine = await page.$eval('#keyboard-note', (e) => (e.hidden ? '' : e.textContent.replace(/\s+/g, ' ').trim()));
+  if (!keyboardLine.includes('клавиатуре')) await fail('a touch first: the page says nothing of the keyboard');
+  log(`at 390x844: no key of the line split; a touch first: «${keyboardLine}»`);
+  if (args.screenshots) {
+    await page.screenshot({path: path.join(args.screenshots, 'web-390x844.png'), captureBeyondViewport: false});
+  }
+
+  // Tab from the full-screen button goes on to the next control, not to the game.
+  await page.setViewport({width: 1100, height: 900});
+  await page.focus('#fullscreen');
+  await press('Tab', 'Tab');
+  await sleep(300);
+  const focused = await page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+  const tabs = await page.evaluate(() => window.keyLog.filter((k) => k[0] === 'Tab'));
+  if (focused === 'fullscreen' || tabs.some((k) => k[1])) await fail(`Tab on the button: the focus on ${focused}`);
+  log(`Tab on «Во весь экран» moves the focus on (to ${focused}); the page does not keep it for the game`);
+  await page.close();
+  await context.close();
+
+  for (const [missing, expect] of [['ktotam.wasm', 'сервер ответил 404'], ['ktotam.data', 'нет связи']]) {
+    const context = await browser.createBrowserContext();
+    await openPage(context);
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (!request.url().includes(missing)) request.continue();
+      else if (expect.startsWith('нет')) request.abort('internetdisconnected');
+      else request.respond({status: 404, body: ''});
+    });
+    await page.goto(url);
+    await waitFor(`the page to give up without ${missing}`, 20000, async () => (await state()) === 'failed');
+    const said = await page.$eval('#loading', (e) => e.textContent.trim());
+    if (!said.includes(missing) || !said.includes(expect)) await fail(`without ${missing} the page says «${said}»`);
+    log(`without ${missing}: «${said}»`);
+    await page.close();
+    await context.close();
+  }
+}
+
+// What a page waiting on the game's title costs beside a page with no script: the main
+// thread's processor time by Chromium's own count over 10 s, and the renderer's memory (PSS).
+function rendererPids() {
+  const root = browser.process().pid, parent = new Map(), renderers = [];
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parent.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      if (fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8').includes('--type=renderer'))
+        renderers.push(Number(entry));
+    } catch (e) {
+    }
+  }
+  const under = (pid) => {
+    for (let p = pid, n = 0; p > 1 && n < 16; p = parent.get(p), ++n)
+      if (p === root) return true;
+    return false;
+  };
+  return renderers.filter(under);
+}
+
+const pssMb = (pid) => Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]) / 1024;
+
+async function measureWaiting(what, address, ready) {
+  const context = await browser.createBrowserContext();
+  const earlier = new Set(rendererPids());
+  await openPage(context);
+  await page.goto(address);
+  await ready();
+  await sleep(3000);
+  const count = () => page.evaluate(() => [window.timersSet, window.framesDrawn]);
+  const first = await page.metrics(), counted = await count();
+  await sleep(10000);
+  const last = await page.metrics(), [timers, frames] = (await count()).map((n, i) => n - counted[i]);
+  const share = (key) => (last[key] - first[key]) / (last.Timestamp - first.Timestamp) * 100;
+  const pids = rendererPids().filter((pid) => !earlier.has(pid));
+  const pss = pids.length ? Math.max(...pids.map(pssMb)) : NaN;
+  await page.close();
+  await context.close();
+  const span = last.Timestamp - first.Timestamp;
+  return {what, task: share('TaskDuration'), script: share('ScriptDuration'), pss,
+          timers: timers / span, frames: frames / span};
+}
+if (!args['skip-cost']) {
+  const costs = [
+    await measureWaiting('the page with no script', url + 'static.html', async () => {}),
+    await measureWaiting('the game waiting on its title page', url,
+                         () => waitForPicture('first-waiting-page', 30000)),
+  ];
+  log('waiting, over 10 s (Chromium\'s TaskDuration and ScriptDuration; renderer PSS):');
+  for (const c of costs)
+    log(`  ${c.what.padEnd(36)} main thread ${c.task.toFixed(2)}% of a core (scripts ` +
+        `${c.script.toFixed(2)}%), renderer ${c.pss.toFixed(1)} MB PSS, ${c.timers.toFixed(1)} ` +
+        `timers and ${c.frames.toFixed(1)} pictures a second`);
+  log(`  the game's page costs ${(costs[1].task - costs[0].task).toFixed(2)}% of a core and ` +
+      `${(costs[1].pss - costs[0].pss).toFixed(1)} MB more than the page with no script`);
+}
 
 if (pageErrors.length) await fail('errors on the page: ' + pageErrors.join('; '));
 log('PASS: played in headless Chromium');
