@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "assets/tool/art.h"
@@ -56,7 +57,51 @@ void write_file(const std::string& path, const std::vector<AssetItem>& items) {
                 100.0 * (1.0 - double(bytes.size()) / double(unpacked)));
 }
 
+void put16(std::vector<uint8_t>& out, unsigned v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put32(std::vector<uint8_t>& out, size_t v) {
+    put16(out, static_cast<unsigned>(v & 0xFFFF));
+    put16(out, static_cast<unsigned>((v >> 16) & 0xFFFF));
+}
+
+// A Windows icon file holding the PNG files as they are (Windows Vista and later read PNG
+// entries): a header, one directory entry per size (0 stands for 256), then the images.
+void write_ico(const std::string& path, const std::vector<std::pair<int, std::string>>& pngs) {
+    std::vector<std::vector<uint8_t>> images;
+    for (const auto& [size, file] : pngs) {
+        std::ifstream in(file, std::ios::binary);
+        images.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in && !in.eof()) art_fail("cannot read " + file);
+    }
+    std::vector<uint8_t> bytes;
+    put16(bytes, 0);
+    put16(bytes, 1); // an icon, not a cursor
+    put16(bytes, static_cast<unsigned>(images.size()));
+    size_t offset = 6 + 16 * images.size();
+    for (size_t i = 0; i < images.size(); ++i) {
+        int size = pngs[i].first;
+        bytes.push_back(static_cast<uint8_t>(size >= 256 ? 0 : size));
+        bytes.push_back(static_cast<uint8_t>(size >= 256 ? 0 : size));
+        bytes.push_back(0); // no palette
+        bytes.push_back(0);
+        put16(bytes, 1);  // planes
+        put16(bytes, 32); // bits per pixel
+        put32(bytes, images[i].size());
+        put32(bytes, offset);
+        offset += images[i].size();
+    }
+    for (const auto& image : images) bytes.insert(bytes.end(), image.begin(), image.end());
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    if (!file) art_fail("cannot write " + path);
+}
+
 void write_icons(const std::string& out, const std::vector<int>& sizes) {
+    std::vector<std::pair<int, std::string>> icoEntries;
     for (int size : sizes) {
         std::string n = std::to_string(size);
         std::filesystem::path dir = std::filesystem::path(out) / "hicolor" / (n + "x" + n) / "apps";
@@ -64,7 +109,9 @@ void write_icons(const std::string& out, const std::vector<int>& sizes) {
         std::vector<uint8_t> rgba = icon_rgba(size);
         if (!png_write_rgba((dir / "ktotam.png").string().c_str(), rgba.data(), size, size))
             art_fail("cannot write " + (dir / "ktotam.png").string());
+        if (size <= 256) icoEntries.emplace_back(size, (dir / "ktotam.png").string());
     }
+    write_ico(out + "/ktotam.ico", icoEntries);
     std::string source = icon_source(icon_rgba(WINDOW_ICON_SIZE), WINDOW_ICON_SIZE);
     std::string path = out + "/window_icon.cpp";
     std::ofstream file(path);
