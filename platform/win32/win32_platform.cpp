@@ -151,17 +151,23 @@ KeyMods current_mods() {
 
 void update_title() {
     if (backend.window)
-        SetWindowTextW(backend.window, backend.keyboard.russian ? TITLE_RUSSIAN : TITLE_LATIN);
+        SetWindowTextW(backend.window,
+                       key_shows_russian(backend.keyboard) ? TITLE_RUSSIAN : TITLE_LATIN);
 }
 
 void toggle_fullscreen();
 
 void on_key_down(WPARAM wParam, LPARAM lParam) {
-    UINT ch = MapVirtualKeyW(static_cast<UINT>(wParam), MAPVK_VK_TO_CHAR) & 0x7FFF;
-    int layoutLetter = (ch | 0x20) >= 'a' && (ch | 0x20) <= 'z' ? static_cast<int>(ch | 0x20) : 0;
+    // The character the system's layout puts on the key, unshifted: it tells a Cyrillic layout
+    // from a Latin one.
+    uint32_t layoutChar =
+        MapVirtualKeyExW(static_cast<UINT>(wParam), MAPVK_VK_TO_CHAR, GetKeyboardLayout(0)) &
+        0x7FFF;
     bool repeat = (lParam & (1 << 30)) != 0;
+    bool wasRussian = key_shows_russian(backend.keyboard);
     KeyPress press =
-        key_down(backend.keyboard, usage_of(lParam), layoutLetter, current_mods(), repeat);
+        key_down(backend.keyboard, usage_of(lParam), layoutChar, current_mods(), repeat);
+    if (key_shows_russian(backend.keyboard) != wasRussian) update_title();
     if (press.toggleFullscreen) toggle_fullscreen();
     if (press.word >= 0) keybuf_push(static_cast<uint16_t>(press.word));
 }
@@ -344,10 +350,10 @@ void open_window() {
     RegisterClassExW(&wc);
     RECT r{0, 0, 2 * PLATFORM_WIDTH, 2 * PICTURE_ASPECT_HEIGHT};
     AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    backend.window =
-        CreateWindowExW(0, WINDOW_CLASS, backend.keyboard.russian ? TITLE_RUSSIAN : TITLE_LATIN,
-                        WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
-                        r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+    backend.window = CreateWindowExW(
+        0, WINDOW_CLASS, key_shows_russian(backend.keyboard) ? TITLE_RUSSIAN : TITLE_LATIN,
+        WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left, r.bottom - r.top,
+        nullptr, nullptr, instance, nullptr);
     if (!backend.window) {
         backend.windowFailed = true;
         platform_console_line("ktotam: the window cannot be opened", true);
@@ -469,6 +475,11 @@ void platform_set_graphics_mode(bool graphics) {
     if (graphics) open_window();
     backend.needRedraw = true;
     refresh();
+}
+
+void platform_set_alphabet(PlatformAlphabet alphabet) {
+    key_set_alphabet(backend.keyboard, alphabet);
+    update_title();
 }
 
 void platform_wait_retrace() {

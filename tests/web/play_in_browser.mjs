@@ -524,6 +524,20 @@ async function letVisitorsIn(ways, icons = 0, beforeLast = null, visitors = font
   return icons;
 }
 
+// Backspace ends the game; while a visitor goes in the game takes no keys, so a Backspace it
+// passed over is pressed again.
+async function endGame() {
+  for (let attempt = 0; attempt < 5; ++attempt) {
+    await press('Backspace', 'Backspace');
+    const deadline = Date.now() + 4000;
+    while (Date.now() < deadline) {
+      if (textAt(await grab(), 'Набрано очков:', 12, 30)) return;
+      await sleep(100);
+    }
+  }
+  await fail('Backspace did not end the game');
+}
+
 // Types the name for the record table from a Russian system layout; a typo is typed after it
 // and taken back with Backspace.
 async function typeName(name, typo = '') {
@@ -731,7 +745,7 @@ log('the note\'s button started a new game, with the network cut off');
   await titleToMenus();
   await waitFor('a game without IndexedDB', 20000, async () => iconCount(await grab()) === 0 &&
                 pixel(await grab(), 160, 1) !== 0);
-  await letVisitorsIn(['system']);
+  await letVisitorsIn(['Russian layout']);
   await endGame();
   await typeName('Ёж');
   await waitFor('the name in the record table without IndexedDB', 20000,
@@ -773,7 +787,7 @@ log('the note\'s button started a new game, with the network cut off');
   await titleToMenus();
   await waitFor('a game with IndexedDB refusing to write', 20000,
                 async () => iconCount(await grab()) === 0 && pixel(await grab(), 160, 1) !== 0);
-  await letVisitorsIn(['system']);
+  await letVisitorsIn(['Russian layout']);
   await endGame();
   await typeName('Ёж');
   await waitFor('the name in the record table', 20000,
