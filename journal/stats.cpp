@@ -92,7 +92,8 @@ std::string printf_string(const char* format, ...) {
     char buf[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
+    // The analyzer loses va_start's effect here and reports the list as uninitialised.
+    std::vsnprintf(buf, sizeof buf, format, args); // NOLINT(clang-analyzer-valist.Uninitialized)
     va_end(args);
     return buf;
 }
