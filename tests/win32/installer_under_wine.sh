@@ -77,7 +77,7 @@ done
 le() { od -An -t "u$2" -j "$1" -N "$2" --endian=little "$3" | tr -d ' '; }
 read_link() {
     local file=$1 flags at info bit count text
-    LINK_TARGET="" LINK_DIR=""
+    LINK_TARGET="" LINK_DIR="" LINK_ICON=""
     flags=$(le 20 4 "$file")
     at=76
     ((flags & 1)) && at=$((at + 2 + $(le $at 2 "$file")))
@@ -92,16 +92,19 @@ read_link() {
         count=$(le $at 2 "$file")
         text=$(tail -c +$((at + 3)) "$file" | head -c $((count * 2)) | iconv -f UTF-16LE -t UTF-8 | tr -d '\0')
         [ "$bit" -eq 16 ] && LINK_DIR=$text
+        [ "$bit" -eq 64 ] && LINK_ICON=$text
         at=$((at + 2 + count * 2))
     done
 }
 step "the Start menu's shortcut"
 [ -f "$SHORTCUT" ] || { ls "$(dirname "$SHORTCUT")"; fail "no shortcut $SHORTCUT"; }
 read_link "$SHORTCUT"
-echo "target: $LINK_TARGET, working folder: $LINK_DIR"
+echo "target: $LINK_TARGET, working folder: $LINK_DIR, icon: $LINK_ICON"
 target=$(winepath -u "$LINK_TARGET" 2>/dev/null)
 [ "$(realpath "$target")" = "$(realpath "$INSTALLED/ktotam.exe")" ] ||
     fail "the shortcut's target $LINK_TARGET is not the installed ktotam.exe"
+# The game's own icon: the first icon of the program.
+[ "$LINK_ICON" = "$LINK_TARGET" ] || fail "the shortcut's icon is '$LINK_ICON', not the program's"
 workdir=$(winepath -u "$LINK_DIR" 2>/dev/null)
 [ -d "$workdir" ] || fail "the shortcut's working folder '$LINK_DIR' is no folder"
 
