@@ -107,6 +107,10 @@ x_focus
 title=$(xdotool getwindowname "$WINDOW")
 [ "$title" = "Кто там? — LAT" ] || fail "the window's title is «$title»"
 
+x_settle "" 60 || fail "the title page did not settle"
+# The window as a player first sees it, in its frame with title and icon (docs/windows.png).
+[ -n "$SHOTS" ] && import -frame -window "$WINDOW" "$SHOTS/desktop.png"
+
 # 4x5 is the largest pair of whole-number scales near 4:3 in 1300x1040: the picture is
 # 1280x1000 at (10, 20), a border of 10 and 20 pixels around it.
 xdotool windowsize --sync "$WINDOW" 1300 1040
@@ -126,7 +130,6 @@ x_shot title
 border=$(convert "$SCRATCH/title-window.png" -fill black -draw "rectangle 10,20 1289,1019" -unique-colors \
     -depth 8 txt:- | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p' | sort -u)
 [ "$border" = "#000000" ] || fail "the border is not all black: $(echo "$border" | head -n 5)"
-[ -n "$SHOTS" ] && import -frame -window "$WINDOW" "$SHOTS/desktop.png"
 
 press() {
     local what=$1 retry=$2
