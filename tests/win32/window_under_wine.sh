@@ -94,7 +94,7 @@ key Enter
 wait 2000
 key y
 EOF
-"$REPLAY" --dir "$HEADLESS" --snap-dir "$HEADLESS" "$SCRATCH/play.replay" >"$SCRATCH/replay.log" 2>&1 ||
+"$REPLAY" --time 0 --dir "$HEADLESS" --snap-dir "$HEADLESS" "$SCRATCH/play.replay" >"$SCRATCH/replay.log" 2>&1 ||
     { cat "$SCRATCH/replay.log"; fail "the headless runner failed"; }
 SCORE=27
 score_of() { od -An -t d2 -j 14 -N 2 "$1" | tr -d ' '; }
