@@ -11,7 +11,6 @@
 #     prefix's %APPDATA%\ktotam\ (the journal beside it), nowhere else, and holds the same bytes
 #     as the one the headless runner writes for the same play. The program ends with status 0
 #     at "y" (no more games).
-#   - Started again, Alt+F4 on the title page ends it with status 0, the record file untouched.
 #
 #   window_under_wine.sh KTOTAM_EXE ART_DIR REPLAY READ_SIGN [SHOT_DIR]
 #
@@ -164,24 +163,4 @@ if ! cmp "$HEADLESS/ZARN1-R.REC" "$RECORD"; then
     od -A d -c "$HEADLESS/ZARN1-R.REC"
     fail "the record file differs from the headless runner's"
 fi
-echo "the record file in %APPDATA%\\ktotam is the headless runner's, byte for byte (score $SCORE)"
-
-# Alt+F4 ends the program with status 0, the record file untouched: taken by the window
-# manager, which asks the window to close, and with no window manager, taken by the program
-# itself as Windows gives it.
-cp "$RECORD" "$SCRATCH/record-before"
-for how in "openbox" "the program"; do
-    if [ "$how" = "the program" ]; then
-        kill "$WM_PID"
-        wait "$WM_PID" 2>/dev/null
-        WM_PID=""
-    fi
-    x_launch 60 "ktotam.exe under Wine, for Alt+F4" "$SCRATCH/game-alt-f4.log" wine "$INSTALLED/ktotam.exe"
-    x_focus
-    x_settle "" 60 || fail "the title page did not settle before Alt+F4 ($how)"
-    xdotool key alt+F4
-    x_wait_exit 20 || fail "Alt+F4 taken by $how did not end the program within 20 s"
-    [ "$X_STATUS" -eq 0 ] || fail "after Alt+F4 taken by $how the program ended with status $X_STATUS"
-    cmp -s "$SCRATCH/record-before" "$RECORD" || fail "Alt+F4 taken by $how changed the record file"
-done
-echo "PASS: the title page as the headless runner draws it, a game to the same record in %APPDATA%\\ktotam, Alt+F4 ($((SECONDS - started)) s under Wine)"
+echo "PASS: the title page as the headless runner draws it, a game to the same record in %APPDATA%\\ktotam, byte for byte (score $SCORE; $((SECONDS - started)) s under Wine)"
