@@ -42,6 +42,33 @@ bool given(DWORD which) {
     return GetFileType(h) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR;
 }
 
+// Points the standard stream at the handle, which it then owns; false where it cannot.
+bool point_at(std::FILE* stream, HANDLE handle) {
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return false;
+    }
+    int target = stream == stdout ? 1 : 2;
+    bool placed = _dup2(fd, target) == 0;
+    _close(fd);
+    if (!placed) return false;
+#ifndef _UCRT
+    // Wine's run-time leaves a standard stream it found no handle for without a descriptor,
+    // and reopens no such stream: it is given the descriptor that now leads to the handle.
+    if (_fileno(stream) < 0) stream->_file = target;
+#endif
+    return true;
+}
+
+// Points the stream at the console the program was attached to.
+void to_console(std::FILE* stream) {
+    HANDLE screen =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (screen != INVALID_HANDLE_VALUE) point_at(stream, screen);
+}
+
 // Points the stream at a new temporary file, read back at the end.
 void keep(std::FILE* stream, Kept& kept) {
     wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
@@ -60,24 +87,10 @@ void keep(std::FILE* stream, Kept& kept) {
         CloseHandle(file);
         return;
     }
-    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(forStream), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-        CloseHandle(forStream);
+    if (!point_at(stream, forStream)) {
         CloseHandle(file);
         return;
     }
-    int target = stream == stdout ? 1 : 2;
-    bool placed = _dup2(fd, target) == 0;
-    _close(fd);
-    if (!placed) {
-        CloseHandle(file);
-        return;
-    }
-#ifndef _UCRT
-    // Wine's run-time leaves a standard stream it found no handle for without a descriptor,
-    // and reopens no such stream: it is given the descriptor that now leads to the file.
-    if (_fileno(stream) < 0) stream->_file = target;
-#endif
     kept.file = file;
 }
 
@@ -121,8 +134,8 @@ struct ConsoleStart {
         bool out = given(STD_OUTPUT_HANDLE), err = given(STD_ERROR_HANDLE);
         if (out && err) return;
         if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-            if (!out) (void)std::freopen("CONOUT$", "w", stdout);
-            if (!err) (void)std::freopen("CONOUT$", "w", stderr);
+            if (!out) to_console(stdout);
+            if (!err) to_console(stderr);
             return;
         }
         if (!out) keep(stdout, keptOut);
