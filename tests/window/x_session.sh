@@ -9,8 +9,8 @@
 #
 #   x_need TOOL...          skips the script ("SKIP: TOOL is not installed", status 77) where
 #                           a tool is missing
-#   x_start [--wm]          Xvfb on a free display (exported as DISPLAY), 1280x1024, 24 bits;
-#                           with --wm, openbox as its window manager
+#   x_start [--wm]          Xvfb on a free display (exported as DISPLAY), its screen $X_SCREEN
+#                           (1280x1024x24); with --wm, openbox as its window manager
 #   x_wait_window SECONDS WHAT [LOG]
 #                           waits for the visible window of $PID (started by the script) and
 #                           sets WINDOW; fails when WHAT ends first (its LOG is shown) or has
@@ -76,7 +76,7 @@ x_need() {
 x_start() {
     # Xvfb picks a free display number and writes it to the descriptor it is given.
     exec 3>"$SCRATCH/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1280x1024x24}" -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 3>&-
     for _ in $(seq 100); do
