@@ -376,7 +376,9 @@ awk -v sizes="$SIZES" '
         m = median(key)
         return n[key] > 1 ? sprintf("%g [%g..%g]", m, lo, hi) : sprintf("%g", m)
     }
-    function megapixels(size,   wh) {
+    # The window a program draws at a size: Tux Typing keeps its 640x480 one unless full screen.
+    function megapixels(program, size,   wh) {
+        if (program == "tuxtype" && size !~ /^fs/) return 640 * 480 / 1e6
         sub(/^fs/, "", size); split(size, wh, "x"); return wh[1] * wh[2] / 1e6
     }
     BEGIN { np = split("ktotam baseline ktotam-renderer tuxtype", programs, " ") }
@@ -411,7 +413,8 @@ awk -v sizes="$SIZES" '
             }
         }
         if (ns < 2) exit
-        printf "\nGrowth with the window (program + X server, least squares over the sizes'\''s medians):\n"
+        printf "\nGrowth with the window (program + X server): the least squares line through the\n"
+        printf "medians against the megapixels of the window each program draws\n"
         for (p = 1; p <= np; p++) {
             if (!(programs[p] in prog)) continue
             for (f = 1; f <= 4; f++) {
@@ -419,7 +422,7 @@ awk -v sizes="$SIZES" '
                 for (s = 1; s <= ns; s++) {
                     key = size[s] SUBSEP programs[p] SUBSEP main[f]
                     if (!(key in n)) continue
-                    x = megapixels(size[s]); y = median(key); k++
+                    x = megapixels(programs[p], size[s]); y = median(key); k++
                     sx += x; sy += y; sxx += x * x; sxy += x * y
                 }
                 if (k < 2 || k * sxx == sx * sx) continue
