@@ -86,8 +86,8 @@ x_server_for() {
     fi
     rm -f "$SCRATCH/display"
     case $1 in
-    fs*) X_SCREEN=${1#fs}x24 ;;
-    *) X_SCREEN=1280x1024x24 ;;
+    fs*) X_SCREEN=${1#fs} ;;
+    *) X_SCREEN=1280x1024 ;;
     esac
     export X_SCREEN
     x_start
