@@ -6,9 +6,11 @@
 // they become pixels only when the window is refreshed, and only when something changed.
 // Where OpenGL is hardware-accelerated the frame goes through SDL's renderer; elsewhere (a
 // software rasteriser such as llvmpipe under Xvfb, in most virtual machines and on computers
-// without a working driver) it is drawn into the window surface by the code below, which
-// converts and scales only the rows that changed. KTOTAM_PRESENT=surface or =renderer forces
-// one path; the picture is the same pixel for pixel either way.
+// without a working driver) an X server with Render widens rows of 320 pixels the program sends
+// it (x11.cpp), and other window systems get the picture drawn into the window surface by the
+// code below; both convert only the rows that changed, or that show a palette entry that did.
+// KTOTAM_PRESENT=surface, =xrender or =renderer forces one path; the picture is the same pixel
+// for pixel every way.
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -160,12 +162,23 @@ bool use_surface() {
     return true;
 }
 
+// The X server's own scaling; false where it has none (or no shared memory for us).
+bool use_xrender() {
+    if (!xrender_open()) return false;
+    backend.path = PresentPath::XRender;
+    return true;
+}
+
 // Picks the cheapest way to the screen that shows the same picture.
 void choose_present_path() {
     const char* forced = std::getenv("KTOTAM_PRESENT");
     bool wantSurface = forced && std::strcmp(forced, "surface") == 0;
     bool wantRenderer = forced && std::strcmp(forced, "renderer") == 0;
-    if (!wantRenderer && (wantSurface || only_software_gl()) && use_surface()) return;
+    bool wantXRender = forced && std::strcmp(forced, "xrender") == 0;
+    if (!wantRenderer && !wantSurface && (wantXRender || only_software_gl()) && use_xrender())
+        return;
+    if (!wantRenderer && (wantSurface || wantXRender || only_software_gl()) && use_surface())
+        return;
     if (make_renderer()) {
         backend.path = PresentPath::Renderer;
         if (wantRenderer || !renderer_is_software(backend.renderer)) return;
@@ -325,6 +338,22 @@ void present_with_surface(bool whole, bool border, bool recoloured, const bool* 
         SDL_UpdateWindowSurfaceRects(backend.window, rects, count);
 }
 
+// The picture through the X server's scaling, laid out for the window's size.
+void present_with_xrender(bool whole, bool border, bool recoloured, const bool* rowChanged) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(backend.window, &w, &h);
+    if (w != backend.outW || h != backend.outH) {
+        lay_out(w, h);
+        whole = true;
+    }
+    if (whole || border || recoloured) take_palette(nullptr);
+    if (xrender_present(whole, border, rowChanged)) return;
+    // The server took no image of this size: the window surface from now on.
+    xrender_close();
+    if (!use_surface()) fail_sdl("cannot draw in the window");
+    present_with_surface(true, true, true, rowChanged);
+}
+
 } // namespace
 
 Backend backend;
@@ -397,6 +426,7 @@ void open_window() {
 }
 
 void shut_window() {
+    xrender_close();
     drop_renderer();
     SDL_FreeSurface(backend.staging);
     backend.staging = nullptr;
@@ -427,6 +457,8 @@ int64_t refresh(bool rateLimited) {
     backend.shownBorder = vga.border;
     if (backend.path == PresentPath::Renderer)
         present_with_renderer();
+    else if (backend.path == PresentPath::XRender)
+        present_with_xrender(backend.needRedraw, borderChanged, recoloured, rowChanged);
     else
         present_with_surface(backend.needRedraw, borderChanged, recoloured, rowChanged);
     backend.needRedraw = false;
@@ -476,6 +508,7 @@ bool read_window(uint32_t* argb, int capacity, int* w, int* h) {
         return SDL_RenderReadPixels(backend.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb,
                                     *w * 4) == 0;
     }
+    if (backend.path == PresentPath::XRender) return xrender_read(argb, capacity, w, h);
     SDL_Surface* s = SDL_GetWindowSurface(backend.window);
     if (!s) return false;
     *w = s->w;
