@@ -2,12 +2,14 @@
 // How much faster than real time the headless runner plays whole runs of the program: a won
 // game (tests/scenarios/record_win.replay) and a game left to run for ten minutes
 // (bench/ten_minutes.replay), each run by ktotam-replay from start to exit, process start and
-// art files included. Virtual seconds over real seconds, median [min..max] of interleaved
-// rounds; with --against, a second runner (another build, say) in the same rounds and its
-// factors beside these.
+// art files included. Virtual seconds over real seconds, and over the runs' processor seconds
+// (what a loaded machine or a file system's flushes do not change), median [min..max] of
+// interleaved rounds; with --against, a second runner (another build, say) in the same rounds
+// and its factors beside these. The runs' folders are made under $TMPDIR.
 //
 //   build/bench/replay_bench [--rounds N] [--repeat N] [--against REPLAY] [SCRIPT...]
-#include <sys/stat.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,9 +32,17 @@ struct Runner {
 };
 
 struct Measure {
-    std::vector<double> factors; // one a round
+    std::vector<double> factors, cpuFactors; // one a round: against real time, processor time
     uint64_t virtualMs = 0;
 };
+
+// The processor time (user and system) of the children waited for so far.
+double children_cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
 
 std::string scratch_dir() {
     const char* tmp = std::getenv("TMPDIR");
@@ -59,9 +69,9 @@ uint64_t virtual_ms(const fs::path& out) {
 }
 
 // Runs the script `repeat` times, each in a fresh folder with the art files; the real seconds
-// of the runs alone, and the virtual milliseconds of one.
+// of the runs alone, their processor seconds, and the virtual milliseconds of one.
 double run(const Runner& r, const std::string& script, const fs::path& scratch, int repeat,
-           uint64_t& virtualMs) {
+           double& cpu, uint64_t& virtualMs) {
     std::vector<fs::path> dirs;
     for (int i = 0; i < repeat; ++i) {
         fs::path dir = scratch / ("run" + std::to_string(i));
@@ -71,6 +81,7 @@ double run(const Runner& r, const std::string& script, const fs::path& scratch, 
             fs::copy_file(fs::path(KTOTAM_DATA_DIR) / name, dir / name);
         dirs.push_back(dir);
     }
+    double cpuBefore = children_cpu_seconds();
     auto start = std::chrono::steady_clock::now();
     for (const fs::path& dir : dirs) {
         std::vector<std::string> argv = {r.program,    "--dir",      dir.string(),
@@ -78,6 +89,7 @@ double run(const Runner& r, const std::string& script, const fs::path& scratch, 
         run_process(argv, (dir / "out.txt").string(), null_device());
     }
     std::chrono::duration<double> real = std::chrono::steady_clock::now() - start;
+    cpu = children_cpu_seconds() - cpuBefore;
     virtualMs = virtual_ms(dirs.front() / "out.txt");
     for (const fs::path& dir : dirs) fs::remove_all(dir);
     return real.count();
@@ -89,11 +101,13 @@ double median(std::vector<double> v) {
 }
 
 void print(const Runner& r, const std::string& script, const Measure& m) {
-    std::vector<double> f = m.factors;
+    std::vector<double> f = m.factors, c = m.cpuFactors;
     std::sort(f.begin(), f.end());
-    std::printf("%-10s %-22s %8.1f virtual s  %8.0fx real time [%.0f..%.0f]\n", r.name.c_str(),
-                fs::path(script).filename().string().c_str(), m.virtualMs / 1000.0, f[f.size() / 2],
-                f.front(), f.back());
+    std::sort(c.begin(), c.end());
+    std::printf("%-8s %-19s %6.1f virtual s  %6.0fx real time [%.0f..%.0f]  %6.0fx its "
+                "processor time [%.0f..%.0f]\n",
+                r.name.c_str(), fs::path(script).filename().string().c_str(), m.virtualMs / 1000.0,
+                f[f.size() / 2], f.front(), f.back(), c[c.size() / 2], c.front(), c.back());
 }
 
 int usage() {
@@ -131,8 +145,10 @@ int main(int argc, char** argv) {
         for (size_t s = 0; s < scripts.size(); ++s)
             for (size_t r = 0; r < runners.size(); ++r) {
                 Measure& m = measures[r][s];
-                double real = run(runners[r], scripts[s], scratch, repeat, m.virtualMs);
+                double cpu = 0;
+                double real = run(runners[r], scripts[s], scratch, repeat, cpu, m.virtualMs);
                 m.factors.push_back(repeat * (m.virtualMs / 1000.0) / real);
+                m.cpuFactors.push_back(repeat * (m.virtualMs / 1000.0) / cpu);
             }
     fs::remove_all(scratch);
 
@@ -141,8 +157,10 @@ int main(int argc, char** argv) {
     for (size_t s = 0; s < scripts.size(); ++s) {
         for (size_t r = 0; r < runners.size(); ++r) print(runners[r], scripts[s], measures[r][s]);
         if (runners.size() > 1)
-            std::printf("%-10s %-22s %8.2f times the other's factor (medians)\n", "", "",
-                        median(measures[0][s].factors) / median(measures[1][s].factors));
+            std::printf("%-8s %-19s %6.2f times the other's factor against real time, %.2f "
+                        "against processor time (medians)\n",
+                        "", "", median(measures[0][s].factors) / median(measures[1][s].factors),
+                        median(measures[0][s].cpuFactors) / median(measures[1][s].cpuFactors));
     }
     return 0;
 }

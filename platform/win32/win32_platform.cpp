@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "platform/codepage.h"
 #include "platform/platform.h"
 #include "platform/shared/files.h"
@@ -68,19 +69,6 @@ struct Backend {
 };
 
 Backend backend;
-
-// --help and --version print to the console the program was started from, when there is one:
-// a GUI program has none of its own.
-struct ConsoleAttach {
-    ConsoleAttach() {
-        if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-            if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr || _fileno(stdout) < 0)
-                (void)std::freopen("CONOUT$", "w", stdout);
-            if (GetStdHandle(STD_ERROR_HANDLE) == nullptr || _fileno(stderr) < 0)
-                (void)std::freopen("CONOUT$", "w", stderr);
-        }
-    }
-} consoleAttach;
 
 int64_t now_us() {
     LARGE_INTEGER now;
@@ -448,8 +436,9 @@ void platform_exit(int status, bool cleanup) {
         backend.window = nullptr;
         DestroyWindow(window);
     }
-    if (cleanup) std::exit(status);
+    if (cleanup) std::exit(status); // the kept text is shown at exit
     std::fflush(stderr);
+    console_show_kept();
     _exit(status);
 }
 
