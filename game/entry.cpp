@@ -99,6 +99,18 @@ void start_translation() {
 #endif
 }
 
+// A file of the current folder by its full path; a path with a folder of its own is shown as
+// it is. The current folder's path tells the system's separator: Windows writes it with '\\'
+// only.
+std::string in_current_folder(const std::string& path) {
+    char folder[4096];
+    if (path.find_first_of("/\\") != std::string::npos || !sys_data_place(0, folder, sizeof folder))
+        return path;
+    std::string here = folder;
+    bool windows = here.find('/') == std::string::npos && here.find('\\') != std::string::npos;
+    return here + (windows ? '\\' : '/') + path;
+}
+
 void print_files() {
     std::printf(tr("\nFiles:\n  The art files %s and %s are looked for in:\n"), TITLE_ASSET_FILE,
                 GAME_ASSET_FILE);
@@ -109,13 +121,10 @@ void print_files() {
     sys_data_path(TITLE_ASSET_FILE, buf, sizeof buf);
     sys_data_path(GAME_ASSET_FILE, buf, sizeof buf);
     const char* kept = sys_record_path(RECORD_FILE, buf, sizeof buf);
-    std::string record = kept ? kept : "nowhere: its folder is too long a path";
-    if (kept && record[0] != '/' && sys_data_place(0, buf, sizeof buf))
-        record = std::string(buf) + "/" + record;
+    std::string record =
+        kept ? in_current_folder(kept) : std::string("nowhere: its folder is too long a path");
     std::printf(tr("  The record table is kept in:\n    %s\n"), record.c_str());
-    std::string journal = kept ? journal_default_path() : "";
-    if (!journal.empty() && journal[0] != '/' && sys_data_place(0, buf, sizeof buf))
-        journal = std::string(buf) + "/" + journal;
+    std::string journal = kept ? in_current_folder(journal_default_path()) : "";
     if (!journal.empty())
         std::printf(tr("  The practice journal, beside it:\n    %s\n"), journal.c_str());
     std::printf(

@@ -81,7 +81,9 @@ std::string journal_default_path() {
     const char* kept = sys_record_path(RECORD_FILE, buf, sizeof buf);
     if (!kept) return ""; // no place for the records, none for the journal
     std::string record = kept;
-    size_t slash = record.rfind('/');
+    // The record file's own name has no separator of either system's, so the last one ends
+    // its folder: '/' here, '\\' on Windows.
+    size_t slash = record.find_last_of("/\\");
     return slash == std::string::npos ? JOURNAL_FILE : record.substr(0, slash + 1) + JOURNAL_FILE;
 }
 

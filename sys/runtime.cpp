@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run-time services that are the same on every system: clock, delay, random numbers, the
-// places of files, the heap, the console and the exit, over the platform layer.
+// places of files, the whole-file save, the console and the exit, over the platform layer.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -70,6 +71,31 @@ void sys_console_line(const char* cp866) {
     char utf8[512];
     cp866_to_utf8(cp866, utf8, sizeof utf8);
     platform_console_line(utf8, false);
+}
+
+namespace {
+
+// The whole file's new bytes, put in place by the save.
+struct Replacement {
+    const void* bytes;
+    size_t size;
+};
+
+long replace_whole(uint8_t* bytes, size_t, long, void* context) {
+    auto* r = static_cast<Replacement*>(context);
+    if (r->size) std::memcpy(bytes, r->bytes, r->size);
+    return static_cast<long>(r->size);
+}
+
+} // namespace
+
+// The save of each system (its lock, its flush and its rename) with bytes of the caller's.
+bool sys_replace_file(const char* name, const void* bytes, size_t size) {
+    // The old file is read into the same buffer only to show that it can be read.
+    std::string buffer(std::max<size_t>(size, 1), '\0');
+    Replacement r{bytes, size};
+    return sys_update_file(name, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size(),
+                           replace_whole, &r);
 }
 
 void sys_exit(int status) {

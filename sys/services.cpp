@@ -111,31 +111,23 @@ void file_close(intptr_t file) {
     ::close(static_cast<int>(file));
 }
 
-Stream* sys_fopen(const char* name, const char* mode) {
-    bool writing;
-    if (std::strcmp(mode, "rb") == 0)
-        writing = false;
-    else if (std::strcmp(mode, "wb") == 0)
-        writing = true;
-    else
-        return nullptr;
+intptr_t file_open(const char* name, bool writing, uintmax_t* fileSize) {
     // Without O_NONBLOCK, opening a FIFO would wait for its other end forever.
     // A link is followed here only where the save would follow it too: the program never
     // shows what another user's planted link leads to.
     std::string path;
-    if (!resolve_links(name, path)) return nullptr;
+    if (!resolve_links(name, path)) return NO_FILE;
     int flags = (writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK |
                 O_NOCTTY | O_CLOEXEC;
     int fd = open_retrying(path.c_str(), flags, 0666);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return NO_FILE;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return nullptr;
+        return NO_FILE;
     }
-    Stream* s = stream_over(fd, writing, static_cast<uintmax_t>(st.st_size));
-    if (!s) ::close(fd);
-    return s;
+    *fileSize = static_cast<uintmax_t>(st.st_size);
+    return fd;
 }
 
 namespace {
@@ -312,29 +304,6 @@ bool sys_update_file(const char* name, uint8_t* bytes, size_t size, FileUpdate u
     bool ok = lock_folder(dirfd) && save_locked(dirfd, base, bytes, size, update, context);
     ::close(dirfd);
     return ok;
-}
-
-namespace {
-
-struct Replacement {
-    const void* bytes;
-    size_t size;
-};
-
-long replace_whole(uint8_t* bytes, size_t, long, void* context) {
-    auto* r = static_cast<Replacement*>(context);
-    if (r->size) std::memcpy(bytes, r->bytes, r->size);
-    return static_cast<long>(r->size);
-}
-
-} // namespace
-
-bool sys_replace_file(const char* name, const void* bytes, size_t size) {
-    // The old file is read into the same buffer only to show that it can be read.
-    std::string buffer(std::max<size_t>(size, 1), '\0');
-    Replacement r{bytes, size};
-    return sys_update_file(name, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size(),
-                           replace_whole, &r);
 }
 
 bool sys_append_file(const char* name, const void* bytes, size_t size) {

@@ -10,17 +10,10 @@
 #include <string>
 
 #include "files.h"
+#include "platform/utf16.h"
 #include "sys/services.h"
 
 namespace {
-
-std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
 
 bool is_separator(wchar_t c) {
     return c == L'/' || c == L'\\';
@@ -62,7 +55,7 @@ HANDLE as_handle(intptr_t file) {
 } // namespace
 
 bool sys_make_folders_for(const char* path) {
-    std::wstring p = wide(path);
+    std::wstring p = utf8_to_utf16<std::wstring>(path);
     size_t end = p.find_last_of(L"/\\");
     if (end == std::wstring::npos || end == 0) return true; // the current or the root folder
     // Each folder from the top down; a drive ("C:") or a share's root is never made.
@@ -94,27 +87,19 @@ void file_close(intptr_t file) {
     CloseHandle(as_handle(file));
 }
 
-Stream* sys_fopen(const char* name, const char* mode) {
-    bool writing;
-    if (std::strcmp(mode, "rb") == 0)
-        writing = false;
-    else if (std::strcmp(mode, "wb") == 0)
-        writing = true;
-    else
-        return nullptr;
-    HANDLE h =
-        CreateFileW(wide(name).c_str(), writing ? GENERIC_WRITE : GENERIC_READ,
-                    FILE_SHARE_READ | (writing ? 0 : FILE_SHARE_WRITE | FILE_SHARE_DELETE), nullptr,
-                    writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return nullptr;
+intptr_t file_open(const char* name, bool writing, uintmax_t* fileSize) {
+    HANDLE h = CreateFileW(
+        utf8_to_utf16<std::wstring>(name).c_str(), writing ? GENERIC_WRITE : GENERIC_READ,
+        FILE_SHARE_READ | (writing ? 0 : FILE_SHARE_WRITE | FILE_SHARE_DELETE), nullptr,
+        writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return NO_FILE;
     LARGE_INTEGER size{};
     if (!is_disk_file(h) || !GetFileSizeEx(h, &size)) {
         CloseHandle(h);
-        return nullptr;
+        return NO_FILE;
     }
-    Stream* s = stream_over(as_file(h), writing, static_cast<uintmax_t>(size.QuadPart));
-    if (!s) CloseHandle(h);
-    return s;
+    *fileSize = static_cast<uintmax_t>(size.QuadPart);
+    return as_file(h);
 }
 
 namespace {
@@ -305,17 +290,6 @@ bool save_locked(const std::wstring& path, uint8_t* bytes, size_t size, FileUpda
     return ok;
 }
 
-struct Replacement {
-    const void* bytes;
-    size_t size;
-};
-
-long replace_whole(uint8_t* bytes, size_t, long, void* context) {
-    auto* r = static_cast<Replacement*>(context);
-    if (r->size) std::memcpy(bytes, r->bytes, r->size);
-    return static_cast<long>(r->size);
-}
-
 // The lock of appends and rewrites: one byte far past any data, locked with LockFileEx. A
 // lock on Windows keeps others from the bytes it covers, so the file's own bytes stay
 // readable meanwhile.
@@ -342,7 +316,7 @@ HANDLE open_shared(const std::wstring& path, DWORD access, DWORD disposition) {
 
 bool sys_update_file(const char* name, uint8_t* bytes, size_t size, FileUpdate update,
                      void* context) {
-    std::wstring path = wide(name);
+    std::wstring path = utf8_to_utf16<std::wstring>(name);
     std::wstring base = base_of(path);
     if (base.empty() || base == L"." || base == L"..") return false;
     HANDLE lock = lock_for(path);
@@ -352,16 +326,8 @@ bool sys_update_file(const char* name, uint8_t* bytes, size_t size, FileUpdate u
     return ok;
 }
 
-bool sys_replace_file(const char* name, const void* bytes, size_t size) {
-    // The old file is read into the same buffer only to show that it can be read.
-    std::string buffer(size > 0 ? size : 1, '\0');
-    Replacement r{bytes, size};
-    return sys_update_file(name, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size(),
-                           replace_whole, &r);
-}
-
 bool sys_append_file(const char* name, const void* bytes, size_t size) {
-    std::wstring path = wide(name);
+    std::wstring path = utf8_to_utf16<std::wstring>(name);
     for (int tries = 0; tries < 8; ++tries) {
         // FILE_APPEND_DATA alone: every write lands whole at the end, after whatever another
         // writer added.
@@ -390,7 +356,7 @@ bool sys_append_file(const char* name, const void* bytes, size_t size) {
 bool sys_rewrite_file(
     const char* name,
     const std::function<bool(const std::string& bytes, std::string& out)>& rewrite) {
-    std::wstring path = wide(name);
+    std::wstring path = utf8_to_utf16<std::wstring>(name);
     HANDLE h = open_shared(path, GENERIC_READ, OPEN_EXISTING);
     if (h == INVALID_HANDLE_VALUE) return false;
     if (!is_disk_file(h) || !lock_appends(h)) {

@@ -73,6 +73,10 @@ bool refill(Stream* s) {
 
 } // namespace
 
+namespace {
+
+// A stream over an open file of fileSize bytes; null when memory runs out (the file stays
+// open then).
 Stream* stream_over(intptr_t file, bool writing, uintmax_t fileSize) {
     size_t capacity = 0;
     if (!writing)
@@ -80,6 +84,24 @@ Stream* stream_over(intptr_t file, bool writing, uintmax_t fileSize) {
                    : fileSize > READ_AT_ONCE  ? READ_AT_ONCE
                                               : static_cast<size_t>(fileSize);
     return new_stream(file, writing, capacity);
+}
+
+} // namespace
+
+Stream* sys_fopen(const char* name, const char* mode) {
+    bool writing;
+    if (std::strcmp(mode, "rb") == 0)
+        writing = false;
+    else if (std::strcmp(mode, "wb") == 0)
+        writing = true;
+    else
+        return nullptr;
+    uintmax_t size = 0;
+    intptr_t file = file_open(name, writing, &size);
+    if (file == NO_FILE) return nullptr;
+    Stream* s = stream_over(file, writing, size);
+    if (!s) file_close(file);
+    return s;
 }
 
 Stream* sys_open_bytes(const void* bytes, size_t size) {

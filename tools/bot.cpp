@@ -18,7 +18,6 @@ uint16_t delayMs = 0;
 Alphabet alphabet = Alphabet::Unknown;
 bool visitorSeen = false;
 uint64_t lastLookUs = 0;
-constexpr uint64_t LOOK_EVERY_US = 5000;
 
 void watch_menus() {
     if (text_on_screen(cp866("1. Русские буквы"), 8, 45, 14))
@@ -80,8 +79,13 @@ void bot_reset() {
 
 void bot_observe() {
     uint64_t now = headless_now_us();
-    if (now - lastLookUs < LOOK_EVERY_US) return;
+    if (now - lastLookUs < BOT_LOOK_EVERY_US) return;
     lastLookUs = now;
+    bot_look();
+}
+
+void bot_look() {
+    uint64_t now = headless_now_us();
     watch_menus();
     if (!enabled) return;
     int code = bot_read_sign(WAITING_SIGN_X, WAITING_SIGN_Y);

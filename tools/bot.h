@@ -8,8 +8,13 @@
 // Starts typing, ms milliseconds after a waiting visitor's character is first seen.
 void bot_on(uint16_t delay_ms);
 void bot_off();
-// Looks at the display; called whenever the virtual clock moves.
+// The bot looks at the display this often.
+constexpr uint64_t BOT_LOOK_EVERY_US = 5000;
+// Looks at the display when BOT_LOOK_EVERY_US have passed since it last did; called whenever
+// the virtual clock moves.
 void bot_observe();
+// Looks at the display now: for an observer the clock calls every BOT_LOOK_EVERY_US.
+void bot_look();
 // The character shown in the 8x8 cell at (x, y) in black ink on a plain sign, or -1 when the
 // cell shows none; the alphabet the menus chose breaks ties between look-alike letters.
 int bot_read_sign(int x, int y);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "game/catalogue.h"
 #include "game/state.h"
 #include "platform/headless/headless.h"
+#include "tools/bot.h"
 
 std::string enter_scratch_copy(const std::string& dataDir, const std::string& tool) {
     // A folder of this run's own: two tools at once, or a link planted at a fixed name, never
@@ -52,4 +54,28 @@ int run_program() {
         return e.status;
     }
     return 0;
+}
+
+void schedule_script(const std::vector<ScriptAction>& actions, const std::string& snapDir) {
+    for (const ScriptAction& a : actions) {
+        switch (a.kind) {
+        case ScriptAction::Kind::Keys:
+            headless_at(a.atUs, [ws = a.keys] {
+                for (uint16_t w : ws) headless_push_key(w);
+            });
+            break;
+        case ScriptAction::Kind::Snap:
+            headless_at(a.atUs, [file = (std::filesystem::path(snapDir) / a.file).string()] {
+                if (!headless_snap(file.c_str()))
+                    std::fprintf(stderr, "ktotam-replay: cannot write %s\n", file.c_str());
+            });
+            break;
+        case ScriptAction::Kind::BotOn:
+            headless_at(a.atUs, [ms = a.botDelayMs] { bot_on(ms); });
+            break;
+        case ScriptAction::Kind::BotOff:
+            headless_at(a.atUs, [] { bot_off(); });
+            break;
+        }
+    }
 }

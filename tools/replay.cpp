@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "sys/services.h"
 #include "tools/bot.h"
+#include "tools/headless_run.h"
 #include "tools/script.h"
 
 namespace {
@@ -74,32 +75,13 @@ int main(int argc, char** argv) {
     headless_set_exit_throws(true);
     headless_set_limit(options.limitMs * 1000);
     bot_reset();
-    headless_set_observer(bot_observe);
+    headless_set_jumps(true);
+    headless_set_observer(bot_look, BOT_LOOK_EVERY_US);
 #ifndef KTOTAM_NO_JOURNAL
     // The journal goes beside the record file: here, in DIR.
     journal_start();
 #endif
-    for (const ScriptAction& a : actions) {
-        switch (a.kind) {
-        case ScriptAction::Kind::Keys:
-            headless_at(a.atUs, [ws = a.keys] {
-                for (uint16_t w : ws) headless_push_key(w);
-            });
-            break;
-        case ScriptAction::Kind::Snap:
-            headless_at(a.atUs, [file = (std::filesystem::path(snapDir) / a.file).string()] {
-                if (!headless_snap(file.c_str()))
-                    std::fprintf(stderr, "ktotam-replay: cannot write %s\n", file.c_str());
-            });
-            break;
-        case ScriptAction::Kind::BotOn:
-            headless_at(a.atUs, [ms = a.botDelayMs] { bot_on(ms); });
-            break;
-        case ScriptAction::Kind::BotOff:
-            headless_at(a.atUs, [] { bot_off(); });
-            break;
-        }
-    }
+    schedule_script(actions, snapDir);
     int status = 0;
     try {
         ktotam_main();

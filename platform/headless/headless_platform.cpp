@@ -17,6 +17,9 @@
 
 namespace {
 
+// A wait for a key looks for one this often.
+constexpr uint64_t KEY_WAIT_STEP_US = 1000;
+
 // Everything the backend keeps between calls besides the VGA state (platform/shared).
 struct Machine {
     PlatformAlphabet alphabet = PlatformAlphabet::System;
@@ -24,14 +27,49 @@ struct Machine {
     int64_t startCalendar = 0;
     uint64_t limitUs = UINT64_MAX;
     bool exitThrows = false;
+    bool jumps = false;
     bool advancing = false; // running actions or the observer: no nested running
     std::multimap<uint64_t, std::function<void()>> actions;
     std::function<void()> observer;
+    uint64_t observeEveryUs = 0; // 0: after every move
+    uint64_t lastObservedUs = 0;
+    // The program or an action has run since the observer's last call: it may see news.
+    bool unseen = true;
     HeadlessCall currentCall = HeadlessCall::Clock;
+    uint64_t lastReadTick = UINT64_MAX;
+    bool lastReadSawNewTick = true; // the last clock read saw the tick change
 };
 Machine m;
 
-// Moves the clock to target, running the actions that fall due on the way in time order.
+[[noreturn]] void end_at_limit() {
+    m.nowUs = m.limitUs;
+    m.advancing = false;
+    platform_exit(124, true);
+}
+
+void run_action() {
+    auto it = m.actions.begin();
+    m.nowUs = std::max(m.nowUs, it->first);
+    auto action = std::move(it->second);
+    m.actions.erase(it);
+    m.unseen = true;
+    action();
+}
+
+// The observer's turn at the moment the clock has just reached. One that looks every so
+// often is left out when nothing has run since its last call: it would see the same again.
+void observe() {
+    if (!m.observer) return;
+    if (m.observeEveryUs == 0) return m.observer();
+    if (m.nowUs - m.lastObservedUs < m.observeEveryUs) return;
+    m.lastObservedUs = m.nowUs;
+    if (!m.unseen) return;
+    m.unseen = false;
+    m.observer();
+}
+
+// Moves the clock to target in one step, running the actions that fall due on the way in time
+// order, then the observer.
 void advance_to(uint64_t target) {
     if (target > m.limitUs) {
         m.nowUs = m.limitUs;
@@ -42,20 +80,82 @@ void advance_to(uint64_t target) {
         return;
     }
     m.advancing = true;
-    while (!m.actions.empty() && m.actions.begin()->first <= target) {
-        auto it = m.actions.begin();
-        m.nowUs = std::max(m.nowUs, it->first);
-        auto action = std::move(it->second);
-        m.actions.erase(it);
-        action();
-    }
+    while (!m.actions.empty() && m.actions.begin()->first <= target) run_action();
     m.nowUs = std::max(m.nowUs, target);
-    if (m.observer) m.observer();
+    observe();
     m.advancing = false;
 }
 
 void advance(uint64_t us) {
     advance_to(m.nowUs + us);
+}
+
+// A jump stands for the steps a stepping clock would make from now, each of step, up to its
+// end: at each it would run the actions due by then and call the observer. The jump stops
+// only at the steps where something is due, so that every action runs, and the observer is
+// called, at the moment the steps give them.
+
+// The first of the steps from `from` that ends at or after us.
+uint64_t step_at_or_after(uint64_t from, uint64_t step, uint64_t us) {
+    if (us <= from) return from + step;
+    uint64_t n = (us - from + step - 1) / step;
+    return n > (UINT64_MAX - from) / step ? UINT64_MAX : from + n * step;
+}
+
+// The next moment, after the step that ends at from, at which something is due: an action,
+// or the observer's call when something has run since its last.
+uint64_t next_due(uint64_t from, uint64_t step) {
+    uint64_t due = UINT64_MAX;
+    if (!m.actions.empty()) due = step_at_or_after(from, step, m.actions.begin()->first);
+    if (m.observer && (m.observeEveryUs == 0 || m.unseen)) {
+        uint64_t at = m.observeEveryUs == 0
+                          ? from + step
+                          : step_at_or_after(from, step, m.lastObservedUs + m.observeEveryUs);
+        due = std::min(due, at);
+    }
+    return due;
+}
+
+// The observer's calls left out on the steps from `from` up to before `until`, with nothing
+// run since its last call: it keeps the rhythm it would have had.
+void skip_looks(uint64_t from, uint64_t step, uint64_t until) {
+    if (!m.observer || m.observeEveryUs == 0) return;
+    uint64_t first = step_at_or_after(from, step, m.lastObservedUs + m.observeEveryUs);
+    if (first >= until) return;
+    uint64_t every = step_at_or_after(0, step, m.observeEveryUs); // the looks' spacing
+    m.lastObservedUs = first + (until - 1 - first) / every * every;
+}
+
+// Jumps over the steps from now to target (a step's end), stopping where something is due; with
+// forKey, ends at the first step after which a key is waiting. Past the limit, ends the run at
+// the limit, as the steps would.
+void jump_to(uint64_t target, uint64_t step, bool forKey) {
+    m.advancing = true;
+    uint64_t at = m.nowUs;
+    for (;;) {
+        uint64_t next = next_due(at, step);
+        if (next == UINT64_MAX && forKey) {
+            // Nothing will ever come: no action is pending and the observer has seen it all.
+            if (m.limitUs != UINT64_MAX) end_at_limit();
+            m.advancing = false;
+            platform_exit(124, true);
+        }
+        if (next > target) break;
+        if (next > m.limitUs) end_at_limit();
+        skip_looks(at, step, next);
+        while (!m.actions.empty() && m.actions.begin()->first <= next) run_action();
+        m.nowUs = at = next;
+        observe();
+        uint16_t word;
+        if (forKey && keybuf_peek(&word)) {
+            m.advancing = false;
+            return;
+        }
+    }
+    if (target > m.limitUs) end_at_limit();
+    skip_looks(at, step, target + 1);
+    m.nowUs = target;
+    m.advancing = false;
 }
 
 } // namespace
@@ -72,37 +172,59 @@ void platform_set_alphabet(PlatformAlphabet alphabet) {
 
 void platform_wait_retrace() {
     m.currentCall = HeadlessCall::Retrace;
+    m.unseen = true;
     advance_to(static_cast<uint64_t>(next_retrace_us(static_cast<int64_t>(m.nowUs))));
 }
 
 bool platform_key_peek(uint16_t* word) {
     m.currentCall = HeadlessCall::KeyPeek;
+    m.unseen = true;
     advance(HEADLESS_STEP_US);
     return keybuf_peek(word);
 }
 
 uint16_t platform_key_take() {
     m.currentCall = HeadlessCall::KeyTake;
+    m.unseen = true;
     uint16_t word;
     while (!keybuf_pop(&word)) {
+        if (m.jumps && !m.advancing) {
+            jump_to(UINT64_MAX, KEY_WAIT_STEP_US, true);
+            continue;
+        }
         // Nothing will ever come: no action is pending and no observer can type.
         if (m.actions.empty() && !m.observer) {
             if (m.limitUs != UINT64_MAX) advance_to(m.limitUs + 1);
             platform_exit(124, true);
         }
-        advance(1000);
+        advance(KEY_WAIT_STEP_US);
     }
     return word;
 }
 
 uint64_t platform_ms() {
+    // A read right after one that saw no new tick belongs to a loop that waits for the next:
+    // its reads would all see the same tick until the one at or after the tick's first
+    // millisecond.
+    bool busy = m.currentCall == HeadlessCall::Clock && !m.lastReadSawNewTick;
     m.currentCall = HeadlessCall::Clock;
-    advance(HEADLESS_STEP_US);
-    return m.nowUs / 1000;
+    m.unseen = true;
+    if (busy && m.jumps && !m.advancing) {
+        auto tick = static_cast<uint64_t>(next_tick_us(static_cast<int64_t>(m.nowUs)));
+        jump_to(step_at_or_after(m.nowUs, HEADLESS_STEP_US, tick), HEADLESS_STEP_US, false);
+    } else {
+        advance(HEADLESS_STEP_US);
+    }
+    uint64_t ms = m.nowUs / 1000;
+    uint64_t tick = platform_tick_of(ms);
+    m.lastReadSawNewTick = tick != m.lastReadTick;
+    m.lastReadTick = tick;
+    return ms;
 }
 
 void platform_sleep(uint16_t ms) {
     m.currentCall = HeadlessCall::Sleep;
+    m.unseen = true;
     advance(uint64_t{ms} * 1000);
 }
 
@@ -147,9 +269,16 @@ void headless_reset(int64_t start_calendar_time) {
     m.nowUs = 0;
     m.startCalendar = start_calendar_time;
     m.limitUs = UINT64_MAX;
+    m.jumps = false;
     m.actions.clear();
     m.observer = nullptr;
+    m.observeEveryUs = 0;
+    m.lastObservedUs = 0;
+    m.unseen = true;
     m.advancing = false;
+    m.currentCall = HeadlessCall::Clock;
+    m.lastReadTick = UINT64_MAX;
+    m.lastReadSawNewTick = true;
     keybuf_clear();
 }
 
@@ -165,8 +294,15 @@ void headless_at(uint64_t at_us, std::function<void()> action) {
     m.actions.emplace(at_us, std::move(action));
 }
 
-void headless_set_observer(std::function<void()> fn) {
+void headless_set_observer(std::function<void()> fn, uint64_t every_us) {
     m.observer = std::move(fn);
+    m.observeEveryUs = every_us;
+    m.lastObservedUs = m.nowUs;
+    m.unseen = true;
+}
+
+void headless_set_jumps(bool jumps) {
+    m.jumps = jumps;
 }
 
 void headless_set_limit(uint64_t limit_us) {

@@ -39,9 +39,6 @@ struct Backend {
     bool sdlReady = false;
     bool startFullscreen = false; // --fullscreen on the command line
     bool windowLost = false;      // destroyed by another program: nothing of it to take down
-    // Files: a data file was found in the current directory, so the program runs from a
-    // folder of its own.
-    bool dataFoundHere = false;
     // Video.
     SDL_Window* window = nullptr;
     PresentPath path = PresentPath::Surface;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window backend's system side: start-up, the locale and signals, console lines, and the
-// end of the program. Where the files are: files.cpp.
+// The window backend's system side: start-up, the locale and signals, and the end of the
+// program. Where the files are: files.cpp.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +35,7 @@ void check_terminate() {
     if (terminateRequested) platform_exit(0, true);
 }
 
-// --- The platform contract: start, console, exit -----------------------------------
+// --- The platform contract: start, exit -----------------------------------
 
 void platform_start(int argc, char** argv) {
     backend.start = std::chrono::steady_clock::now();
@@ -49,13 +49,6 @@ void platform_start(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
-}
-
-void platform_console_line(const char* utf8, bool to_stderr) {
-    std::FILE* out = to_stderr ? stderr : stdout;
-    std::fputs(utf8, out);
-    std::fputc('\n', out);
-    std::fflush(out);
 }
 
 void platform_exit(int status, bool cleanup) {

@@ -5,6 +5,7 @@
 
 #include "backend.h"
 #include "platform/sdl/sdl_testing.h"
+#include "platform/shared/files.h"
 
 void sdl_test_inject_key(int usbUsage, unsigned mods, bool down, bool repeat) {
     start_sdl();
@@ -74,5 +75,5 @@ void sdl_test_set_window_size(int w, int h) {
 }
 
 void sdl_test_forget_data_found() {
-    backend.dataFoundHere = false;
+    files_forget_data_found();
 }

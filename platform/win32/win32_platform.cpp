@@ -18,13 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "platform/codepage.h"
 #include "platform/platform.h"
+#include "platform/shared/files.h"
 #include "platform/shared/keybuf.h"
 #include "platform/shared/keys.h"
 #include "platform/shared/layout.h"
 #include "platform/shared/pacing.h"
 #include "platform/shared/vga.h"
+#include "platform/utf16.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -63,23 +66,9 @@ struct Backend {
     bool startFullscreen = false;
     WINDOWPLACEMENT placement{};
     uint32_t highSurrogate = 0;
-    bool dataFoundHere = false;
 };
 
 Backend backend;
-
-// --help and --version print to the console the program was started from, when there is one:
-// a GUI program has none of its own.
-struct ConsoleAttach {
-    ConsoleAttach() {
-        if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-            if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr || _fileno(stdout) < 0)
-                (void)std::freopen("CONOUT$", "w", stdout);
-            if (GetStdHandle(STD_ERROR_HANDLE) == nullptr || _fileno(stderr) < 0)
-                (void)std::freopen("CONOUT$", "w", stderr);
-        }
-    }
-} consoleAttach;
 
 int64_t now_us() {
     LARGE_INTEGER now;
@@ -87,22 +76,6 @@ int64_t now_us() {
     int64_t ticks = now.QuadPart - backend.start.QuadPart;
     int64_t freq = backend.frequency.QuadPart ? backend.frequency.QuadPart : 1;
     return ticks / freq * 1000000 + ticks % freq * 1000000 / freq;
-}
-
-std::wstring widen(const std::string& utf8) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
-std::string narrow(const std::wstring& wide) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
-                        nullptr, nullptr);
-    return out;
 }
 
 // --- Keys ----------------------------------------------------------------------------------
@@ -185,23 +158,9 @@ void on_char(WPARAM wParam) {
         codepoint = 0x10000 + ((backend.highSurrogate - 0xD800) << 10) + (unit - 0xDC00);
     }
     backend.highSurrogate = 0;
-    char utf8[5] = {};
-    if (codepoint < 0x80) {
-        utf8[0] = static_cast<char>(codepoint);
-    } else if (codepoint < 0x800) {
-        utf8[0] = static_cast<char>(0xC0 | (codepoint >> 6));
-        utf8[1] = static_cast<char>(0x80 | (codepoint & 0x3F));
-    } else if (codepoint < 0x10000) {
-        utf8[0] = static_cast<char>(0xE0 | (codepoint >> 12));
-        utf8[1] = static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
-        utf8[2] = static_cast<char>(0x80 | (codepoint & 0x3F));
-    } else {
-        utf8[0] = static_cast<char>(0xF0 | (codepoint >> 18));
-        utf8[1] = static_cast<char>(0x80 | ((codepoint >> 12) & 0x3F));
-        utf8[2] = static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
-        utf8[3] = static_cast<char>(0x80 | (codepoint & 0x3F));
-    }
     if (codepoint == 0) return;
+    char utf8[5] = {};
+    utf8_encode(codepoint, utf8);
     key_text(backend.keyboard, utf8, [](uint16_t word) { keybuf_push(word); });
 }
 
@@ -395,58 +354,6 @@ void wait_until(int64_t deadlineUs, bool untilKey) {
     }
 }
 
-// --- Files ---------------------------------------------------------------------------------
-
-std::string executable_dir() {
-    std::wstring path(32768, L'\0');
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0 || n >= path.size()) return "";
-    path.resize(n);
-    size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? "" : narrow(path.substr(0, slash));
-}
-
-bool is_file(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Whether a file can be made in the current folder: a folder's read-only flag says nothing
-// of that on Windows, so one is made and dropped.
-bool current_dir_writable() {
-    HANDLE probe = CreateFileW(L"ktotam-write-probe.tmp", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(probe);
-    return true;
-}
-
-const char* copy_path(const std::string& path, char* buf, size_t size) {
-    if (path.size() >= size) return nullptr;
-    std::memcpy(buf, path.data(), path.size() + 1);
-    return buf;
-}
-
-// After the current folder (""): the program's folder and data\ beside it (a build tree).
-std::vector<std::string> data_folders() {
-    std::vector<std::string> folders{""};
-    std::string dir = executable_dir();
-    if (!dir.empty()) {
-        folders.push_back(dir);
-        folders.push_back(dir + "\\data");
-    }
-    return folders;
-}
-
-std::string current_dir() {
-    DWORD n = GetCurrentDirectoryW(0, nullptr);
-    std::wstring cwd(n, L'\0');
-    DWORD got = GetCurrentDirectoryW(n, cwd.data());
-    if (got == 0 || got >= n) return ".";
-    cwd.resize(got);
-    return narrow(cwd);
-}
-
 } // namespace
 
 // --- The platform contract -------------------------------------------------------------------
@@ -523,61 +430,67 @@ int64_t platform_calendar_time() {
     return static_cast<int64_t>(std::time(nullptr));
 }
 
-const char* platform_data_path(const char* name, char* buf, size_t size) {
-    for (const std::string& folder : data_folders()) {
-        std::string path = folder.empty() ? std::string(name) : folder + "\\" + name;
-        if (path.size() < size && is_file(path)) {
-            if (folder.empty()) backend.dataFoundHere = true;
-            return copy_path(path, buf, size);
-        }
-    }
-    return copy_path(name, buf, size) ? buf : copy_path("", buf, size);
-}
-
-const char* platform_data_place(int index, char* buf, size_t size) {
-    std::vector<std::string> folders = data_folders();
-    if (index < 0 || static_cast<size_t>(index) >= folders.size()) return nullptr;
-    const std::string& folder = index == 0 ? current_dir() : folders[static_cast<size_t>(index)];
-    if (copy_path(folder, buf, size)) return buf;
-    std::string shown = "..." + folder.substr(folder.size() - (size > 4 ? size - 4 : 0));
-    return copy_path(shown, buf, size) ? buf : copy_path("", buf, size);
-}
-
-// As on other systems: the game's own folder when it runs from one (art or a record file in
-// the current folder, which must take a new file), otherwise %APPDATA%\ktotam.
-const char* platform_record_path(const char* name, char* buf, size_t size) {
-    bool portable = backend.dataFoundHere || is_file(name);
-    const wchar_t* appdata = _wgetenv(L"APPDATA");
-    if ((portable && current_dir_writable()) || !appdata || !appdata[0])
-        return copy_path(name, buf, size);
-    std::string folder = narrow(appdata) + "\\ktotam";
-    std::string path = folder + "\\" + name;
-    // Longer paths need the \\?\ form, which the record files' calls are not given.
-    if (path.size() < MAX_PATH && copy_path(path, buf, size)) return buf;
-    static std::string said;
-    if (said != folder) {
-        std::string line = "ktotam: the data folder " + folder +
-                           " is too long a path for the record file; records are not kept";
-        platform_console_line(line.c_str(), true);
-        said = folder;
-    }
-    return nullptr;
-}
-
-void platform_console_line(const char* utf8, bool to_stderr) {
-    std::FILE* out = to_stderr ? stderr : stdout;
-    std::fputs(utf8, out);
-    std::fputc('\n', out);
-    std::fflush(out);
-}
-
 void platform_exit(int status, bool cleanup) {
     if (backend.window) {
         HWND window = backend.window;
         backend.window = nullptr;
         DestroyWindow(window);
     }
-    if (cleanup) std::exit(status);
+    if (cleanup) std::exit(status); // the kept text is shown at exit
     std::fflush(stderr);
+    console_show_kept();
     _exit(status);
+}
+
+// --- Files -----------------------------------------------------------------------------------
+
+// The program's folder and data\ beside it (a build tree).
+std::vector<std::string> files_program_folders() {
+    std::wstring path(32768, L'\0');
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0 || n >= path.size()) return {};
+    path.resize(n);
+    size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return {};
+    std::string dir = utf16_to_utf8(path.substr(0, slash));
+    return {dir, dir + "\\data"};
+}
+
+bool files_is_file(const std::string& path) {
+    DWORD attributes = GetFileAttributesW(utf8_to_utf16<std::wstring>(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string files_current_folder() {
+    DWORD n = GetCurrentDirectoryW(0, nullptr);
+    std::wstring cwd(n, L'\0');
+    DWORD got = GetCurrentDirectoryW(n, cwd.data());
+    if (got == 0 || got >= n) return ".";
+    cwd.resize(got);
+    return utf16_to_utf8(cwd);
+}
+
+// A folder's read-only flag says nothing of whether files can be made in it on Windows, so
+// one is made and dropped.
+bool files_current_folder_writable() {
+    HANDLE probe = CreateFileW(L"ktotam-write-probe.tmp", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(probe);
+    return true;
+}
+
+// %APPDATA%, the roaming application data of the player.
+std::string files_player_folder() {
+    const wchar_t* appdata = _wgetenv(L"APPDATA");
+    return appdata ? utf16_to_utf8(std::wstring(appdata)) : "";
+}
+
+char files_separator() {
+    return '\\';
+}
+
+// Longer paths need the \\?\ form, which the record files' calls are not given.
+size_t files_path_limit() {
+    return MAX_PATH;
 }

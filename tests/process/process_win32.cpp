@@ -5,16 +5,13 @@
 
 #include <string>
 
+#include "platform/utf16.h"
 #include "tests/process/process.h"
 
 namespace {
 
 std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
+    return utf8_to_utf16<std::wstring>(utf8);
 }
 
 // One argument as the C run-time reads it back: in quotes, with the backslashes before a quote

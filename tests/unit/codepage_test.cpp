@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Code page 866 and UTF-8: the one table both ways, decoding of bad UTF-8, and conversions
-// into buffers that are too small.
+// Code page 866, UTF-8 and UTF-16: the one table both ways, decoding of bad UTF-8 and of lone
+// surrogates, and conversions into buffers that are too small.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/utf16.h"
 
 namespace {
 
@@ -90,6 +91,78 @@ TEST(Codepage, Utf8OutputNeverSplitsACharacter) {
         EXPECT_LT(n, size);
         EXPECT_EQ(std::string("Кто там?").compare(0, n, out), 0) << "a whole prefix, size " << size;
     }
+}
+
+// Each length of UTF-8 at its edges, decoded back to the code point it was made from.
+TEST(Codepage, Utf8EncodingIsTheShortestFormAndDecodesBack) {
+    struct Case {
+        uint32_t codepoint;
+        std::string bytes;
+    } cases[] = {
+        {0x00, std::string(1, '\0')},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x0414, "\xD0\x94"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xFFFD, "\xEF\xBF\xBD"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Case& c : cases) {
+        char out[4] = {};
+        size_t n = utf8_encode(c.codepoint, out);
+        EXPECT_EQ(std::string(out, n), c.bytes) << std::hex << c.codepoint;
+        uint32_t back = 0;
+        EXPECT_EQ(utf8_decode(out, n, &back), n);
+        EXPECT_EQ(back, c.codepoint);
+    }
+}
+
+TEST(Codepage, Utf16ConversionsTakeSurrogatePairsAndReplaceWhatIsBroken) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::u16string utf16;
+        std::string back; // the UTF-8 that the UTF-16 gives back
+    } cases[] = {
+        {"empty", "", u"", ""},
+        {"ASCII with a Windows path", "C:\\Users\\a", u"C:\\Users\\a", "C:\\Users\\a"},
+        {"Cyrillic and a sign", "Кто там? №", u"Кто там? №", "Кто там? №"},
+        {"beyond the basic plane: a pair", "\xF0\x9F\x98\x80", u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+        {"the last code point", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF", "\xF4\x8F\xBF\xBF"},
+        {"a malformed byte between letters",
+         "a\xFF"
+         "b",
+         u"a\xFFFD"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"a character cut short at the end", "Д\xD0", u"Д\xFFFD", "Д\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8_to_utf16(c.utf8), c.utf16) << c.what;
+        EXPECT_EQ(utf16_to_utf8(c.utf16), c.back) << c.what;
+    }
+    // What the system may hand over but UTF-8 cannot hold: a half of a pair alone, or the
+    // halves the wrong way round.
+    const struct {
+        const char* what;
+        std::u16string utf16;
+        std::string utf8;
+    } broken[] = {
+        {"a high half at the end", u"a\xD83D", "a\xEF\xBF\xBD"},
+        {"a high half before a letter", std::u16string{0xD83D, u'b'},
+         "\xEF\xBF\xBD"
+         "b"},
+        {"a low half alone", std::u16string{u'a', 0xDE00, u'b'},
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"the halves swapped", std::u16string{0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& c : broken) EXPECT_EQ(utf16_to_utf8(c.utf16), c.utf8) << c.what;
 }
 
 } // namespace

@@ -28,8 +28,6 @@
 // tools/glyph-table and data/; --source the source tree. With --screenshot, a picture of the
 // page during the game is saved there; with --screenshots DIR, pictures of the page at
 // 1920x1080 and 390x844 (web-1920x1080.png, web-390x844.png) are saved in DIR.
-import puppeteer from 'puppeteer-core';
-
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -37,15 +35,10 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-const args = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] =
-    process.argv[i + 1];
-for (const name of ['web', 'host', 'source', 'chromium']) {
-  if (!args[name]) {
-    console.error(`usage: play_in_browser.mjs --web DIR --host DIR --source DIR --chromium PATH`);
-    process.exit(2);
-  }
-}
+import {launchChromium, readArgs, TYPES} from './browser.mjs';
+
+const args = readArgs(['web', 'host', 'source', 'chromium'],
+                      'play_in_browser.mjs --web DIR --host DIR --source DIR --chromium PATH');
 
 const W = 320, H = 200;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-web-'));
@@ -143,11 +136,6 @@ const font = JSON.parse(run(path.join(tools, 'glyph-table'), []).stdout);
 
 // --- The page, served as a static folder -------------------------------------------------
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
-  '.webmanifest': 'application/manifest+json',
-};
 // A page with no script, to measure the game's page beside.
 const STATIC_PAGE = '<!doctype html><html lang="ru"><head><meta charset="utf-8"><title>Кто там?</title>' +
                     '<link rel="icon" href="data:,">' +
@@ -187,15 +175,11 @@ server = http.createServer((request, response) => {
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const url = `http://127.0.0.1:${server.address().port}/`;
 
-const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-               '--disable-background-networking', '--disable-component-update', '--disable-sync',
-               '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-               // A window as large as the largest page pictured: what lies beyond it is not drawn.
-               '--window-size=1920,1080',
-               `--user-data-dir=${path.join(scratch, 'profile')}`];
-if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-browser = await puppeteer.launch({executablePath: args.chromium, headless: true, args: flags,
-                                  defaultViewport: {width: 1100, height: 900}});
+browser = await launchChromium(args.chromium, scratch, {width: 1100, height: 900}, [
+  '--disable-quic', '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+  // A window as large as the largest page pictured: what lies beyond it is not drawn.
+  '--window-size=1920,1080',
+]);
 let cdp = null;
 const pageErrors = [];
 // A fresh tab (in a browser context of its own when given one: its own storage and service

@@ -5,21 +5,15 @@
 // cells of played characters coloured by error rate, then by reaction time, and the charts.
 //
 //   report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG]
-import puppeteer from 'puppeteer-core';
-
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
+import {launchChromium, readArgs, reportChecks} from './browser.mjs';
 import {checkProgress} from './progress_check.mjs';
 
-const args = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] =
-    process.argv[i + 1];
-if (!args.page || !args.chromium) {
-  console.error('usage: report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG]');
-  process.exit(2);
-}
+const args = readArgs(['page', 'chromium'],
+                      'report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG]');
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-report-'));
 const failures = [];
@@ -27,12 +21,7 @@ function check(ok, what) {
   if (!ok) failures.push(what);
 }
 
-const flags = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-               '--disable-component-update', '--disable-sync',
-               `--user-data-dir=${path.join(scratch, 'profile')}`];
-if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-const browser = await puppeteer.launch({executablePath: args.chromium, headless: true, args: flags,
-                                        defaultViewport: {width: 1240, height: 1500}});
+const browser = await launchChromium(args.chromium, scratch, {width: 1240, height: 1500});
 let status = 0;
 try {
   const page = await browser.newPage();
@@ -55,14 +44,7 @@ try {
   check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
   check(refused.length === 0, 'the page asked the network for ' + refused.join(', '));
   if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
-  if (failures.length) {
-    for (const f of failures) console.error('FAIL: ' + f);
-    await page.screenshot({path: path.join(scratch, 'failure.png'), fullPage: true});
-    console.error('the page: ' + path.join(scratch, 'failure.png'));
-    status = 1;
-  } else {
-    console.log('report: every mode has a cell for each of its characters');
-  }
+  status = await reportChecks(page, failures, scratch, 'report: every mode has a cell for each of its characters');
 } finally {
   await browser.close();
   if (status === 0) fs.rmSync(scratch, {recursive: true, force: true});

@@ -5,16 +5,11 @@
 # packages (npm ci in tests/web) are missing.
 #
 #   report_in_browser.sh KTOTAM [SCREENSHOT.png]
-HERE=$(cd "$(dirname "$0")" && pwd)
 KTOTAM=$(realpath "$1")
 # A cross-built program runs under the emulator the build names, its words split here
 # (nothing in a native build).
 EMULATOR=${KTOTAM_EMULATOR:-}
-command -v node >/dev/null 2>&1 || { echo "SKIP: node is not installed"; exit 77; }
-CHROMIUM=${CHROMIUM:-$(command -v chromium || command -v chromium-browser)}
-[ -n "$CHROMIUM" ] || { echo "SKIP: chromium is not installed"; exit 77; }
-[ -f "$HERE/node_modules/puppeteer-core/package.json" ] ||
-    { echo "SKIP: the npm packages are not installed (npm ci in tests/web)"; exit 77; }
+. "$(dirname "$0")/browser_env.sh"
 SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/ktotam-report.XXXXXX") || exit 1
 trap 'rm -rf "$SCRATCH"' EXIT
 mkdir -p "$SCRATCH/data/ktotam" "$SCRATCH/run"

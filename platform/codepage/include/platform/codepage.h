@@ -64,25 +64,29 @@ constexpr size_t utf8_decode(const char* s, size_t n, uint32_t* codepoint) {
     return len;
 }
 
+// Encodes one code point (at most U+10FFFF) as UTF-8 into out; returns its length, 1 to 4.
+constexpr size_t utf8_encode(uint32_t cp, char* out) {
+    if (cp < 0x80) {
+        out[0] = static_cast<char>(cp);
+        return 1;
+    }
+    size_t len = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    constexpr uint8_t LEAD[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    for (size_t i = len - 1; i > 0; --i, cp >>= 6) out[i] = static_cast<char>(0x80 | (cp & 0x3F));
+    out[0] = static_cast<char>(LEAD[len] | cp);
+    return len;
+}
+
 // Converts a code page 866 string to UTF-8 into out (size bytes, always terminated); a
 // character that would not fit whole is left out with the rest.
 constexpr void cp866_to_utf8(const char* cp866, char* out, size_t size) {
     if (size == 0) return;
     size_t o = 0;
     for (; *cp866; ++cp866) {
-        uint32_t cp = cp866_to_unicode(static_cast<uint8_t>(*cp866));
-        size_t len = cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
+        char bytes[4] = {};
+        size_t len = utf8_encode(cp866_to_unicode(static_cast<uint8_t>(*cp866)), bytes);
         if (o + len >= size) break;
-        if (len == 1) {
-            out[o++] = static_cast<char>(cp);
-        } else if (len == 2) {
-            out[o++] = static_cast<char>(0xC0 | (cp >> 6));
-            out[o++] = static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out[o++] = static_cast<char>(0xE0 | (cp >> 12));
-            out[o++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out[o++] = static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        for (size_t i = 0; i < len; ++i) out[o++] = bytes[i];
     }
     out[o] = 0;
 }

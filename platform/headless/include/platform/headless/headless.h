@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The headless backend's own controls: a virtual clock that moves only when the program asks
 // for the time, waits or polls, scripted keys and actions at given virtual times, snapshots.
+//
+// The clock steps: a clock read or a key poll moves it by HEADLESS_STEP_US, a wait for a key by
+// a millisecond at a time until one comes, a delay or a retrace wait to its end. With jumps
+// on, it goes straight over the steps at which nothing can happen: a busy loop of clock reads
+// (a read right after one that saw no new tick) to the read that sees the next tick, a wait
+// for a key to the step after which one is waiting. Every read, action and observer call
+// still comes at the moment the steps give it, so the program sees the same times.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +33,13 @@ void headless_reset(int64_t start_calendar_time = 0);
 uint64_t headless_now_us();
 // Runs action when the virtual clock reaches at_us (at once when it already has).
 void headless_at(uint64_t at_us, std::function<void()> action);
-// Called after every move of the clock.
-void headless_set_observer(std::function<void()> observer);
+// Called after every move of the clock (with jumps on, at every step a jump goes over). With
+// every_us, an observer that only looks at what the program shows: called at the first move at
+// least every_us after its last call, and left out there when neither the program nor an
+// action has run since, as it would see the same.
+void headless_set_observer(std::function<void()> observer, uint64_t every_us = 0);
+// Jumps on or off (off after headless_reset).
+void headless_set_jumps(bool jumps);
 // Ends the run with status 124 once the clock passes limit_us.
 void headless_set_limit(uint64_t limit_us);
 void headless_set_exit_throws(bool throws);
