@@ -76,15 +76,22 @@ int ticks_to_ms(int32_t ticks) {
     return static_cast<int>((int64_t{ticks} * 10000 + 91) / 182);
 }
 
+std::string journal_beside(const std::string& record) {
+    // The record file's name ends its path whatever the system's separator is ("\\" on
+    // Windows, where a "/" search would put the journal in the current folder).
+    std::string name = RECORD_FILE;
+    if (record.size() >= name.size() &&
+        record.compare(record.size() - name.size(), name.size(), name) == 0)
+        return record.substr(0, record.size() - name.size()) + JOURNAL_FILE;
+    size_t slash = record.rfind('/');
+    return slash == std::string::npos ? JOURNAL_FILE : record.substr(0, slash + 1) + JOURNAL_FILE;
+}
+
 std::string journal_default_path() {
     char buf[4096];
     const char* kept = sys_record_path(RECORD_FILE, buf, sizeof buf);
     if (!kept) return ""; // no place for the records, none for the journal
-    std::string record = kept;
-    // The record file's own name has no separator of either system's, so the last one ends
-    // its folder: '/' here, '\\' on Windows.
-    size_t slash = record.find_last_of("/\\");
-    return slash == std::string::npos ? JOURNAL_FILE : record.substr(0, slash + 1) + JOURNAL_FILE;
+    return journal_beside(kept);
 }
 
 void journal_start(const std::string& path) {

@@ -134,33 +134,9 @@ press title-page-3 retry Return
 press menu retry Return
 press menu-latin no 2
 xdotool key 1
-# Each waiting visitor's character, read from the window and typed, until two are let in; a
-# sign is read anew only once the last one is gone.
-caught=0 typed="" deadline=$((SECONDS + 90))
-size=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-while [ "$caught" -lt 2 ] && [ $SECONDS -lt $deadline ]; do
-    kill -0 "$PID" 2>/dev/null || fail "the game ended while playing"
-    # shellcheck disable=SC2086
-    if char=$(import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | "$READ_SIGN" $size 91 144 2); then
-        [ -n "$typed" ] && continue
-        xdotool key "$char"
-        typed=yes
-        caught=$((caught + 1))
-        echo "typed \"$char\" for the visitor at the door"
-        [ "$caught" -eq 1 ] && { sleep 0.5; x_shot caught; }
-    else
-        typed=""
-        sleep 0.05
-    fi
-done
-[ "$caught" -ge 2 ] || fail "no visitor could be let in within 90 s"
-# Backspace ends the game at the end of a frame; one typed while the door or the catcher's
-# reaction plays is flushed with the next frame, so it is sent again until the results stand.
-for _ in $(seq 10); do
-    xdotool key BackSpace
-    x_settle "" 4 && break
-done
-kill -0 "$PID" 2>/dev/null && x_settle "" 1 || fail "Backspace did not end the game"
+# Each waiting visitor's character, read from the window and typed, until two are let in.
+x_let_in 2 90 2 || fail "no visitor could be let in within 90 s"
+x_end_game
 x_shot results
 xdotool type --delay 150 "Tester"
 press record-table no Return

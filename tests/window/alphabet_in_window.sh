@@ -109,26 +109,10 @@ title_shows "$GAME" "the game on the $LAYOUT layout"
 x_shot game
 
 # Each waiting visitor's character, read from the window, typed on the key that has it
-# printed; a sign is read anew only once the last one is gone.
-size=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-caught=0 typed="" deadline=$((SECONDS + 330))
-while [ "$caught" -lt "$VISITORS" ]; do
-    [ $SECONDS -lt $deadline ] || fail "only $caught visitors let in within 330 s"
-    kill -0 "$PID" 2>/dev/null || fail "the game ended while playing"
-    # shellcheck disable=SC2086
-    if char=$(import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | "$READ_SIGN" $size 91 144 "$MODE"); then
-        [ -n "$typed" ] && continue
-        [ -n "${KEY[$char]:-}" ] || fail "no key for the sign «$char»"
-        xdotool key "${KEY[$char]}"
-        typed=yes
-        caught=$((caught + 1))
-        [ "$caught" -eq 1 ] && { sleep 0.5; x_shot caught; }
-    else
-        typed=""
-        sleep 0.05
-    fi
-done
-echo "typed the keys of $caught signs"
+# printed.
+x_key_for() { [ -n "${KEY[$1]:-}" ] && echo "${KEY[$1]}"; }
+x_let_in "$VISITORS" 330 "$MODE" || fail "not all $VISITORS visitors let in within 330 s"
+echo "typed the keys of $VISITORS signs"
 
 # The parade, then the results: the name entry waits once the window stands still.
 x_settle "" 90 || fail "the results did not settle after the last visitor"

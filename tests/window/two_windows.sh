@@ -36,27 +36,8 @@ play_to_a_record() {
     for key in Return Return Return; do x_press retry "$key" || fail "game $n: no answer to $key"; done
     x_press no 2 || fail "game $n: no answer to the menu"
     xdotool key 1
-    local caught=0 typed="" deadline=$((SECONDS + 90)) size char
-    size=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    while [ "$caught" -lt 2 ] && [ $SECONDS -lt $deadline ]; do
-        kill -0 "$PID" 2>/dev/null || fail "game $n ended while playing"
-        # shellcheck disable=SC2086
-        if char=$(import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | "$READ_SIGN" $size 91 144 2); then
-            [ -n "$typed" ] && continue
-            xdotool key "$char"
-            typed=yes
-            caught=$((caught + 1))
-        else
-            typed=""
-            sleep 0.05
-        fi
-    done
-    [ "$caught" -ge 2 ] || fail "game $n: no visitor could be let in within 90 s"
-    for _ in $(seq 10); do
-        xdotool key BackSpace
-        x_settle "" 4 && break
-    done
-    kill -0 "$PID" 2>/dev/null || fail "game $n ended at Backspace"
+    x_let_in 2 90 2 || fail "game $n: no visitor could be let in within 90 s"
+    x_end_game
 }
 
 # Raises the window of game $1 over the other and gives it the keyboard.

@@ -9,8 +9,8 @@
 #
 #   x_need TOOL...          skips the script ("SKIP: TOOL is not installed", status 77) where
 #                           a tool is missing
-#   x_start [--wm]          Xvfb on a free display (exported as DISPLAY), 1280x1024, 24 bits;
-#                           with --wm, openbox as its window manager
+#   x_start [--wm]          Xvfb on a free display (exported as DISPLAY), $X_SCREEN pixels
+#                           (1280x1024) of 24 bits; with --wm, openbox as its window manager
 #   x_wait_window SECONDS WHAT [LOG]
 #                           waits for the visible window of $PID (started by the script) and
 #                           sets WINDOW; fails when WHAT ends first (its LOG is shown) or has
@@ -33,6 +33,13 @@
 #   x_wait_exit SECONDS     waits for $PID to end: its status in X_STATUS, PID and WINDOW
 #                           cleared; returns 1 if it still runs after SECONDS
 #   x_stop                  ends $PID and waits for it
+#   x_let_in COUNT SECONDS MODE
+#                           plays the game in WINDOW: reads the waiting visitor's character
+#                           with $READ_SIGN (window-sign) for game MODE and types it, until
+#                           COUNT visitors are let in (shot "caught" after the first); the
+#                           key typed for a character is its own name, or what the script's
+#                           function x_key_for CHARACTER prints; returns 1 after SECONDS
+#   x_end_game              Backspace until the game gives way to its results
 #   x_fail MESSAGE...       "FAIL: MESSAGE", the window kept as $SHOTS/failure.png, exit 1
 #
 # The library's own failures call fail MESSAGE, which the script may define (it must not
@@ -44,6 +51,7 @@
 
 SCRATCH=$(mktemp -d)
 XVFB_PID="" WM_PID="" PID="" WINDOW="" X_STATUS=""
+X_SCREEN=${X_SCREEN:-1280x1024}
 X_WAIT=${X_WAIT:-10}
 X_RETRY_WAIT=${X_RETRY_WAIT:-20}
 
@@ -76,7 +84,7 @@ x_need() {
 x_start() {
     # Xvfb picks a free display number and writes it to the descriptor it is given.
     exec 3>"$SCRATCH/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${X_SCREEN}x24" -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 3>&-
     for _ in $(seq 100); do
@@ -205,4 +213,41 @@ x_stop() {
     kill "$PID" 2>/dev/null
     wait "$PID" 2>/dev/null
     PID=""
+}
+
+x_let_in() {
+    local count=$1 deadline=$((SECONDS + $2)) mode=$3 caught=0 typed="" size char key
+    size=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    # A sign is read anew only once the last one is gone.
+    while [ "$caught" -lt "$count" ]; do
+        [ $SECONDS -lt $deadline ] || return 1
+        kill -0 "$PID" 2>/dev/null || fail "the game ended while playing"
+        # shellcheck disable=SC2086
+        if char=$(import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | "$READ_SIGN" $size 91 144 "$mode"); then
+            [ -n "$typed" ] && continue
+            key=$char
+            if declare -F x_key_for >/dev/null; then
+                key=$(x_key_for "$char") || fail "no key for the sign «$char»"
+            fi
+            xdotool key "$key"
+            echo "typed «$char» for the visitor at the door"
+            typed=yes
+            caught=$((caught + 1))
+            [ "$caught" -eq 1 ] && { sleep 0.5; x_shot caught; }
+        else
+            typed=""
+            sleep 0.05
+        fi
+    done
+    return 0
+}
+
+x_end_game() {
+    # Backspace ends the game at the end of a frame; one typed while the door or the catcher's
+    # reaction plays is flushed with the next frame, so it is sent again until the results stand.
+    for _ in $(seq 10); do
+        xdotool key BackSpace
+        x_settle "" 4 && break
+    done
+    if ! kill -0 "$PID" 2>/dev/null || ! x_settle "" 1; then fail "Backspace did not end the game"; fi
 }

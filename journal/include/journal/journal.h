@@ -22,6 +22,9 @@ void journal_practice(const std::string& path);
 // The journal file beside the record file, where sys_record_path keeps that; "" where the
 // record file has no place either.
 std::string journal_default_path();
+// The journal file in the folder of the record file at path record (as sys_record_path gives
+// it, in the system's own form).
+std::string journal_beside(const std::string& record);
 // Milliseconds in a number of the game's ticks (18.2 a second), to the nearest.
 int ticks_to_ms(int32_t ticks);
 // What the observer does with one event of the game (installed by journal_start).
