@@ -7,7 +7,9 @@
 // on, it goes straight over the steps at which nothing can happen: a busy loop of clock reads
 // (a read right after one that saw no new tick) to the read that sees the next tick, a wait
 // for a key to the step after which one is waiting. Every read, action and observer call
-// still comes at the moment the steps give it, so the program sees the same times.
+// still comes at the moment the steps give it, so the program sees the same times; only a
+// loop of clock reads runs fewer passes, which is why none may count them (the game's waiting
+// loops count key polls, and those never jump).
 #pragma once
 
 #include <cstdint>
