@@ -37,16 +37,8 @@ fail() {
     echo "wine_bench: SKIP: $*"
     exit 77
 }
-export WINEPREFIX="$SCRATCH/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cleanup() {
-    [ -n "$PID" ] && kill "$PID" 2>/dev/null
-    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
-    x_cleanup
-}
-trap cleanup EXIT
 x_start
-wineboot -i >"$SCRATCH/wineboot.log" 2>&1 || fail "wineboot -i failed"
-wineserver -w
+x_wine_prefix
 mkdir "$SCRATCH/play"
 cd "$SCRATCH/play" || fail "no scratch folder"
 export XDG_DATA_HOME="$SCRATCH/data"

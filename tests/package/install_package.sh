@@ -99,13 +99,6 @@ x_launch 30 "the game" "$SCRATCH/game.log" env LANG=C.UTF-8 /usr/games/ktotam
 # The keys go through XTEST, as from a keyboard, to the window that has the focus.
 x_focus
 
-# A key (xdotool's names), then the new picture; "retry" sends it again when not taken.
-press() {
-    local what=$1 retry=$2
-    shift 2
-    x_press "$retry" "$@" || fail "no answer to $what ($*)"
-    x_shot "$what"
-}
 
 x_settle "" 60 || { cat "$SCRATCH/game.log"; fail "the title did not settle: the art was not found?"; }
 x_shot title
@@ -129,18 +122,18 @@ wmclass=$(sed -n 's/^StartupWMClass=//p' "/usr/share/applications/$APP_ID.deskto
 xprop -id "$WINDOW" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64x64 icon"
 
 step "playing to a record"
-press title-page-2 retry Return
-press title-page-3 retry Return
-press menu retry Return
-press menu-latin no 2
+x_step title-page-2 retry Return
+x_step title-page-3 retry Return
+x_step menu retry Return
+x_step menu-latin no 2
 xdotool key 1
 # Each waiting visitor's character, read from the window and typed, until two are let in.
 x_let_in 2 90 2 || fail "no visitor could be let in within 90 s"
 x_end_game
 x_shot results
 xdotool type --delay 150 "Tester"
-press record-table no Return
-press play-again no Return
+x_step record-table no Return
+x_step play-again no Return
 xdotool key y
 x_wait_exit 30 || fail "the game did not end within 30 s of the last answer"
 [ "$X_STATUS" -eq 0 ] || { cat "$SCRATCH/game.log"; fail "the game ended with status $X_STATUS"; }

@@ -37,19 +37,10 @@ REPLAY=$(realpath "$REPLAY")
 READ_SIGN=$(realpath "$READ_SIGN")
 ART=$(realpath "$ART")
 
-export WINEPREFIX="$SCRATCH/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cleanup() {
-    [ -n "$PID" ] && kill "$PID" 2>/dev/null
-    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
-    x_cleanup
-}
-trap cleanup EXIT
-
 x_start --wm
 setxkbmap -layout us || fail "setxkbmap does not work on $DISPLAY"
 started=$SECONDS
-wineboot -i >"$SCRATCH/wineboot.log" 2>&1 || { cat "$SCRATCH/wineboot.log"; fail "wineboot -i"; }
-wineserver -w
+x_wine_prefix
 echo "a new Wine prefix in $((SECONDS - started)) s"
 USER_DIR="$WINEPREFIX/drive_c/users/$(id -un)"
 [ -d "$USER_DIR" ] || fail "no profile folder $USER_DIR in the prefix: $(ls "$WINEPREFIX/drive_c/users")"
@@ -130,23 +121,17 @@ border=$(convert "$SCRATCH/title-window.png" -fill black -draw "rectangle 10,20 
     -depth 8 txt:- | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p' | sort -u)
 [ "$border" = "#000000" ] || fail "the border is not all black: $(echo "$border" | head -n 5)"
 
-press() {
-    local what=$1 retry=$2
-    shift 2
-    x_press "$retry" "$@" || fail "no answer to $what ($*)"
-    x_shot "$what"
-}
-press title-page-2 retry Return
-press title-page-3 retry Return
-press menu retry Return
-press menu-latin no 2
+x_step title-page-2 retry Return
+x_step title-page-3 retry Return
+x_step menu retry Return
+x_step menu-latin no 2
 xdotool key 1
 x_let_in 2 90 2 || fail "two visitors could not be let in within 90 s"
 x_end_game
 x_shot results
 xdotool type --delay 150 Wine
-press record-table no Return
-press play-again no Return
+x_step record-table no Return
+x_step play-again no Return
 xdotool key y
 x_wait_exit 30 || fail "the program did not end within 30 s of the last answer"
 [ "$X_STATUS" -eq 0 ] || { cat "$SCRATCH/game.log"; fail "the program ended with status $X_STATUS"; }

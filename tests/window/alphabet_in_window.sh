@@ -90,19 +90,13 @@ title_shows() {
     done
     fail "$2: the window title is «$(title)», not with $1"
 }
-press() {
-    local what=$1 retry=$2
-    shift 2
-    x_press "$retry" "$@" || fail "no answer to $what ($*)"
-    x_shot "$what"
-}
 
 x_settle "" 60 || fail "the title screen did not settle"
 title_shows "$SYSTEM" "the title pages on the $LAYOUT layout"
-press title-page-2 retry Return
-press title-page-3 retry Return
-press menu retry Return
-press second-menu no "$MENU"
+x_step title-page-2 retry Return
+x_step title-page-3 retry Return
+x_step menu retry Return
+x_step second-menu no "$MENU"
 xdotool key 1
 sleep 2
 title_shows "$GAME" "the game on the $LAYOUT layout"
@@ -122,8 +116,8 @@ for k in $NAME_KEYS; do
     xdotool key "$k"
     sleep 0.15
 done
-press record-table no Return
-press play-again no Return
+x_step record-table no Return
+x_step play-again no Return
 # The key marked Н (Y on QWERTY) answers no on either layout: the program ends.
 xdotool key 29
 x_wait_exit 30 || fail "the program did not end within 30 s of the last answer"

@@ -29,6 +29,8 @@
 #   x_press RETRY KEY...    sends the keys (xdotool's names) and waits up to $X_WAIT seconds
 #                           (10) for a new picture to stand; with RETRY "retry", keys the program
 #                           did not take are sent again and waited for $X_RETRY_WAIT more (20)
+#   x_step WHAT RETRY KEY...
+#                           x_press, then x_shot WHAT; fails when the keys bring no new picture
 #   x_shot NAME             screenshot of WINDOW as $SHOTS/NAME.png, when SHOTS is set
 #   x_wait_exit SECONDS     waits for $PID to end: its status in X_STATUS, PID and WINDOW
 #                           cleared; returns 1 if it still runs after SECONDS
@@ -40,6 +42,9 @@
 #                           key typed for a character is its own name, or what the script's
 #                           function x_key_for CHARACTER prints; returns 1 after SECONDS
 #   x_end_game              Backspace until the game gives way to its results
+#   x_wine_prefix           a new Wine prefix, $SCRATCH/prefix, made with wineboot (some 10 s)
+#                           and exported as WINEPREFIX, Wine's messages off; its wineserver is
+#                           ended at exit
 #   x_fail MESSAGE...       "FAIL: MESSAGE", the window kept as $SHOTS/failure.png, exit 1
 #
 # The library's own failures call fail MESSAGE, which the script may define (it must not
@@ -50,13 +55,14 @@
 # keys typed before they wait.
 
 SCRATCH=$(mktemp -d)
-XVFB_PID="" WM_PID="" PID="" WINDOW="" X_STATUS=""
+XVFB_PID="" WM_PID="" PID="" WINDOW="" X_STATUS="" X_WINE=""
 X_SCREEN=${X_SCREEN:-1280x1024}
 X_WAIT=${X_WAIT:-10}
 X_RETRY_WAIT=${X_RETRY_WAIT:-20}
 
 x_cleanup() {
     [ -n "$PID" ] && kill "$PID" 2>/dev/null
+    [ -n "$X_WINE" ] && wineserver -k 2>/dev/null
     [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
@@ -189,6 +195,13 @@ x_press() {
     x_settle "$before" "$X_RETRY_WAIT"
 }
 
+x_step() {
+    local what=$1 retry=$2
+    shift 2
+    x_press "$retry" "$@" || fail "no answer to $what ($*)"
+    x_shot "$what"
+}
+
 x_shot() {
     [ -n "${SHOTS:-}" ] && import -window "$WINDOW" "$SHOTS/$1.png"
     return 0
@@ -250,4 +263,11 @@ x_end_game() {
         x_settle "" 4 && break
     done
     if ! kill -0 "$PID" 2>/dev/null || ! x_settle "" 1; then fail "Backspace did not end the game"; fi
+}
+
+x_wine_prefix() {
+    export WINEPREFIX="$SCRATCH/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    X_WINE=yes
+    wineboot -i >"$SCRATCH/wineboot.log" 2>&1 || { cat "$SCRATCH/wineboot.log"; fail "wineboot -i failed"; }
+    wineserver -w
 }
