@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a windowed program for bench/window_bench.sh and watches it from outside: when its
-// first window is mapped, how much processor time it has used, and how it ended.
+// first window is mapped, how much processor time it and the X server have used, and how it
+// ended. A player pays for both: every picture a program sends, the server converts and copies
+// on the program's behalf.
 //
-//   window-probe OUT PROGRAM [ARGS...]
+//   window-probe [--server PID] OUT PROGRAM [ARGS...]
 //
 // Writes lines to the file OUT as they become known:
 //   pid N                  the program started (its first line)
 //   mapped_ms T            its first top-level window was mapped on $DISPLAY, T milliseconds
 //                          after the program was started (fork and exec included)
-//   cpu WALL_US CPU_NS     every 20 ms: the wall clock (microseconds since 1970, as bash's
-//                          EPOCHREALTIME) and the processor time of all its threads so far
+//   cpu WALL_US CPU_NS SERVER_NS
+//                          every 20 ms: the wall clock (microseconds since 1970, as bash's
+//                          EPOCHREALTIME), the processor time of all the program's threads
+//                          so far and that of all the threads of the server PID (0 without
+//                          --server, or once it has gone)
 //   status S               it ended with status S (128 + the signal when a signal ended it)
 // No window manager may run: the window's map is seen on the root window.
 #include <X11/Xlib.h>
@@ -18,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,8 +62,20 @@ long long cpu_ns(pid_t pid) {
 } // namespace
 
 int main(int argc, char** argv) {
+    pid_t server = 0;
+    if (argc >= 3 && std::string(argv[1]) == "--server") {
+        char* end = nullptr;
+        long n = std::strtol(argv[2], &end, 10);
+        if (*argv[2] == '\0' || *end != '\0' || n <= 0) {
+            std::fprintf(stderr, "window-probe: --server wants a process id, not %s\n", argv[2]);
+            return 2;
+        }
+        server = static_cast<pid_t>(n);
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: window-probe OUT PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: window-probe [--server PID] OUT PROGRAM [ARGS...]\n");
         return 2;
     }
     std::FILE* out = std::fopen(argv[1], "w");
@@ -96,7 +114,8 @@ int main(int argc, char** argv) {
         if (ms_since(lastSample) >= 20) {
             lastSample = std::chrono::steady_clock::now();
             long long ns = cpu_ns(pid);
-            if (ns >= 0) std::fprintf(out, "cpu %lld %lld\n", wall_us(), ns);
+            long long serverNs = server ? std::max(cpu_ns(server), 0LL) : 0;
+            if (ns >= 0) std::fprintf(out, "cpu %lld %lld %lld\n", wall_us(), ns, serverNs);
             std::fflush(out);
         }
         pollfd fd{ConnectionNumber(display), POLLIN, 0};
