@@ -10,6 +10,8 @@ set -u
 KTOTAM=$(realpath "${1:?usage: command_line.sh KTOTAM}")
 # A cross-built program runs under the emulator the build names (nothing in a native build).
 read -ra EMULATOR <<<"${KTOTAM_EMULATOR:-}"
+# shellcheck source=tests/cli/started.sh
+source "$(dirname "${BASH_SOURCE[0]}")/started.sh"
 SCRATCH=$(mktemp -d)
 trap 'rm -rf "$SCRATCH"' EXIT
 export SDL_VIDEODRIVER=dummy
@@ -84,7 +86,8 @@ for args in "" "--fullscreen"; do
     # shellcheck disable=SC2086
     "${EMULATOR[@]}" "$KTOTAM" $args >"$SCRATCH/out" 2>"$SCRATCH/err" &
     pid=$!
-    sleep 3
+    # However slowly it starts on a loaded machine, the game then runs until it is ended.
+    catches_term "$pid" 60 && sleep 3
     if kill -0 "$pid" 2>/dev/null; then
         kill -TERM "$pid"
         wait "$pid"

@@ -12,6 +12,8 @@ BUILD=${1:?usage: installed_tree.sh BUILD_DIR APP_ID}
 APP_ID=${2:?usage: installed_tree.sh BUILD_DIR APP_ID}
 # A cross-built program runs under the emulator the build names (nothing in a native build).
 read -ra EMULATOR <<<"${KTOTAM_EMULATOR:-}"
+# shellcheck source=tests/cli/started.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../cli/started.sh"
 SCRATCH=$(mktemp -d)
 trap 'rm -rf "$SCRATCH"' EXIT
 export SDL_VIDEODRIVER=dummy HOME="$SCRATCH/home"
@@ -67,7 +69,8 @@ plays() {
     local exe=$1
     (cd "$SCRATCH/cwd" && exec "${EMULATOR[@]}" "$exe") >"$SCRATCH/out" 2>"$SCRATCH/err" &
     local pid=$!
-    sleep 3
+    # However slowly it starts on a loaded machine, the game then runs until it is ended.
+    catches_term "$pid" 60 && sleep 3
     if ! kill -0 "$pid" 2>/dev/null; then
         wait "$pid"
         fail "$exe ended by itself with status $?: $(cat "$SCRATCH/err")"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sys/services.h"
+#include "tests/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -20,12 +21,25 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The scratch folders made so far, removed as the tests end.
+struct ScratchFolders {
+    std::vector<fs::path> made;
+    ~ScratchFolders() {
+        for (const fs::path& dir : made) {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    }
+};
+
+// A new folder of a random name for every call, made only where nothing of that name was: two
+// runs of the tests at once, or a folder an earlier run left, never meet.
 fs::path scratch() {
+    static ScratchFolders folders;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir = fs::temp_directory_path() / "ktotam-win32-tests" /
-                   (std::string(info->name()) + "." + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    std::string prefix = std::string("ktotam-win32-") + info->name();
+    fs::path dir = make_scratch_dir(prefix.c_str());
+    folders.made.push_back(dir);
     return dir;
 }
 

@@ -29,10 +29,25 @@ x_start --wm
 
 mkdir "$SCRATCH/play"
 cd "$SCRATCH/play" || fail "no scratch directory"
-# Starts the program (the arguments go first to env: settings, then the program's options).
+# Runs the command every tenth of a second until it succeeds: 1 when it has not within $1
+# seconds. What the window manager does to a window comes when it comes on a loaded machine.
+within() {
+    local limit=$1
+    shift
+    for _ in $(seq $((limit * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The window manager has taken the window over (it gives a window it manages its WM_STATE):
+# from then on its keys close the window and the state it gave the window can be read.
+managed() { xprop -id "$WINDOW" WM_STATE 2>/dev/null | grep -q "window state: Normal"; }
+# Starts the program (the arguments go first to env: settings, then the program's options)
+# and waits for openbox to manage its window.
 start() {
     x_launch 10 "the program" "$SCRATCH/game.log" env "$@"
-    sleep 0.5
+    within 20 managed || fail "openbox did not take the window over within 20 s"
 }
 # Waits for the program to end; fails unless its status is $1.
 ends_with() {
@@ -41,11 +56,13 @@ ends_with() {
     [ "$X_STATUS" = "$want" ] || fail "$what ended the program with status $X_STATUS"
 }
 title_is() {
-    local got
-    got=$(xprop -id "$WINDOW" _NET_WM_NAME)
-    [ "$got" = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ] || fail "$2: the title is $got"
+    local want="_NET_WM_NAME(UTF8_STRING) = \"$1\""
+    within 10 eval '[ "$(xprop -id "$WINDOW" _NET_WM_NAME)" = "$want" ]' ||
+        fail "$2: the title is $(xprop -id "$WINDOW" _NET_WM_NAME)"
 }
 fullscreen() { xprop -id "$WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+windowed() { ! fullscreen; }
+width_is() { [ "$(xwininfo -id "$WINDOW" | awk '/Width:/ {print $2}')" = "$1" ]; }
 
 # The user's locale, UTF-8: the title, the minimum size; closed by the window manager.
 start LANG=C.UTF-8 LC_ALL= "$KTOTAM"
@@ -57,23 +74,18 @@ class=$(xprop -id "$WINDOW" WM_CLASS)
 xprop -id "$WINDOW" WM_NORMAL_HINTS | grep -q "program specified minimum size: 320 by 240" ||
     fail "no minimum size of 320x240: $(xprop -id "$WINDOW" WM_NORMAL_HINTS)"
 fullscreen && fail "the window opened in full screen without --fullscreen"
-# On a loaded machine the key can come before openbox has taken the new window over and
-# reach the program instead (the title page passes it over): ask again a few times.
-for _ in 1 2 3 4; do
-    xdotool windowactivate --sync "$WINDOW" key alt+F4 2>/dev/null
-    x_wait_exit 3 && break
-done
-[ -z "$PID" ] || ends_with 0 "the window manager's close (Alt+F4)"
-[ "$X_STATUS" = 0 ] || fail "the window manager's close (Alt+F4) ended the program with status $X_STATUS"
+# Once openbox manages the window and has made it the active one, its Alt+F4 closes it.
+xdotool windowactivate --sync "$WINDOW" key alt+F4
+ends_with 0 "the window manager's close (Alt+F4)"
 
 # No locale at all: the title is UTF-8 all the same. --fullscreen, then Alt+Enter back.
 start -u LANG -u LC_ALL -u LC_CTYPE "$KTOTAM" --fullscreen
 title_is "Кто там? — LAT" "in the C locale"
-fullscreen || fail "--fullscreen did not open the window in full screen"
-[ "$(xwininfo -id "$WINDOW" | awk '/Width:/ {print $2}')" = 1280 ] || fail "full screen is not 1280 wide"
+within 10 fullscreen || fail "--fullscreen did not open the window in full screen"
+within 10 width_is 1280 ||
+    fail "full screen is not 1280 wide: $(xwininfo -id "$WINDOW" | awk '/Width:/ {print $2}')"
 xdotool windowactivate --sync "$WINDOW" key alt+Return
-sleep 0.7
-fullscreen && fail "Alt+Enter did not leave full screen"
+within 10 windowed || fail "Alt+Enter did not leave full screen within 10 s"
 xdotool windowclose "$WINDOW"
 ends_with 0 "the window destroyed by another program"
 

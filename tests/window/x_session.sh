@@ -120,6 +120,9 @@ x_find_window() {
         [ -n "$WINDOW" ] && return 0
         if ! kill -0 "$PID" 2>/dev/null; then
             [ -n "$log" ] && cat "$log"
+            # A program that found no display may have lost the server under it.
+            kill -0 "$XVFB_PID" 2>/dev/null ||
+                { echo "Xvfb on $DISPLAY is no longer running:"; cat "$SCRATCH/xvfb.log"; }
             fail "$what ended before it showed a window"
         fi
         sleep 0.1
