@@ -10,13 +10,15 @@
 //   --border             palette entry 0 (the border's colour, and the picture's black) is
 //                        dark blue, so the border around the picture can be seen
 //   --marker             every key moves a small square one step to the right: only a few rows
-//                        of the picture change, as in a game frame
+//                        of the picture change, as in a game frame; but F steps the palette
+//                        toward black in eight retraces, as a fade does (entry 0 too)
 //   --fullscreen         open in full screen (the window backend's own option)
 //
 // The picture shows whether the window keeps the VGA's shape: the ring is round only at 4:3, the
 // one-pixel checkerboard stays crisp only with whole-number scaling, and the frame marks the
-// picture's outermost pixels.
+// picture's outermost pixels. The first line printed names the way the picture is presented.
 #include "platform/platform.h"
+#include "platform/sdl/sdl_testing.h"
 
 #include <cmath>
 #include <cstdio>
@@ -81,7 +83,15 @@ void report(uint16_t word) {
     std::snprintf(line, sizeof line, "%04X", word);
     platform_console_line(line, false);
     if (word == KEYWORD_ESC) platform_exit(0, true);
-    if (marker) {
+    if (marker && word == 'f') {
+        uint8_t rgb[PLATFORM_DAC_BYTES];
+        platform_read_dac(rgb);
+        for (int step = 0; step < 8; ++step) {
+            for (uint8_t& c : rgb) c = static_cast<uint8_t>(c - c / 8);
+            platform_write_dac(rgb);
+            platform_wait_retrace();
+        }
+    } else if (marker) {
         draw_picture(platform_display());
         draw_marker(platform_display(), ++markerStep);
     }
@@ -104,6 +114,9 @@ int main(int argc, char** argv) {
     draw_picture(platform_display());
     if (marker) draw_marker(platform_display(), 0);
     platform_set_graphics_mode(true);
+    char path[32];
+    std::snprintf(path, sizeof path, "path %s", sdl_test_present_path());
+    platform_console_line(path, false);
     uint64_t since = platform_ms();
     long passes = 0;
     for (;;) {

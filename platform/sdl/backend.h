@@ -24,9 +24,11 @@ constexpr int64_t NO_REFRESH_DUE = INT64_MAX;
 
 // How the picture reaches the screen. The renderer draws through the GPU (OpenGL and the
 // like); the window surface is memory the window system shows as it is (shared-memory images
-// on X11), scaled by our own code. Where OpenGL is a software rasteriser the surface is far
-// cheaper; both show the same pixels.
-enum class PresentPath { Renderer, Surface };
+// on X11), scaled by our own code; on an X server with the Render extension and shared memory
+// the picture goes to the server 320 pixels wide and the server widens it (XRender), so that
+// neither the program's memory nor its work grows with the window. Where OpenGL is a software
+// rasteriser the last two are far cheaper; all show the same pixels.
+enum class PresentPath { Renderer, Surface, XRender };
 
 // How the window went full screen: through the window manager, or, where none runs, by
 // covering the display ourselves.
@@ -106,6 +108,18 @@ void watch_window_system();
 void guard_window_system_errors();
 // A window system event SDL passes on as it is (SDL_SYSWMEVENT).
 void handle_window_system_event(const SDL_Event& event);
+// The X server's scaling: makes what it needs for the window and answers whether it can be
+// used (false where the window is not on X11 or the server lacks Render or shared memory).
+bool xrender_open();
+// Frees it; before the window goes.
+void xrender_close();
+// Draws the picture's output rows whose display row is marked in rowChanged (all of them when
+// whole) and the border (when whole or border), from backend.picture, backend.sourceRow and
+// backend.palette, which the caller has laid out for the window's size. False when it cannot
+// (the server refused an image of the new size): the picture must take another way.
+bool xrender_present(bool whole, bool border, const bool* rowChanged);
+// Reads what the window shows as 0xAARRGGBB pixels (for the tests).
+bool xrender_read(uint32_t* argb, int capacity, int* w, int* h);
 
 // Input: one window system event.
 void handle_event(const SDL_Event& event);

@@ -14,6 +14,24 @@ void take_changed_rows(uint8_t* shown, const uint8_t* display, bool* rowChanged)
     }
 }
 
+bool mark_recoloured_rows(const uint8_t* shownDac, const uint8_t* dac, const uint8_t* display,
+                          bool* rowChanged) {
+    bool recoloured[256];
+    bool any = false;
+    for (int i = 0; i < 256; ++i) {
+        recoloured[i] = std::memcmp(shownDac + 3 * i, dac + 3 * i, 3) != 0;
+        any = any || recoloured[i];
+    }
+    if (!any) return false;
+    for (int r = 0; r < PLATFORM_HEIGHT; ++r) {
+        if (rowChanged[r]) continue;
+        const uint8_t* row = display + static_cast<size_t>(r) * PLATFORM_WIDTH;
+        for (int x = 0; x < PLATFORM_WIDTH && !rowChanged[r]; ++x)
+            rowChanged[r] = recoloured[row[x]];
+    }
+    return true;
+}
+
 uint16_t source_index(int i, int outLength, int srcLength) {
     return static_cast<uint16_t>((2 * i + 1) * srcLength / (2 * outLength));
 }

@@ -60,7 +60,15 @@ bool sdl_test_read_window(uint32_t* argb, int capacity, int* w, int* h) {
 
 const char* sdl_test_present_path() {
     if (!backend.window) return "";
-    return backend.path == PresentPath::Renderer ? "renderer" : "surface";
+    switch (backend.path) {
+    case PresentPath::Renderer:
+        return "renderer";
+    case PresentPath::XRender:
+        return "xrender";
+    case PresentPath::Surface:
+        break;
+    }
+    return "surface";
 }
 
 void sdl_test_window_size(int* w, int* h) {

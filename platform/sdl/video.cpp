@@ -6,9 +6,11 @@
 // they become pixels only when the window is refreshed, and only when something changed.
 // Where OpenGL is hardware-accelerated the frame goes through SDL's renderer; elsewhere (a
 // software rasteriser such as llvmpipe under Xvfb, in most virtual machines and on computers
-// without a working driver) it is drawn into the window surface by the code below, which
-// converts and scales only the rows that changed. KTOTAM_PRESENT=surface or =renderer forces
-// one path; the picture is the same pixel for pixel either way.
+// without a working driver) an X server with Render widens rows of 320 pixels the program sends
+// it (x11.cpp), and other window systems get the picture drawn into the window surface by the
+// code below; both convert only the rows that changed, or that show a palette entry that did.
+// KTOTAM_PRESENT=surface, =xrender or =renderer forces one path; the picture is the same pixel
+// for pixel every way.
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -28,9 +30,6 @@ constexpr int DEFAULT_WINDOW_HEIGHT = 720;
 constexpr const char* TITLE_LATIN = "Кто там? — LAT";
 constexpr const char* TITLE_RUSSIAN = "Кто там? — РУС";
 constexpr unsigned GL_RENDERER_NAME = 0x1F01; // glGetString's GL_RENDERER
-// Changed output rows closer than this are sent to the window as one rectangle.
-constexpr int ROW_GAP_TO_MERGE = 8;
-constexpr int MAX_UPDATE_RECTS = 16;
 
 // Where the 320x200 picture goes in an output of w x h pixels (platform/shared/layout.h).
 SDL_Rect picture_in(int w, int h) {
@@ -49,12 +48,10 @@ void lay_out(int w, int h) {
     const SDL_Rect& p = backend.picture;
     backend.sourceRow.resize(static_cast<size_t>(std::max(p.h, 0)));
     for (int y = 0; y < p.h; ++y)
-        backend.sourceRow[static_cast<size_t>(y)] =
-            static_cast<uint16_t>((2 * y + 1) * PLATFORM_HEIGHT / (2 * p.h));
+        backend.sourceRow[static_cast<size_t>(y)] = source_index(y, p.h, PLATFORM_HEIGHT);
     backend.sourceColumn.resize(static_cast<size_t>(std::max(p.w, 0)));
     for (int x = 0; x < p.w; ++x)
-        backend.sourceColumn[static_cast<size_t>(x)] =
-            static_cast<uint16_t>((2 * x + 1) * PLATFORM_WIDTH / (2 * p.w));
+        backend.sourceColumn[static_cast<size_t>(x)] = source_index(x, p.w, PLATFORM_WIDTH);
 }
 
 // SDL before 2.28 turns the text XLookupString gives for a key release from Latin-1 into
@@ -165,12 +162,23 @@ bool use_surface() {
     return true;
 }
 
+// The X server's own scaling; false where it has none (or no shared memory for us).
+bool use_xrender() {
+    if (!xrender_open()) return false;
+    backend.path = PresentPath::XRender;
+    return true;
+}
+
 // Picks the cheapest way to the screen that shows the same picture.
 void choose_present_path() {
     const char* forced = std::getenv("KTOTAM_PRESENT");
     bool wantSurface = forced && std::strcmp(forced, "surface") == 0;
     bool wantRenderer = forced && std::strcmp(forced, "renderer") == 0;
-    if (!wantRenderer && (wantSurface || only_software_gl()) && use_surface()) return;
+    bool wantXRender = forced && std::strcmp(forced, "xrender") == 0;
+    if (!wantRenderer && !wantSurface && (wantXRender || only_software_gl()) && use_xrender())
+        return;
+    if (!wantRenderer && (wantSurface || wantXRender || only_software_gl()) && use_surface())
+        return;
     if (make_renderer()) {
         backend.path = PresentPath::Renderer;
         if (wantRenderer || !renderer_is_software(backend.renderer)) return;
@@ -253,19 +261,23 @@ void draw_row(SDL_Surface* target, int y) {
     }
 }
 
-void fill_border(SDL_Surface* target) {
+// The four bands around the picture, as far as the output has them; returns how many.
+int border_bands(SDL_Rect* bands) {
     const SDL_Rect& p = backend.picture;
-    uint32_t colour = backend.palette[vga.border];
-    const SDL_Rect bands[] = {{0, 0, backend.outW, p.y},
-                              {0, p.y + p.h, backend.outW, backend.outH - p.y - p.h},
-                              {0, p.y, p.x, p.h},
-                              {p.x + p.w, p.y, backend.outW - p.x - p.w, p.h}};
-    for (const SDL_Rect& band : bands)
-        if (band.w > 0 && band.h > 0) SDL_FillRect(target, &band, colour);
+    const SDL_Rect all[] = {{0, 0, backend.outW, p.y},
+                            {0, p.y + p.h, backend.outW, backend.outH - p.y - p.h},
+                            {0, p.y, p.x, p.h},
+                            {p.x + p.w, p.y, backend.outW - p.x - p.w, p.h}};
+    int count = 0;
+    for (const SDL_Rect& band : all)
+        if (band.w > 0 && band.h > 0) bands[count++] = band;
+    return count;
 }
 
-// Draws what changed into the window surface and sends those rows to the window system.
-void present_with_surface(bool all, const bool* rowChanged) {
+// Draws what changed into the window surface and sends it to the window system: the rows that
+// changed (or show a palette entry that did), the border when its colour changed, and the
+// whole window only when it must be drawn anew (exposed, resized).
+void present_with_surface(bool whole, bool border, bool recoloured, const bool* rowChanged) {
     SDL_Surface* window = SDL_GetWindowSurface(backend.window);
     if (!window) return;
     bool direct = window->format->BytesPerPixel == 4;
@@ -275,24 +287,28 @@ void present_with_surface(bool all, const bool* rowChanged) {
         backend.staging =
             SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!backend.staging) fail_sdl("cannot make the picture surface");
-        all = true;
+        whole = true;
     }
     SDL_Surface* target = direct ? window : backend.staging;
     if (window->w != backend.outW || window->h != backend.outH) {
         lay_out(window->w, window->h);
-        all = true;
+        whole = true;
     }
-    if (all) take_palette(target->format);
+    if (whole || border || recoloured) take_palette(target->format);
 
-    SDL_Rect rects[MAX_UPDATE_RECTS];
+    SDL_Rect rects[MAX_UPDATE_RECTS + 4];
     int count = 0;
+    if (whole || border) {
+        count = border_bands(rects);
+        for (int i = 0; i < count; ++i)
+            SDL_FillRect(target, &rects[i], backend.palette[vga.border]);
+    }
     const SDL_Rect& p = backend.picture;
-    if (all) fill_border(target);
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     int rowBytes = p.w * 4;
     for (int y = 0; y < p.h; ++y) {
         int source = backend.sourceRow[static_cast<size_t>(y)];
-        if (!all && !rowChanged[source]) continue;
+        if (!whole && !rowChanged[source]) continue;
         if (y > 0 && backend.sourceRow[static_cast<size_t>(y) - 1] == source) {
             auto* row = static_cast<uint8_t*>(target->pixels) +
                         static_cast<ptrdiff_t>(p.y + y) * target->pitch + p.x * 4;
@@ -300,21 +316,15 @@ void present_with_surface(bool all, const bool* rowChanged) {
         } else {
             draw_row(target, y);
         }
-        if (all) continue;
-        // A row close to the last rectangle joins it, and so does every row once there are
-        // as many rectangles as are sent.
-        SDL_Rect* last = count > 0 ? &rects[count - 1] : nullptr;
-        bool joins =
-            last && (p.y + y - (last->y + last->h) < ROW_GAP_TO_MERGE || count == MAX_UPDATE_RECTS);
-        if (joins)
-            last->h = p.y + y + 1 - last->y;
-        else
-            rects[count++] = SDL_Rect{p.x, p.y + y, p.w, 1};
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (all) {
+    if (whole) {
         count = 1;
         rects[0] = SDL_Rect{0, 0, window->w, window->h};
+    } else {
+        RowSpan spans[MAX_UPDATE_RECTS];
+        int n = changed_spans(backend.sourceRow.data(), p.h, p.y, rowChanged, spans);
+        for (int i = 0; i < n; ++i) rects[count++] = SDL_Rect{p.x, spans[i].y, p.w, spans[i].h};
     }
     if (!direct) {
         for (int i = 0; i < count; ++i) {
@@ -322,10 +332,26 @@ void present_with_surface(bool all, const bool* rowChanged) {
             SDL_BlitSurface(backend.staging, &from, window, &to);
         }
     }
-    if (all)
+    if (whole)
         SDL_UpdateWindowSurface(backend.window);
     else if (count > 0)
         SDL_UpdateWindowSurfaceRects(backend.window, rects, count);
+}
+
+// The picture through the X server's scaling, laid out for the window's size.
+void present_with_xrender(bool whole, bool border, bool recoloured, const bool* rowChanged) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(backend.window, &w, &h);
+    if (w != backend.outW || h != backend.outH) {
+        lay_out(w, h);
+        whole = true;
+    }
+    if (whole || border || recoloured) take_palette(nullptr);
+    if (xrender_present(whole, border, rowChanged)) return;
+    // The server took no image of this size: the window surface from now on.
+    xrender_close();
+    if (!use_surface()) fail_sdl("cannot draw in the window");
+    present_with_surface(true, true, true, rowChanged);
 }
 
 } // namespace
@@ -400,6 +426,7 @@ void open_window() {
 }
 
 void shut_window() {
+    xrender_close();
     drop_renderer();
     SDL_FreeSurface(backend.staging);
     backend.staging = nullptr;
@@ -411,9 +438,12 @@ void shut_window() {
 // Presenting unchanged frames would keep a processor core busy for nothing.
 int64_t refresh(bool rateLimited) {
     if (!backend.window) return NO_REFRESH_DUE;
-    bool all = backend.needRedraw || vga.border != backend.shownBorder ||
-               std::memcmp(backend.shownDac, vga.dac, sizeof backend.shownDac) != 0;
-    if (!all && std::memcmp(backend.shownDisplay, vga.display, sizeof vga.display) == 0)
+    bool paletteChanged = std::memcmp(backend.shownDac, vga.dac, sizeof backend.shownDac) != 0;
+    // The border shows its entry's colour: a new entry, or a new colour in it, repaints it.
+    bool borderChanged =
+        std::memcmp(backend.shownDac + 3 * backend.shownBorder, vga.dac + 3 * vga.border, 3) != 0;
+    if (!backend.needRedraw && !paletteChanged && !borderChanged &&
+        std::memcmp(backend.shownDisplay, vga.display, sizeof vga.display) == 0)
         return NO_REFRESH_DUE;
     int64_t allowed = backend.lastPresentUs + REFRESH_US;
     int64_t start = now_us();
@@ -421,12 +451,16 @@ int64_t refresh(bool rateLimited) {
 
     bool rowChanged[PLATFORM_HEIGHT];
     take_changed_rows(backend.shownDisplay, vga.display, rowChanged);
+    bool recoloured =
+        paletteChanged && mark_recoloured_rows(backend.shownDac, vga.dac, vga.display, rowChanged);
     std::memcpy(backend.shownDac, vga.dac, sizeof backend.shownDac);
     backend.shownBorder = vga.border;
     if (backend.path == PresentPath::Renderer)
         present_with_renderer();
+    else if (backend.path == PresentPath::XRender)
+        present_with_xrender(backend.needRedraw, borderChanged, recoloured, rowChanged);
     else
-        present_with_surface(all, rowChanged);
+        present_with_surface(backend.needRedraw, borderChanged, recoloured, rowChanged);
     backend.needRedraw = false;
     log_present(start);
     return NO_REFRESH_DUE;
@@ -474,6 +508,7 @@ bool read_window(uint32_t* argb, int capacity, int* w, int* h) {
         return SDL_RenderReadPixels(backend.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb,
                                     *w * 4) == 0;
     }
+    if (backend.path == PresentPath::XRender) return xrender_read(argb, capacity, w, h);
     SDL_Surface* s = SDL_GetWindowSurface(backend.window);
     if (!s) return false;
     *w = s->w;

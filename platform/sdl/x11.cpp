@@ -2,8 +2,9 @@
 // The window backend's questions to the X window system, which SDL does not answer: whether
 // a window manager runs, whether the server offers direct rendering to a GPU, and the window's
 // end by another program (destroyed, or the connection killed), which ends the game as
-// closing the window does. Elsewhere (no X11 support, another window system) the answers
-// leave SDL to do its ordinary work.
+// closing the window does; and the picture sent 320 pixels wide for the server to widen.
+// Elsewhere (no X11 support, another window system) the answers leave SDL to do its ordinary
+// work.
 #include "backend.h"
 
 #if defined(KTOTAM_HAVE_X11)
@@ -17,12 +18,23 @@
 #include <X11/Xproto.h>
 
 #include <cstdlib>
+#include <cstring>
+
+#if defined(KTOTAM_HAVE_XRENDER)
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#endif
+
+#include "rows.h"
 
 namespace {
 
 Window watched = 0; // our window, as the X server knows it
 int (*nextErrorHandler)(Display*, XErrorEvent*) = nullptr;
 bool trapping = false; // errors expected and ignored meanwhile
+bool trapped = false;  // and one came
 
 Display* x11_display(Window* window = nullptr) {
     SDL_SysWMinfo info;
@@ -35,7 +47,10 @@ Display* x11_display(Window* window = nullptr) {
 }
 
 int on_error(Display* display, XErrorEvent* error) {
-    if (trapping) return 0;
+    if (trapping) {
+        trapped = true;
+        return 0;
+    }
     // Our window destroyed by another program: the window is closed.
     if (watched && error->resourceid == watched &&
         (error->error_code == BadWindow || error->error_code == BadDrawable)) {
@@ -148,5 +163,260 @@ void watch_window_system() {}
 void guard_window_system_errors() {}
 
 void handle_window_system_event(const SDL_Event&) {}
+
+#endif
+
+#if defined(KTOTAM_HAVE_XRENDER) && defined(SDL_VIDEO_DRIVER_X11)
+
+namespace {
+
+// The X server's scaling. The program converts each display row once into a shared-memory
+// image 320 pixels wide (rows repeated as the picture's output rows repeat them), puts the
+// changed rows into a pixmap of the server's, and has the server widen them into the window
+// by the whole-number column scale with nearest-pixel sampling: the window shows what the
+// surface path draws, pixel for pixel, while the program's memory and work stay those of a
+// 320-pixel-wide picture, however large the window. The server is never waited for: the
+// image is written again only once the server has answered for the last put (its completion
+// event, which the event loop reads), and only where it has not does a redraw wait.
+struct XPicture {
+    Display* display = nullptr;
+    Window window = 0;
+    GC gc = nullptr;
+    XRenderPictFormat* format = nullptr;
+    Picture target = 0; // the window
+    // Made for the picture's size: the image (its width: 320, or the picture's own where the
+    // server could not scale it exactly), the pixmap, its picture.
+    int imageW = 0, imageH = 0, outW = 0;
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    Pixmap pixmap = 0;
+    Picture source = 0;
+    unsigned long lastPut = 0; // the request that last read the image
+};
+
+XPicture xp;
+
+// The server's 16.16 fixed-point sampling picks the source column under each output column's
+// centre exactly at whole-number scales up to this (its error over the width stays below the
+// half column it may not cross); a wider picture is widened by the program.
+constexpr int MOST_SERVER_SCALE = 14;
+
+void free_image() {
+    if (xp.source) XRenderFreePicture(xp.display, xp.source);
+    if (xp.pixmap) XFreePixmap(xp.display, xp.pixmap);
+    if (xp.image) {
+        XShmDetach(xp.display, &xp.shm);
+        XSync(xp.display, False);
+        xp.image->data = nullptr;
+        XDestroyImage(xp.image);
+        shmdt(xp.shm.shmaddr);
+    }
+    xp.source = 0;
+    xp.pixmap = 0;
+    xp.image = nullptr;
+    xp.imageW = xp.imageH = xp.outW = 0;
+}
+
+// The image, pixmap and picture for a picture of w x h output pixels.
+bool make_image(int w, int h) {
+    free_image();
+    int iw =
+        w % PLATFORM_WIDTH == 0 && w / PLATFORM_WIDTH <= MOST_SERVER_SCALE ? PLATFORM_WIDTH : w;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(xp.display, xp.window, &attributes)) return false;
+    xp.image = XShmCreateImage(xp.display, attributes.visual,
+                               static_cast<unsigned>(attributes.depth), ZPixmap, nullptr, &xp.shm,
+                               static_cast<unsigned>(iw), static_cast<unsigned>(h));
+    if (!xp.image) return false;
+    if (xp.image->bits_per_pixel != 32) {
+        XDestroyImage(xp.image);
+        xp.image = nullptr;
+        return false;
+    }
+    xp.shm.shmid =
+        shmget(IPC_PRIVATE, static_cast<size_t>(xp.image->bytes_per_line) * h, IPC_CREAT | 0600);
+    if (xp.shm.shmid < 0) {
+        XDestroyImage(xp.image);
+        xp.image = nullptr;
+        return false;
+    }
+    xp.shm.shmaddr = xp.image->data = static_cast<char*>(shmat(xp.shm.shmid, nullptr, 0));
+    shmctl(xp.shm.shmid, IPC_RMID, nullptr); // gone once both sides let go of it
+    if (xp.shm.shmaddr == reinterpret_cast<char*>(-1)) {
+        xp.image->data = nullptr;
+        XDestroyImage(xp.image);
+        xp.image = nullptr;
+        return false;
+    }
+    xp.shm.readOnly = True;
+    // A server on another machine refuses the segment: that error is expected, and ends
+    // the path rather than the game.
+    trapping = true;
+    trapped = false;
+    auto previous = XSetErrorHandler(on_error);
+    Status attached = XShmAttach(xp.display, &xp.shm);
+    XSync(xp.display, False);
+    XSetErrorHandler(previous);
+    trapping = false;
+    if (!attached || trapped) {
+        xp.image->data = nullptr;
+        XDestroyImage(xp.image);
+        shmdt(xp.shm.shmaddr);
+        xp.image = nullptr;
+        return false;
+    }
+    xp.pixmap = XCreatePixmap(xp.display, xp.window, static_cast<unsigned>(iw),
+                              static_cast<unsigned>(h), static_cast<unsigned>(attributes.depth));
+    xp.source = XRenderCreatePicture(xp.display, xp.pixmap, xp.format, 0, nullptr);
+    // Output column x shows image column (x + 1/2) / scale, rounded down.
+    XTransform widen = {{{XDoubleToFixed(static_cast<double>(iw) / w), 0, 0},
+                         {0, XDoubleToFixed(1), 0},
+                         {0, 0, XDoubleToFixed(1)}}};
+    XRenderSetPictureTransform(xp.display, xp.source, &widen);
+    XRenderSetPictureFilter(xp.display, xp.source, FilterNearest, nullptr, 0);
+    xp.imageW = iw;
+    xp.imageH = h;
+    xp.outW = w;
+    xp.lastPut = 0;
+    return true;
+}
+
+} // namespace
+
+bool xrender_open() {
+    xrender_close();
+    Window window = 0;
+    Display* display = x11_display(&window);
+    if (!display || !XShmQueryExtension(display)) return false;
+    int event = 0, error = 0;
+    if (!XRenderQueryExtension(display, &event, &error)) return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return false;
+    const Visual* v = attributes.visual;
+    // The pixel values below are 0xRRGGBB.
+    if (v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF) return false;
+    XRenderPictFormat* format = XRenderFindVisualFormat(display, attributes.visual);
+    if (!format) return false;
+    xp.display = display;
+    xp.window = window;
+    xp.format = format;
+    xp.gc = XCreateGC(display, window, 0, nullptr);
+    xp.target = XRenderCreatePicture(display, window, format, 0, nullptr);
+    // A first image tells whether the server takes shared memory from this program.
+    if (!make_image(PLATFORM_WIDTH, 1)) {
+        xrender_close();
+        return false;
+    }
+    return true;
+}
+
+void xrender_close() {
+    if (!xp.display) return;
+    free_image();
+    if (xp.target) XRenderFreePicture(xp.display, xp.target);
+    if (xp.gc) XFreeGC(xp.display, xp.gc);
+    XSync(xp.display, False);
+    xp = XPicture{};
+}
+
+bool xrender_present(bool whole, bool border, const bool* rowChanged) {
+    if (!xp.display) return false;
+    const SDL_Rect& p = backend.picture;
+    if (p.w <= 0 || p.h <= 0) return true;
+    if (p.w != xp.outW || p.h != xp.imageH) {
+        if (!make_image(p.w, p.h)) return false;
+        whole = true;
+    }
+    // The server still reads the image for the last put: wait for it to be done.
+    if (xp.lastPut && LastKnownRequestProcessed(xp.display) < xp.lastPut) XSync(xp.display, False);
+    auto* pixels = reinterpret_cast<uint8_t*>(xp.image->data);
+    const int pitch = xp.image->bytes_per_line;
+    const uint32_t* palette = backend.palette;
+    const uint16_t* column = backend.sourceColumn.data();
+    for (int y = 0; y < p.h; ++y) {
+        int source = backend.sourceRow[static_cast<size_t>(y)];
+        if (!whole && !rowChanged[source]) continue;
+        auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch);
+        if (y > 0 && backend.sourceRow[static_cast<size_t>(y) - 1] == source) {
+            std::memcpy(out, pixels + static_cast<ptrdiff_t>(y - 1) * pitch,
+                        static_cast<size_t>(xp.imageW) * 4);
+            continue;
+        }
+        const uint8_t* in = vga.display + source * PLATFORM_WIDTH;
+        if (xp.imageW == PLATFORM_WIDTH)
+            for (int x = 0; x < PLATFORM_WIDTH; ++x) out[x] = palette[in[x]] & 0xFFFFFF;
+        else
+            for (int x = 0; x < xp.imageW; ++x) out[x] = palette[in[column[x]]] & 0xFFFFFF;
+    }
+    if (whole || border) {
+        XRectangle bands[4];
+        int count = 0;
+        const SDL_Rect all[] = {{0, 0, backend.outW, p.y},
+                                {0, p.y + p.h, backend.outW, backend.outH - p.y - p.h},
+                                {0, p.y, p.x, p.h},
+                                {p.x + p.w, p.y, backend.outW - p.x - p.w, p.h}};
+        for (const SDL_Rect& r : all)
+            if (r.w > 0 && r.h > 0)
+                bands[count++] =
+                    XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
+                               static_cast<unsigned short>(r.w), static_cast<unsigned short>(r.h)};
+        XSetForeground(xp.display, xp.gc, palette[vga.border] & 0xFFFFFF);
+        if (count > 0) XFillRectangles(xp.display, xp.window, xp.gc, bands, count);
+    }
+    RowSpan spans[MAX_UPDATE_RECTS];
+    int count = 0;
+    if (whole)
+        spans[count++] = RowSpan{p.y, p.h};
+    else
+        count = changed_spans(backend.sourceRow.data(), p.h, p.y, rowChanged, spans);
+    for (int i = 0; i < count; ++i) {
+        int top = spans[i].y - p.y;
+        bool last = i == count - 1;
+        if (last) xp.lastPut = NextRequest(xp.display);
+        // The last put asks to be told when it is done: the event that lets the next redraw
+        // write into the image without waiting.
+        XShmPutImage(xp.display, xp.pixmap, xp.gc, xp.image, 0, top, 0, top,
+                     static_cast<unsigned>(xp.imageW), static_cast<unsigned>(spans[i].h),
+                     last ? True : False);
+        XRenderComposite(xp.display, PictOpSrc, xp.source, None, xp.target, 0, top, 0, 0, p.x,
+                         spans[i].y, static_cast<unsigned>(p.w), static_cast<unsigned>(spans[i].h));
+    }
+    XFlush(xp.display);
+    return true;
+}
+
+bool xrender_read(uint32_t* argb, int capacity, int* w, int* h) {
+    if (!xp.display) return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(xp.display, xp.window, &attributes)) return false;
+    *w = attributes.width;
+    *h = attributes.height;
+    if (int64_t{*w} * *h > capacity) return false;
+    XImage* shot = XGetImage(xp.display, xp.window, 0, 0, static_cast<unsigned>(*w),
+                             static_cast<unsigned>(*h), AllPlanes, ZPixmap);
+    if (!shot) return false;
+    for (int y = 0; y < *h; ++y)
+        for (int x = 0; x < *w; ++x)
+            argb[static_cast<size_t>(y) * *w + x] =
+                0xFF000000u | (XGetPixel(shot, x, y) & 0xFFFFFF);
+    XDestroyImage(shot);
+    return true;
+}
+
+#else
+
+bool xrender_open() {
+    return false;
+}
+
+void xrender_close() {}
+
+bool xrender_present(bool, bool, const bool*) {
+    return false;
+}
+
+bool xrender_read(uint32_t*, int, int*, int*) {
+    return false;
+}
 
 #endif

@@ -49,6 +49,57 @@ TEST(SurfaceRows, OnlyTheRowsThatDifferChangeAndAreTakenOver) {
     for (int r = 0; r < PLATFORM_HEIGHT; ++r) EXPECT_FALSE(changed[r]) << r;
 }
 
+// A palette step redraws the rows that show a recoloured entry, and only those.
+TEST(SurfaceRows, APaletteStepMarksTheRowsThatShowARecolouredEntry) {
+    std::vector<uint8_t> display(PLATFORM_PIXELS, 7);
+    display[10 * 320 + 319] = 20; // entry 20 only at the end of row 10
+    display[11 * 320] = 21;       // entry 21 only at the start of row 11
+    for (int x = 0; x < 320; ++x) display[150 * 320 + x] = static_cast<uint8_t>(x % 2 ? 22 : 23);
+    struct Case {
+        const char* what;
+        std::vector<int> entries; // recoloured: one component each
+        int component;
+        std::vector<int> marked;
+    } cases[] = {
+        {"an entry no pixel shows", {200}, 0, {}},
+        {"the last pixel of a row", {20}, 2, {10}},
+        {"the first pixel of a row", {21}, 1, {11}},
+        {"two entries of one row", {22, 23}, 0, {150}},
+        {"the entry of every row but the ones above",
+         {7},
+         0,
+         [] {
+             std::vector<int> rows;
+             for (int r = 0; r < 200; ++r)
+                 if (r != 150) rows.push_back(r);
+             return rows;
+         }()},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> shown(PLATFORM_DAC_BYTES, 30), dac = shown;
+        for (int e : c.entries) ++dac[static_cast<size_t>(3 * e + c.component)];
+        bool changed[PLATFORM_HEIGHT] = {};
+        EXPECT_TRUE(mark_recoloured_rows(shown.data(), dac.data(), display.data(), changed))
+            << c.what;
+        std::vector<int> marked;
+        for (int r = 0; r < PLATFORM_HEIGHT; ++r)
+            if (changed[r]) marked.push_back(r);
+        EXPECT_EQ(marked, c.marked) << c.what;
+    }
+}
+
+TEST(SurfaceRows, AnUnchangedPaletteLeavesTheMarksAsTheyWere) {
+    std::vector<uint8_t> display(PLATFORM_PIXELS, 7), dac(PLATFORM_DAC_BYTES, 30);
+    bool changed[PLATFORM_HEIGHT] = {};
+    changed[42] = true; // its pixels changed
+    EXPECT_FALSE(mark_recoloured_rows(dac.data(), dac.data(), display.data(), changed));
+    for (int r = 0; r < PLATFORM_HEIGHT; ++r) EXPECT_EQ(changed[r], r == 42) << r;
+    ++dac[3 * 7];
+    std::vector<uint8_t> shown(PLATFORM_DAC_BYTES, 30);
+    EXPECT_TRUE(mark_recoloured_rows(shown.data(), dac.data(), display.data(), changed));
+    for (int r = 0; r < PLATFORM_HEIGHT; ++r) EXPECT_TRUE(changed[r]) << r;
+}
+
 TEST(SurfaceRows, EachOutputRowShowsTheDisplayRowUnderItsCentre) {
     struct Row {
         int y, outRows, shows;

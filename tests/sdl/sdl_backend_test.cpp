@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -480,6 +481,51 @@ TEST_F(SdlBackend, AChangeOnOneRowShowsAsAWholeRedrawWould) {
     platform_sleep(20);
     EXPECT_NE(after, before);
     EXPECT_EQ(after, window_pixels(&w, &h));
+}
+
+// A palette step redraws only the rows that show the entries it recolours, and the border only
+// when its colour changed: what the window shows after each step must be what a whole redraw
+// of the same picture shows, in a window with bars on every side.
+TEST_F(SdlBackend, APaletteStepShowsAsAWholeRedrawWould) {
+    auto step = [](std::initializer_list<int> entries) {
+        uint8_t dac[PLATFORM_DAC_BYTES];
+        platform_read_dac(dac);
+        for (int e : entries) dac[3 * e + 1] = static_cast<uint8_t>((dac[3 * e + 1] + 9) % 64);
+        platform_write_dac(dac);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"an entry of the checkerboard's edge (255)", [&] { step({255}); }},
+        {"an entry the inner rows show (100)", [&] { step({100}); }},
+        {"entry 0, the border's and the edge's", [&] { step({0}); }},
+        {"every entry, as a fade steps",
+         [] {
+             uint8_t dac[PLATFORM_DAC_BYTES];
+             platform_read_dac(dac);
+             for (uint8_t& c : dac) c = static_cast<uint8_t>(c / 2);
+             platform_write_dac(dac);
+         }},
+        {"the border moved to entry 100", [] { platform_set_border(100); }},
+        {"the border's entry 100 recoloured", [&] { step({100}); }},
+        {"the border back on entry 0", [] { platform_set_border(0); }},
+    };
+    sdl_test_set_window_size(1000, 760);
+    draw_test_picture();
+    platform_sleep(20);
+    int w = 0, h = 0;
+    for (const Case& c : cases) {
+        std::vector<uint32_t> before = window_pixels(&w, &h);
+        c.change();
+        platform_sleep(20);
+        std::vector<uint32_t> after = window_pixels(&w, &h);
+        sdl_test_set_window_size(1000, 760); // the same size: a whole redraw
+        platform_sleep(20);
+        EXPECT_NE(after, before) << c.what;
+        EXPECT_EQ(after, window_pixels(&w, &h)) << c.what;
+    }
+    sdl_test_set_window_size(960, 720);
 }
 
 // The window never gets smaller than the picture at 1x with the VGA's shape.

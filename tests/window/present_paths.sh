@@ -1,12 +1,13 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The window's picture under Xvfb, with no window manager, through both ways of presenting it:
-# SDL's renderer (OpenGL, llvmpipe here) and the backend's own scaling into the window surface.
-#   - both show the same pixels, at the first size (4:3 at 3x), after a resize to a size with
+# The window's picture under Xvfb, with no window manager, through every way of presenting it:
+# SDL's renderer (OpenGL, llvmpipe here), the backend's own scaling into the window surface, and
+# the picture sent 320 pixels wide for the X server to widen (XRender).
+#   - all show the same pixels, at the first size (4:3 at 3x), after a resize to a size with
 #     no pair of whole-number scales near 4:3, after one to a size with such a pair (1280x1010, 4x5: every
 #     row five pixels tall), and after keys that change only a few rows (the surface path then
-#     redraws only those);
-#   - left to choose, the backend takes the surface here and never loads OpenGL;
+#     redraws only those), and after a fade's palette steps (which redraw only the picture);
+#   - left to choose, the backend takes the X server's scaling here and never loads OpenGL;
 #   - --fullscreen covers the screen with the whole picture (4x5 on 1280x1024) and paints the
 #     bars in palette entry 0's colour (dark blue with window-test --border); Alt+Enter comes back to the
 #     window and goes full screen again with the same whole picture.
@@ -43,8 +44,9 @@ pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info:; }
 size_of() { xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 
 # The same picture, the same steps, through each path.
-first=() resized=() even=() moved=()
-for path in renderer surface; do
+first=() resized=() even=() moved=() faded=()
+paths=(renderer surface xrender)
+for path in "${paths[@]}"; do
     KTOTAM_PRESENT=$path start --marker
     first[${#first[@]}]=$(shot "$path-first")
     xdotool windowmove --sync "$WINDOW" 0 0
@@ -58,11 +60,20 @@ for path in renderer surface; do
     sleep 0.5
     moved[${#moved[@]}]=$(shot "$path-marker-moved")
     [ "$(grep -c -x -E '007[89A]' "$SCRATCH/test.log")" = 3 ] || fail "$path: the three keys did not arrive"
+    xdotool key f
+    sleep 0.7
+    faded[${#faded[@]}]=$(shot "$path-faded")
     x_stop
 done
-[ "${first[0]}" = "${first[1]}" ] || fail "the paths differ at the first size"
-[ "${even[0]}" = "${even[1]}" ] || fail "the paths differ at 1280x1010 (4x5)"
-[ "${resized[0]}" = "${resized[1]}" ] || fail "the paths differ after a resize"
+for i in 1 2; do
+    p=${paths[$i]}
+    [ "${first[0]}" = "${first[$i]}" ] || fail "$p and the renderer differ at the first size"
+    [ "${even[0]}" = "${even[$i]}" ] || fail "$p and the renderer differ at 1280x1010 (4x5)"
+    [ "${resized[0]}" = "${resized[$i]}" ] || fail "$p and the renderer differ after a resize"
+    [ "${moved[0]}" = "${moved[$i]}" ] || fail "$p and the renderer differ after the rows the marker changed"
+    [ "${faded[0]}" = "${faded[$i]}" ] || fail "$p and the renderer differ after a fade"
+done
+[ "${moved[1]}" != "${faded[1]}" ] || fail "the fade changed nothing"
 # At 1280x1010 the picture is 1280x1000 from row 5: its white frame is on rows 5 and 1004, the
 # border above and below it.
 for at in "0 5" "1279 1004"; do
@@ -78,15 +89,15 @@ done
 runs=$(convert "$SCRATCH/surface-even-rows.png" -crop 1x440+10+560 -depth 8 txt:- |
     awk 'NR > 1 { if ($3 != last) { if (n) print n; n = 0; last = $3 } ++n } END { print n }' | sort -u)
 [ "$runs" = 5 ] || fail "at 4x5 the checkerboard's rows are $(echo $runs) pixels tall, not all 5"
-[ "${moved[0]}" = "${moved[1]}" ] || fail "the paths differ after the rows the marker changed"
 [ "${resized[1]}" != "${moved[1]}" ] || fail "the marker did not move"
 
-# Left to choose, under Xvfb (whose OpenGL is software) the surface is taken, and no OpenGL
-# driver is loaded at all.
+# Left to choose, under Xvfb (whose OpenGL is software) the X server's scaling is taken, and no
+# OpenGL driver is loaded at all.
 start
 if grep -q -E "swrast|llvmpipe|libGLX_mesa|dri\.so" "/proc/$PID/maps"; then
     fail "OpenGL was loaded where it can only be software"
 fi
+grep -q -x "path xrender" "$SCRATCH/test.log" || fail "left to choose, the path was $(grep '^path ' "$SCRATCH/test.log")"
 x_stop
 
 # Full screen with palette entry 0 dark blue (10, 20, 40 of 63: 28 51 A2 in 8 bits).
@@ -116,4 +127,4 @@ xdotool key alt+Return
 sleep 0.7
 [ "$(shot fullscreen-again)" = "$full" ] || fail "full screen again shows another picture"
 x_stop
-echo "PASS: both present paths alike; full screen with the border in entry 0's colour"
+echo "PASS: every present path alike; full screen with the border in entry 0's colour"
