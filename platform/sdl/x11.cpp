@@ -229,7 +229,8 @@ bool make_image(int w, int h) {
         return false;
     }
     xp.shm.shmid =
-        shmget(IPC_PRIVATE, static_cast<size_t>(xp.image->bytes_per_line) * h, IPC_CREAT | 0600);
+        shmget(IPC_PRIVATE, static_cast<size_t>(xp.image->bytes_per_line) * static_cast<size_t>(h),
+               IPC_CREAT | 0600);
     if (xp.shm.shmid < 0) {
         XDestroyImage(xp.image);
         xp.image = nullptr;
@@ -392,7 +393,7 @@ bool xrender_read(uint32_t* argb, int capacity, int* w, int* h) {
     if (!shot) return false;
     for (int y = 0; y < *h; ++y)
         for (int x = 0; x < *w; ++x)
-            argb[static_cast<size_t>(y) * *w + x] =
+            argb[static_cast<size_t>(y) * static_cast<size_t>(*w) + static_cast<size_t>(x)] =
                 0xFF000000u | (XGetPixel(shot, x, y) & 0xFFFFFF);
     XDestroyImage(shot);
     return true;
