@@ -236,9 +236,10 @@ bool make_image(int w, int h) {
         xp.image = nullptr;
         return false;
     }
-    xp.shm.shmaddr = xp.image->data = static_cast<char*>(shmat(xp.shm.shmid, nullptr, 0));
+    void* shared = shmat(xp.shm.shmid, nullptr, 0);
     shmctl(xp.shm.shmid, IPC_RMID, nullptr); // gone once both sides let go of it
-    if (xp.shm.shmaddr == reinterpret_cast<char*>(-1)) {
+    xp.shm.shmaddr = xp.image->data = static_cast<char*>(shared);
+    if (reinterpret_cast<intptr_t>(shared) == -1) { // shmat's failure: the address -1
         xp.image->data = nullptr;
         XDestroyImage(xp.image);
         xp.image = nullptr;
