@@ -128,11 +128,15 @@ void read_system_layout();
 
 // Timer.
 int64_t now_us();
+// Makes the program's sleeps end on time: its own timer slack, and short turns of the
+// processor where the scheduler lets it ask.
+void set_up_waits();
 // Handles every waiting event, then refreshes the window if due.
 void pump_events();
-// Sleeps until the clock reaches deadlineUs (or, with untilKey, until a key is waiting),
-// handling events and refreshing the window in between.
-void wait_until(int64_t deadlineUs, bool untilKey);
+// Sleeps from nowUs (the clock just read) until the clock reaches deadlineUs (or, with
+// untilKey, until a key is waiting), handling events and refreshing the window in between.
+// Returns the time it ended.
+int64_t wait_until(int64_t nowUs, int64_t deadlineUs, bool untilKey);
 
 // System: ends the program when SIGTERM or SIGHUP arrived.
 void check_terminate();

@@ -39,6 +39,7 @@ void check_terminate() {
 
 void platform_start(int argc, char** argv) {
     backend.start = std::chrono::steady_clock::now();
+    set_up_waits();
     backend.argv0 = argc > 0 && argv[0] ? argv[0] : "";
     for (int i = 1; i < argc; ++i)
         if (argv[i] && std::strcmp(argv[i], "--fullscreen") == 0) backend.startFullscreen = true;

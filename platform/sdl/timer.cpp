@@ -3,69 +3,146 @@
 // waits of the game's busy loops, which pump the window's events and sleep instead of spinning:
 // a busy loop of key polls until a key comes (keeping the pace of its passes), a busy loop of
 // clock reads until the next tick of the game's clock.
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
-#include <thread>
 
 #include "backend.h"
 #include "platform/shared/keybuf.h"
 
 namespace {
 
-// Longer waits sleep in steps of this; any event wakes them earlier.
-constexpr int MAX_WAIT_STEP_MS = 100;
+// Longer waits sleep in steps of this, handling the window's events in between; a wait for a
+// key is woken earlier by any event.
+constexpr int64_t MAX_WAIT_STEP_US = 100000;
+
+// How much later than asked the kernel may end a sleep, to wake us together with other
+// timers. Set as our own, as a process inherits its parent's, which may be many
+// milliseconds: small beside the 2 ms a frame may come late, and the wake-ups are few.
+constexpr unsigned long TIMER_SLACK_NS = 20000;
+
+// The share of the processor the scheduler hands us at a time, where it lets a program ask
+// (Linux's EEVDF scheduler, for an ordinary user too): a task asking for short turns gets its
+// turn sooner when it wakes, so a frame that wakes on a busy machine is drawn on time. Our
+// turns are short anyway: a wake-up, a frame, a redraw.
+constexpr uint64_t SCHEDULER_SLICE_NS = 100000;
+
+// The kernel's record of a thread's scheduling (sched_setattr), as its first version has it.
+struct SchedAttr {
+    uint32_t size;
+    uint32_t policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime;
+    uint64_t deadline;
+    uint64_t period;
+};
+
+// Asks for short turns, keeping the policy and the nice value the program was started with;
+// anything but the ordinary policy (chosen by whoever started us) is left as it is.
+void ask_for_short_turns() {
+#ifdef SYS_sched_setattr
+    if (sched_getscheduler(0) != SCHED_OTHER) return;
+    errno = 0;
+    int nice = getpriority(PRIO_PROCESS, 0);
+    if (errno != 0) return;
+    SchedAttr attr{};
+    attr.size = sizeof attr;
+    attr.policy = SCHED_OTHER;
+    attr.nice = nice;
+    attr.runtime = SCHEDULER_SLICE_NS;
+    syscall(SYS_sched_setattr, 0, &attr, 0u); // an older kernel ignores it or refuses it
+#endif
+}
+
+// Sleeps until the backend's clock reaches untilUs: one sleep to that moment, which the
+// kernel keeps however late it starts (a signal ends it early).
+void sleep_until(int64_t untilUs) {
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                  (backend.start + std::chrono::microseconds(untilUs)).time_since_epoch())
+                  .count();
+    timespec at{};
+    at.tv_sec = static_cast<time_t>(ns / 1000000000);
+    at.tv_nsec = static_cast<long>(ns % 1000000000);
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+}
 
 // Handles the event (if any) and every other one waiting, then refreshes the window if due.
-int64_t handle_events(const SDL_Event* first) {
+// Returns when a change held back by the rate limit may be shown.
+int64_t handle_events(const SDL_Event* first, int64_t nowUs) {
     if (first) handle_event(*first);
     if (backend.sdlReady) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle_event(event);
     }
-    backend.lastPumpUs = now_us();
+    backend.lastPumpUs = nowUs;
     check_terminate();
     return refresh(true);
 }
 
+// The clock after a redraw that may have just been made: a pass reads the clock once, and
+// once more only when it redrew, which takes a while.
+int64_t time_after(int presentsBefore, int64_t nowUs) {
+    return backend.presentCount == presentsBefore ? nowUs : now_us();
+}
+
+// pump_events at nowUs; returns the time after it.
+int64_t pump_at(int64_t nowUs) {
+    check_terminate();
+    int presents = backend.presentCount;
+    handle_events(nullptr, nowUs);
+    return time_after(presents, nowUs);
+}
+
 } // namespace
 
+// steady_clock is CLOCK_MONOTONIC, which sleep_until sleeps on.
 int64_t now_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                  backend.start)
         .count();
 }
 
-void pump_events() {
-    check_terminate();
-    handle_events(nullptr);
+void set_up_waits() {
+    prctl(PR_SET_TIMERSLACK, TIMER_SLACK_NS, 0, 0, 0);
+    ask_for_short_turns();
 }
 
-// SDL_WaitEventTimeout looks at the waiting events itself before it sleeps, so a sleeping
-// program makes one call per step. It counts whole milliseconds, so a wait for a moment (a
-// tick, the end of a delay, a retrace) sleeps its last fraction of one without it and meets
-// the moment to a few tens of microseconds; a wait for a key has no moment to meet and
-// rounds up instead, waking once.
-void wait_until(int64_t deadlineUs, bool untilKey) {
+void pump_events() {
+    pump_at(now_us());
+}
+
+// A wait for a moment (a tick, the end of a delay, a retrace) sleeps once, to that moment, and
+// handles the window's events when it wakes: the game looks at keys only between its frames.
+// A wait for a key has no moment to meet: it sleeps until an event comes (SDL counts whole
+// milliseconds; it rounds up, waking once).
+int64_t wait_until(int64_t nowUs, int64_t deadlineUs, bool untilKey) {
     check_terminate();
+    int presents = backend.presentCount;
     int64_t redrawUs = refresh(true);
+    int64_t now = time_after(presents, nowUs);
     for (;;) {
         uint16_t word;
-        int64_t now = now_us();
-        if (now >= deadlineUs || (untilKey && keybuf_peek(&word))) return;
-        int64_t step = std::min(deadlineUs, redrawUs) - now;
-        int64_t ms =
-            std::min<int64_t>(untilKey ? (step + 999) / 1000 : step / 1000, MAX_WAIT_STEP_MS);
+        if (now >= deadlineUs || (untilKey && keybuf_peek(&word))) return now;
+        int64_t wakeUs = std::min({deadlineUs, redrawUs, now + MAX_WAIT_STEP_US});
         SDL_Event event;
-        if (ms < 1 || !backend.sdlReady) {
-            std::this_thread::sleep_for(std::chrono::microseconds(std::max<int64_t>(step, 1)));
-            redrawUs = refresh(true);
-        } else if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
-            redrawUs = handle_events(&event);
-        } else {
-            backend.lastPumpUs = now_us();
-            check_terminate();
-            redrawUs = refresh(true);
-        }
+        bool got = false;
+        if (untilKey && backend.sdlReady)
+            got = SDL_WaitEventTimeout(&event, static_cast<int>((wakeUs - now + 999) / 1000));
+        else
+            sleep_until(wakeUs);
+        now = now_us();
+        check_terminate();
+        presents = backend.presentCount;
+        redrawUs = handle_events(got ? &event : nullptr, now);
+        now = time_after(presents, now);
     }
 }
 
@@ -73,7 +150,8 @@ void wait_until(int64_t deadlineUs, bool untilKey) {
 
 void platform_wait_retrace() {
     backend.call = 'r';
-    wait_until(next_retrace_us(now_us()), false);
+    int64_t now = now_us();
+    wait_until(now, next_retrace_us(now), false);
     refresh(false);
 }
 
@@ -82,10 +160,10 @@ bool platform_key_peek(uint16_t* word) {
     check_terminate();
     int64_t now = now_us();
     if (backend.busy.poll_sleeps(now, keybuf_peek(word)))
-        wait_until(now + POLL_WAIT_US, true);
+        now = wait_until(now, now + POLL_WAIT_US, true);
     else if (now - backend.lastPumpUs >= REFRESH_US)
-        pump_events();
-    backend.busy.poll_done(now_us());
+        now = pump_at(now);
+    backend.busy.poll_done(now);
     return keybuf_peek(word);
 }
 
@@ -93,7 +171,10 @@ uint16_t platform_key_take() {
     backend.call = 't';
     uint16_t word;
     pump_events();
-    while (!keybuf_pop(&word)) wait_until(now_us() + US_PER_S, true);
+    while (!keybuf_pop(&word)) {
+        int64_t now = now_us();
+        wait_until(now, now + US_PER_S, true);
+    }
     return word;
 }
 
@@ -102,17 +183,17 @@ uint64_t platform_ms() {
     check_terminate();
     int64_t now = now_us();
     if (backend.busy.clock_sleeps(now))
-        wait_until(next_tick_us(now), false);
+        now = wait_until(now, next_tick_us(now), false);
     else if (!backend.busy.clock_is_tight(now) && now - backend.lastPumpUs >= REFRESH_US)
-        pump_events();
-    now = now_us();
+        now = pump_at(now);
     backend.busy.clock_read(now);
     return static_cast<uint64_t>(now / 1000);
 }
 
 void platform_sleep(uint16_t ms) {
     backend.call = 's';
-    wait_until(now_us() + int64_t{ms} * 1000, false);
+    int64_t now = now_us();
+    wait_until(now, now + int64_t{ms} * 1000, false);
 }
 
 int64_t platform_calendar_time() {

@@ -58,6 +58,11 @@ int on_error(Display* display, XErrorEvent* error) {
         terminateRequested = 1;
         return 0;
     }
+    // Once our window is gone, SDL may still act on what it last heard of it (a configure
+    // event: it asks for the window's parent, then for where that parent lies, and the
+    // parent it got is none): the errors that follow are the same loss.
+    if (backend.windowLost && (error->error_code == BadWindow || error->error_code == BadDrawable))
+        return 0;
     // An event sent to another program's window that has just gone (the window manager's,
     // while it takes the window down): the event is lost, and nothing else is. Xlib's own
     // handler would end the game with status 1.

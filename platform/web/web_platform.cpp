@@ -121,34 +121,37 @@ void refresh() {
 }
 
 // Shows the picture and sleeps ms milliseconds (ms < 0: until a key arrives), or until a key
-// arrives when untilKey.
-void sleep_ms(double ms, bool untilKey) {
+// arrives when untilKey. Returns the time it woke. (Every clock read is a call out to the
+// browser: a call reads it once, and a wait once when it wakes.)
+double sleep_ms(double ms, bool untilKey) {
     refresh();
     web_wait(ms, untilKey ? 1 : 0);
     web.lastYieldMs = now_ms();
+    return web.lastYieldMs;
 }
 
-// Sleeps until the clock reaches deadlineMs.
-void wait_until(double deadlineMs) {
-    for (;;) {
-        double left = deadlineMs - now_ms();
-        if (left <= 0) return;
-        sleep_ms(std::ceil(left), false);
-    }
+// Sleeps from nowMs until the clock reaches deadlineMs; returns the time it ended.
+double wait_until(double nowMs, double deadlineMs) {
+    while (nowMs < deadlineMs) nowMs = sleep_ms(std::ceil(deadlineMs - nowMs), false);
+    return nowMs;
 }
 
-// A call after a tight loop of empty polls: passes the loop ran ahead of their time are waited
-// for first (a few passes ahead, less than a tight call's gap, are not worth a wake-up).
-void settle_passes() {
-    if (web.lastCall != Call::PEEK || web.passesRun == 0) return;
+// The clock at a call other than a key poll. After a tight loop of empty polls the passes the
+// loop ran ahead of their time are waited for first (a few passes ahead, less than a tight
+// call's gap, are not worth a wake-up).
+double settled_now() {
+    double now = now_ms();
+    if (web.lastCall != Call::PEEK || web.passesRun == 0) return now;
     double due = web.passesFromMs + web.passesRun * PASS_MS;
     web.passesRun = 0;
-    if (due - now_ms() >= static_cast<double>(TIGHT_CALL_US) / 1000) wait_until(due);
+    if (due - now >= static_cast<double>(TIGHT_CALL_US) / 1000) now = wait_until(now, due);
+    return now;
 }
 
-// A loop that does not sleep still lets the browser have its turn now and then.
-void yield_if_busy(double now) {
-    if (now - web.lastYieldMs >= MAX_BUSY_MS) sleep_ms(0, false);
+// A loop that does not sleep still lets the browser have its turn now and then. Returns the
+// time after.
+double yield_if_busy(double now) {
+    return now - web.lastYieldMs >= MAX_BUSY_MS ? sleep_ms(0, false) : now;
 }
 
 // Tells the page which alphabet the keys give, when that changed.
@@ -207,9 +210,9 @@ void platform_set_graphics_mode(bool graphics) {
 }
 
 void platform_wait_retrace() {
-    settle_passes();
+    double now = settled_now();
     web.lastCall = Call::OTHER;
-    wait_until(static_cast<double>(next_retrace_us(us_of(now_ms()))) / 1000);
+    wait_until(now, static_cast<double>(next_retrace_us(us_of(now))) / 1000);
 }
 
 // A tight loop of polls makes many thousands of them a second: it reads the clock at its first
@@ -233,8 +236,8 @@ bool platform_key_peek(uint16_t* word) {
     if (web.busy.poll_sleeps(us_of(web.peekMs), waiting) &&
         ++web.pollWaits >= POLL_WAITS_PER_SLEEP) {
         web.pollWaits = 0;
-        sleep_ms(static_cast<double>(POLL_WAITS_PER_SLEEP * POLL_WAIT_US) / 1000, true);
-        web.peekMs = now_ms();
+        web.peekMs =
+            sleep_ms(static_cast<double>(POLL_WAITS_PER_SLEEP * POLL_WAIT_US) / 1000, true);
         web.peeksUnread = 0;
         web.passesFromMs = web.peekMs;
         web.passesRun = 0;
@@ -246,7 +249,7 @@ bool platform_key_peek(uint16_t* word) {
 }
 
 uint16_t platform_key_take() {
-    settle_passes();
+    settled_now();
     web.lastCall = Call::OTHER;
     uint16_t word;
     while (!keybuf_pop(&word)) sleep_ms(-1, true);
@@ -255,22 +258,20 @@ uint16_t platform_key_take() {
 
 // A busy loop of clock reads sleeps until the next tick (BusyLoops::clock_sleeps).
 uint64_t platform_ms() {
-    settle_passes();
+    double now = settled_now();
     web.lastCall = Call::OTHER;
-    double now = now_ms();
     if (web.busy.clock_sleeps(us_of(now)))
-        wait_until(static_cast<double>(next_tick_us(us_of(now))) / 1000);
+        now = wait_until(now, static_cast<double>(next_tick_us(us_of(now))) / 1000);
     else
-        yield_if_busy(now);
-    now = now_ms();
+        now = yield_if_busy(now);
     web.busy.clock_read(us_of(now));
     return static_cast<uint64_t>(now);
 }
 
 void platform_sleep(uint16_t ms) {
-    settle_passes();
+    double now = settled_now();
     web.lastCall = Call::OTHER;
-    wait_until(now_ms() + ms);
+    wait_until(now, now + ms);
 }
 
 int64_t platform_calendar_time() {

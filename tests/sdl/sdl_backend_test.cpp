@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -549,4 +550,44 @@ TEST_F(SdlBackend, PacedFramesAreThreeTicksApart) {
         EXPECT_EQ(now, last + 3) << "frame " << frame;
         last = now;
     }
+}
+
+// Every wake-up costs processor time, the window system's too: a wait for a moment (a retrace,
+// a tick of the game's clock, a delay) sleeps once, to that moment, or once for each step of
+// the longest sleep (100 ms) on a long delay.
+TEST_F(SdlBackend, AWaitForAMomentSleepsOnce) {
+    auto sleeps = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return static_cast<long>(usage.ru_nvcsw);
+    };
+    struct Case {
+        const char* what;
+        int waits, sleepsEach;
+        void (*wait)();
+    } cases[] = {
+        {"retrace", 20, 1, [] { platform_wait_retrace(); }},
+        {"delay of 5 ms", 10, 1, [] { platform_sleep(5); }},
+        {"delay of 250 ms", 2, 3, [] { platform_sleep(250); }},
+    };
+    // (A page fault or the like may block once or twice, too.)
+    for (const Case& c : cases) {
+        c.wait(); // the first one starts anywhere in its period
+        long before = sleeps();
+        for (int i = 0; i < c.waits; ++i) c.wait();
+        long slept = sleeps() - before;
+        EXPECT_GE(slept, c.waits * c.sleepsEach) << c.what;
+        EXPECT_LE(slept, c.waits * c.sleepsEach + 2) << c.what;
+    }
+    // A busy loop of clock reads, as pace_frame makes, sleeps once a tick.
+    auto ticks = [] { return static_cast<int64_t>(platform_ms() * 182 / 10000); };
+    int64_t last = ticks();
+    while (ticks() < last + 1) {
+    }
+    long before = sleeps();
+    last = ticks();
+    while (ticks() < last + 6) {
+    }
+    EXPECT_GE(sleeps() - before, 6);
+    EXPECT_LE(sleeps() - before, 6 + 2);
 }
