@@ -234,15 +234,17 @@ bool make_image(int w, int h) {
         return false;
     }
     xp.shm.shmid =
-        shmget(IPC_PRIVATE, static_cast<size_t>(xp.image->bytes_per_line) * h, IPC_CREAT | 0600);
+        shmget(IPC_PRIVATE, static_cast<size_t>(xp.image->bytes_per_line) * static_cast<size_t>(h),
+               IPC_CREAT | 0600);
     if (xp.shm.shmid < 0) {
         XDestroyImage(xp.image);
         xp.image = nullptr;
         return false;
     }
-    xp.shm.shmaddr = xp.image->data = static_cast<char*>(shmat(xp.shm.shmid, nullptr, 0));
+    void* shared = shmat(xp.shm.shmid, nullptr, 0);
     shmctl(xp.shm.shmid, IPC_RMID, nullptr); // gone once both sides let go of it
-    if (xp.shm.shmaddr == reinterpret_cast<char*>(-1)) {
+    xp.shm.shmaddr = xp.image->data = static_cast<char*>(shared);
+    if (reinterpret_cast<intptr_t>(shared) == -1) { // shmat's failure: the address -1
         xp.image->data = nullptr;
         XDestroyImage(xp.image);
         xp.image = nullptr;
@@ -397,7 +399,7 @@ bool xrender_read(uint32_t* argb, int capacity, int* w, int* h) {
     if (!shot) return false;
     for (int y = 0; y < *h; ++y)
         for (int x = 0; x < *w; ++x)
-            argb[static_cast<size_t>(y) * *w + x] =
+            argb[static_cast<size_t>(y) * static_cast<size_t>(*w) + static_cast<size_t>(x)] =
                 0xFF000000u | (XGetPixel(shot, x, y) & 0xFFFFFF);
     XDestroyImage(shot);
     return true;
