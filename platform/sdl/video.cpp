@@ -6,11 +6,11 @@
 // they become pixels only when the window is refreshed, and only when something changed.
 // Where OpenGL is hardware-accelerated the frame goes through SDL's renderer; elsewhere (a
 // software rasteriser such as llvmpipe under Xvfb, in most virtual machines and on computers
-// without a working driver) the picture is drawn into the window surface by the code below,
-// converting only the rows that changed, or that show a palette entry that did. On an X server
-// with Render the program can instead send rows of 320 pixels for the server to widen
-// (x11.cpp). KTOTAM_PRESENT=surface, =xrender or =renderer forces one path; the picture is the
-// same pixel for pixel every way.
+// without a working driver) an X server with Render widens rows of 320 pixels the program sends
+// it (x11.cpp), and other window systems get the picture drawn into the window surface by the
+// code below; both convert only the rows that changed, or that show a palette entry that did.
+// KTOTAM_PRESENT=surface, =xrender or =renderer forces one path; the picture is the same pixel
+// for pixel every way.
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -175,10 +175,8 @@ void choose_present_path() {
     bool wantSurface = forced && std::strcmp(forced, "surface") == 0;
     bool wantRenderer = forced && std::strcmp(forced, "renderer") == 0;
     bool wantXRender = forced && std::strcmp(forced, "xrender") == 0;
-    // The X server's scaling keeps the program's memory small at any window size, but under
-    // Xvfb the server's widening costs more processor time than our own scaling does, so it is
-    // taken only when asked for.
-    if (wantXRender && use_xrender()) return;
+    if (!wantRenderer && !wantSurface && (wantXRender || only_software_gl()) && use_xrender())
+        return;
     if (!wantRenderer && (wantSurface || wantXRender || only_software_gl()) && use_surface())
         return;
     if (make_renderer()) {

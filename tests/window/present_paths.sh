@@ -7,7 +7,7 @@
 #     no pair of whole-number scales near 4:3, after one to a size with such a pair (1280x1010, 4x5: every
 #     row five pixels tall), and after keys that change only a few rows (the surface path then
 #     redraws only those), and after a fade's palette steps (which redraw only the picture);
-#   - left to choose, the backend takes the window surface here and never loads OpenGL;
+#   - left to choose, the backend takes the X server's scaling here and never loads OpenGL;
 #   - --fullscreen covers the screen with the whole picture (4x5 on 1280x1024) and paints the
 #     bars in palette entry 0's colour (dark blue with window-test --border); Alt+Enter comes back to the
 #     window and goes full screen again with the same whole picture.
@@ -91,13 +91,13 @@ runs=$(convert "$SCRATCH/surface-even-rows.png" -crop 1x440+10+560 -depth 8 txt:
 [ "$runs" = 5 ] || fail "at 4x5 the checkerboard's rows are $(echo $runs) pixels tall, not all 5"
 [ "${resized[1]}" != "${moved[1]}" ] || fail "the marker did not move"
 
-# Left to choose, under Xvfb (whose OpenGL is software) the window surface is taken, and no
+# Left to choose, under Xvfb (whose OpenGL is software) the X server's scaling is taken, and no
 # OpenGL driver is loaded at all.
 start
 if grep -q -E "swrast|llvmpipe|libGLX_mesa|dri\.so" "/proc/$PID/maps"; then
     fail "OpenGL was loaded where it can only be software"
 fi
-grep -q -x "path surface" "$SCRATCH/test.log" || fail "left to choose, the path was $(grep '^path ' "$SCRATCH/test.log")"
+grep -q -x "path xrender" "$SCRATCH/test.log" || fail "left to choose, the path was $(grep '^path ' "$SCRATCH/test.log")"
 x_stop
 
 # Full screen with palette entry 0 dark blue (10, 20, 40 of 63: 28 51 A2 in 8 bits).
