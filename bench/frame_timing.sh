@@ -46,6 +46,8 @@ done
 
 # shellcheck source=tests/window/x_session.sh
 source "$HERE/../tests/window/x_session.sh"
+# shellcheck source=bench/redraw_log.sh
+source "$HERE/redraw_log.sh"
 fail() {
     echo "frame_timing: SKIP: $*"
     exit 77
@@ -80,19 +82,6 @@ switches() {
         awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {printf "%.0f\n", s}'
 }
 now_us() { echo "${EPOCHREALTIME/./}"; }
-
-# Waits until the log $1 has not grown for $2 seconds, at most $3.
-quiet() {
-    local log=$1 still=$2 deadline=$((SECONDS + $3)) before now
-    before=$(wc -l <"$log")
-    while [ $SECONDS -lt $deadline ]; do
-        sleep "$still"
-        now=$(wc -l <"$log")
-        [ "$now" = "$before" ] && return 0
-        before=$now
-    done
-    return 1
-}
 
 # Measures $3 seconds of program $1 (with Xvfb): prints "CPU_PCT OWN_PCT SWITCHES_PER_S".
 span() {

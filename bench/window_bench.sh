@@ -67,6 +67,8 @@ done
 
 # shellcheck source=tests/window/x_session.sh
 source "$HERE/../tests/window/x_session.sh"
+# shellcheck source=bench/redraw_log.sh
+source "$HERE/redraw_log.sh"
 fail() {
     echo "window_bench: SKIP: $*"
     exit 77
@@ -108,20 +110,6 @@ mib() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 
 memory() { # PID: "VmHWM VmRSS Threads" in KiB, KiB, count
     awk '/^VmHWM/ {h=$2} /^VmRSS/ {r=$2} /^Threads/ {t=$2} END {print h, r, t}' "/proc/$1/status"
-}
-
-# Waits until the program has not redrawn for $2 seconds (its log $1 stands still), at most $3.
-quiet() {
-    local log=$1 still=$2 limit=$3 before now
-    local deadline=$((SECONDS + limit))
-    before=$(wc -l <"$log")
-    while [ $SECONDS -lt $deadline ]; do
-        sleep "$still"
-        now=$(wc -l <"$log")
-        [ "$now" = "$before" ] && return 0
-        before=$now
-    done
-    return 1
 }
 
 # Processor use between two wall-clock times (microseconds) from the probe's file $1, as
