@@ -8,7 +8,8 @@
 // software rasteriser such as llvmpipe under Xvfb, in most virtual machines and on computers
 // without a working driver) an X server with Render widens rows of 320 pixels the program sends
 // it (x11.cpp), and other window systems get the picture drawn into the window surface by the
-// code below; both convert only the rows that changed, or that show a palette entry that did.
+// code below; both convert and send only the parts of the picture that changed, or that show a
+// palette entry that did.
 // KTOTAM_PRESENT=surface, =xrender or =renderer forces one path; the picture is the same pixel
 // for pixel every way.
 #include <algorithm>
@@ -274,9 +275,8 @@ void draw_row(SDL_Surface* target, int y, const DisplayRect& part) {
         }
     } else {
         const uint16_t* column = backend.sourceColumn.data();
-        int to = backend.firstColumn[static_cast<size_t>(part.x + part.w)];
-        for (int x = backend.firstColumn[static_cast<size_t>(part.x)]; x < to; ++x)
-            out[x] = palette[in[column[x]]];
+        SDL_Rect cols = picture_part(part);
+        for (int x = cols.x; x < cols.x + cols.w; ++x) out[x] = palette[in[column[x]]];
     }
 }
 
@@ -383,10 +383,10 @@ void present_with_xrender(bool whole, bool border, bool recoloured, const RowBlo
 Backend backend;
 
 SDL_Rect picture_part(const DisplayRect& r) {
-    int x = backend.firstColumn[static_cast<size_t>(r.x)],
-        y = backend.firstRow[static_cast<size_t>(r.y)];
-    return SDL_Rect{x, y, backend.firstColumn[static_cast<size_t>(r.x + r.w)] - x,
-                    backend.firstRow[static_cast<size_t>(r.y + r.h)] - y};
+    auto column = [](int c) -> int { return backend.firstColumn[static_cast<size_t>(c)]; };
+    auto row = [](int d) -> int { return backend.firstRow[static_cast<size_t>(d)]; };
+    return SDL_Rect{column(r.x), row(r.y), column(r.x + r.w) - column(r.x),
+                    row(r.y + r.h) - row(r.y)};
 }
 
 void fail_sdl(const char* what) {

@@ -172,7 +172,7 @@ namespace {
 
 // The X server's scaling. The program converts each display row once into a shared-memory
 // image 320 pixels wide (rows repeated as the picture's output rows repeat them), puts the
-// changed rows into a pixmap of the server's, and has the server widen them into the window
+// changed parts into a pixmap of the server's, and has the server widen them into the window
 // by the whole-number column scale with nearest-pixel sampling: the window shows what the
 // surface path draws, pixel for pixel, while the program's memory and work stay those of a
 // 320-pixel-wide picture, however large the window. The server is never waited for: the
@@ -344,7 +344,8 @@ bool xrender_present(bool whole, bool border, const DisplayRect* rects, int coun
     for (int i = 0; i < count; ++i) {
         SDL_Rect out = picture_part(rects[i]);
         // The image's columns for it: the display's own, or the output's.
-        int from = narrow ? rects[i].x : out.x, to = narrow ? rects[i].x + rects[i].w : out.x + out.w;
+        int from = narrow ? rects[i].x : out.x,
+            to = narrow ? rects[i].x + rects[i].w : out.x + out.w;
         for (int y = out.y; y < out.y + out.h; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch);
             int source = backend.sourceRow[static_cast<size_t>(y)];

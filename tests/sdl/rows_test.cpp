@@ -46,8 +46,8 @@ void mark(Blocks& changed, int top, int bottom, int from, int to) {
 
 TEST(ChangedBlocks, OnlyTheBlocksThatDifferChangeAndAreTakenOver) {
     std::vector<uint8_t> shown(PLATFORM_PIXELS, 7), display(PLATFORM_PIXELS, 7);
-    display[3 * 320 + 319] = 8; // the last pixel of row 3: block 39
-    display[199 * 320] = 9;     // the first of the last row: block 0
+    display[3 * 320 + 319] = 8;  // the last pixel of row 3: block 39
+    display[199 * 320] = 9;      // the first of the last row: block 0
     display[50 * 320 + 135] = 1; // column 135: block 16
     display[50 * 320 + 136] = 1; // column 136: block 17
     Blocks changed(PLATFORM_HEIGHT, ~RowBlocks{0});
@@ -95,12 +95,13 @@ TEST(ChangedBlocks, APaletteStepMarksTheBlocksThatShowARecolouredEntry) {
         std::vector<uint8_t> shown(PLATFORM_DAC_BYTES, 30), dac = shown;
         for (int e : c.entries) ++dac[static_cast<size_t>(3 * e + c.component)];
         Blocks changed(PLATFORM_HEIGHT, 0);
-        EXPECT_TRUE(mark_recoloured_blocks(shown.data(), dac.data(), display.data(),
-                                           changed.data()))
+        EXPECT_TRUE(
+            mark_recoloured_blocks(shown.data(), dac.data(), display.data(), changed.data()))
             << c.what;
         std::vector<std::pair<int, RowBlocks>> marked;
         for (int r = 0; r < PLATFORM_HEIGHT; ++r)
-            if (changed[static_cast<size_t>(r)]) marked.emplace_back(r, changed[static_cast<size_t>(r)]);
+            if (changed[static_cast<size_t>(r)])
+                marked.emplace_back(r, changed[static_cast<size_t>(r)]);
         EXPECT_EQ(marked, c.marked) << c.what;
     }
 }
@@ -109,8 +110,7 @@ TEST(ChangedBlocks, AnUnchangedPaletteLeavesTheMarksAsTheyWere) {
     std::vector<uint8_t> display(PLATFORM_PIXELS, 7), dac(PLATFORM_DAC_BYTES, 30);
     Blocks changed(PLATFORM_HEIGHT, 0);
     changed[42] = RowBlocks{1} << 5; // its pixels changed
-    EXPECT_FALSE(
-        mark_recoloured_blocks(dac.data(), dac.data(), display.data(), changed.data()));
+    EXPECT_FALSE(mark_recoloured_blocks(dac.data(), dac.data(), display.data(), changed.data()));
     EXPECT_EQ(marked_rows(changed), std::vector<int>{42});
     EXPECT_EQ(changed[42], RowBlocks{1} << 5);
 }
@@ -166,12 +166,21 @@ TEST(ChangedRects, TheRectanglesSentForWhatChanged) {
         {"nothing", {}, 2880, 2160, {}},
         {"one block", {{7, 8, 3, 4}}, 2880, 2160, {{24, 7, 8, 1}}},
         {"a walking visitor over five bands", {{40, 79, 10, 14}}, 2880, 2160, {{80, 40, 32, 39}}},
-        {"two rows of one band, trimmed to them", {{3, 4, 0, 1}, {5, 6, 0, 1}}, 2880, 2160,
+        {"two rows of one band, trimmed to them",
+         {{3, 4, 0, 1}, {5, 6, 0, 1}},
+         2880,
+         2160,
          {{0, 3, 8, 3}}},
-        {"two visitors far apart on a large screen", {{100, 140, 2, 5}, {100, 140, 25, 28}},
-         2880, 2160, {{16, 100, 24, 40}, {200, 100, 24, 40}}},
-        {"the same two in the smallest window: one request", {{100, 140, 2, 5}, {100, 140, 25, 28}},
-         320, 240, {{16, 100, 208, 40}}},
+        {"two visitors far apart on a large screen",
+         {{100, 140, 2, 5}, {100, 140, 25, 28}},
+         2880,
+         2160,
+         {{16, 100, 24, 40}, {200, 100, 24, 40}}},
+        {"the same two in the smallest window: one request",
+         {{100, 140, 2, 5}, {100, 140, 25, 28}},
+         320,
+         240,
+         {{16, 100, 208, 40}}},
         {"the whole display", {{0, 200, 0, 40}}, 2880, 2160, {{0, 0, 320, 200}}},
     };
     for (const Case& c : cases) {
@@ -197,7 +206,8 @@ TEST(ChangedRects, EveryChangedBlockIsSentWithinTheLimit) {
         for (const Case& c : cases) {
             Blocks changed(PLATFORM_HEIGHT, 0);
             for (int r = 0; r < PLATFORM_HEIGHT; r += c.rowStep)
-                for (int b = (c.blockStep == 1 ? r % 2 : 0); b < ROW_BLOCKS; b += std::max(c.blockStep, 2))
+                for (int b = (c.blockStep == 1 ? r % 2 : 0); b < ROW_BLOCKS;
+                     b += std::max(c.blockStep, 2))
                     changed[static_cast<size_t>(r)] |= RowBlocks{1} << b;
             std::vector<DisplayRect> sent = rects_for(changed, 320 * size, 240 * size);
             EXPECT_LE(sent.size(), size_t{MAX_UPDATE_RECTS}) << c.what;
