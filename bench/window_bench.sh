@@ -150,14 +150,16 @@ record_memory() { # NAME PID
 now_us() { echo "${EPOCHREALTIME/./}"; }
 
 # Keys typed into a game, two a second, as a slow player types: letters for Tux Typing's
-# fish; in ktotam's game of symbols they are keys that miss, which it counts and goes on.
+# fish; in ktotam's game of symbols they are keys that miss, which it counts and goes on. One
+# xdotool types them all over one connection, as a keyboard's keys reach the X server: an
+# xdotool started for each key would cost the server a client's arrival and departure, about
+# a millisecond each time, which no player's key costs.
 type_keys() { # SECONDS
-    local end=$((SECONDS + $1)) keys=(e t a o i n s r h l) i=0
-    while [ $SECONDS -lt $end ]; do
-        xdotool key "${keys[i % ${#keys[@]}]}" 2>/dev/null
-        i=$((i + 1))
-        sleep 0.5
-    done
+    local keys=(e t a o i n s r h l) i
+    for ((i = 0; i < 2 * $1; i++)); do
+        echo "key ${keys[i % ${#keys[@]}]}"
+        echo "sleep 0.5"
+    done | xdotool - 2>/dev/null
 }
 
 # A span of a game: keys typed while the span runs; sets FROM and TO (wall-clock µs).
@@ -168,6 +170,7 @@ game_span() {
     FROM=$(now_us)
     sleep "$SPAN"
     TO=$(now_us)
+    pkill -P "$typer" 2>/dev/null
     kill "$typer" 2>/dev/null
     wait "$typer" 2>/dev/null
 }

@@ -16,6 +16,7 @@
 #include "platform/shared/keys.h"
 #include "platform/shared/pacing.h"
 #include "platform/shared/vga.h"
+#include "rows.h"
 
 constexpr int64_t US_PER_S = 1000000;
 constexpr int64_t REFRESH_US =
@@ -67,6 +68,9 @@ struct Backend {
     int outW = 0, outH = 0;
     SDL_Rect picture = {};
     std::vector<uint16_t> sourceRow, sourceColumn;
+    // The first output row of each display row, and the first output column of each display
+    // column, relative to the picture (one more each: the picture's height and width).
+    std::vector<uint16_t> firstRow, firstColumn;
     // Input.
     KeyboardState keyboard;
     int titleRussian = -1; // the alphabet the window title shows: 1 РУС, 0 LAT, -1 none yet
@@ -113,11 +117,13 @@ void handle_window_system_event(const SDL_Event& event);
 bool xrender_open();
 // Frees it; before the window goes.
 void xrender_close();
-// Draws the picture's output rows whose display row is marked in rowChanged (all of them when
-// whole) and the border (when whole or border), from backend.picture, backend.sourceRow and
+// Draws the parts of the picture that show the display rectangles given (all of it when whole)
+// and the border (when whole or border), from backend.picture, backend.sourceRow, ... and
 // backend.palette, which the caller has laid out for the window's size. False when it cannot
 // (the server refused an image of the new size): the picture must take another way.
-bool xrender_present(bool whole, bool border, const bool* rowChanged);
+bool xrender_present(bool whole, bool border, const DisplayRect* rects, int count);
+// The output pixels, relative to the picture, that show a rectangle of the display.
+SDL_Rect picture_part(const DisplayRect& r);
 // Reads what the window shows as 0xAARRGGBB pixels (for the tests).
 bool xrender_read(uint32_t* argb, int capacity, int* w, int* h);
 

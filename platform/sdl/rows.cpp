@@ -1,21 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The rows a redraw of the window surface touches.
+// The blocks and rectangles a redraw of the window touches.
 #include "rows.h"
 
 #include <cstring>
 
 #include "platform/platform.h"
 
-void take_changed_rows(uint8_t* shown, const uint8_t* display, bool* rowChanged) {
+static_assert(ROW_BLOCKS * BLOCK_COLUMNS == PLATFORM_WIDTH && ROW_BLOCKS <= 64);
+
+void take_changed_blocks(uint8_t* shown, const uint8_t* display, RowBlocks* changed) {
     for (int r = 0; r < PLATFORM_HEIGHT; ++r) {
         size_t at = static_cast<size_t>(r) * PLATFORM_WIDTH;
-        rowChanged[r] = std::memcmp(shown + at, display + at, PLATFORM_WIDTH) != 0;
-        if (rowChanged[r]) std::memcpy(shown + at, display + at, PLATFORM_WIDTH);
+        RowBlocks blocks = 0;
+        for (int b = 0; b < ROW_BLOCKS; ++b) {
+            uint64_t was = 0, now = 0;
+            std::memcpy(&was, shown + at + b * BLOCK_COLUMNS, BLOCK_COLUMNS);
+            std::memcpy(&now, display + at + b * BLOCK_COLUMNS, BLOCK_COLUMNS);
+            if (was != now) blocks |= RowBlocks{1} << b;
+        }
+        changed[r] = blocks;
+        if (blocks) std::memcpy(shown + at, display + at, PLATFORM_WIDTH);
     }
 }
 
-bool mark_recoloured_rows(const uint8_t* shownDac, const uint8_t* dac, const uint8_t* display,
-                          bool* rowChanged) {
+bool mark_recoloured_blocks(const uint8_t* shownDac, const uint8_t* dac, const uint8_t* display,
+                            RowBlocks* changed) {
     bool recoloured[256];
     bool any = false;
     for (int i = 0; i < 256; ++i) {
@@ -24,10 +33,17 @@ bool mark_recoloured_rows(const uint8_t* shownDac, const uint8_t* dac, const uin
     }
     if (!any) return false;
     for (int r = 0; r < PLATFORM_HEIGHT; ++r) {
-        if (rowChanged[r]) continue;
         const uint8_t* row = display + static_cast<size_t>(r) * PLATFORM_WIDTH;
-        for (int x = 0; x < PLATFORM_WIDTH && !rowChanged[r]; ++x)
-            rowChanged[r] = recoloured[row[x]];
+        for (int b = 0; b < ROW_BLOCKS; ++b) {
+            RowBlocks bit = RowBlocks{1} << b;
+            if (changed[r] & bit) continue;
+            const uint8_t* block = row + b * BLOCK_COLUMNS;
+            for (int x = 0; x < BLOCK_COLUMNS; ++x)
+                if (recoloured[block[x]]) {
+                    changed[r] |= bit;
+                    break;
+                }
+        }
     }
     return true;
 }
@@ -36,18 +52,84 @@ uint16_t source_index(int i, int outLength, int srcLength) {
     return static_cast<uint16_t>((2 * i + 1) * srcLength / (2 * outLength));
 }
 
-int changed_spans(const uint16_t* sourceRow, int rows, int pictureY, const bool* rowChanged,
-                  RowSpan* spans) {
+void first_outputs(const uint16_t* source, int outLength, int srcLength, uint16_t* first) {
+    int i = 0;
+    for (int s = 0; s <= srcLength; ++s) {
+        while (i < outLength && source[i] < s) ++i;
+        first[s] = static_cast<uint16_t>(i);
+    }
+}
+
+namespace {
+
+// The runs of set bits of blocks, as [from, to) pairs; returns how many.
+int runs_of(RowBlocks blocks, int* from, int* to) {
     int count = 0;
-    for (int y = 0; y < rows; ++y) {
-        if (!rowChanged[sourceRow[y]]) continue;
-        RowSpan* last = count > 0 ? &spans[count - 1] : nullptr;
-        bool joins = last && (pictureY + y - (last->y + last->h) < ROW_GAP_TO_MERGE ||
-                              count == MAX_UPDATE_RECTS);
-        if (joins)
-            last->h = pictureY + y + 1 - last->y;
-        else
-            spans[count++] = RowSpan{pictureY + y, 1};
+    for (int b = 0; b < ROW_BLOCKS;) {
+        if (!(blocks >> b & 1)) {
+            ++b;
+            continue;
+        }
+        from[count] = b;
+        while (b < ROW_BLOCKS && (blocks >> b & 1)) ++b;
+        to[count++] = b;
     }
     return count;
+}
+
+// changed_rects with a given threshold; returns -1 when the rectangles do not fit.
+int rects_joining_within(const RowBlocks* changed, int64_t outPixels, int64_t mergePixels,
+                         DisplayRect* rects) {
+    int count = 0;
+    for (int top = 0; top < PLATFORM_HEIGHT; top += BAND_ROWS) {
+        int bottom = top + BAND_ROWS < PLATFORM_HEIGHT ? top + BAND_ROWS : PLATFORM_HEIGHT;
+        RowBlocks band = 0;
+        for (int r = top; r < bottom; ++r) band |= changed[r];
+        int from[ROW_BLOCKS], to[ROW_BLOCKS];
+        int runs = runs_of(band, from, to);
+        // Join runs whose gap is cheaper to send than a request of its own: a gap of g blocks
+        // over the band's rows covers g * 8 * rows display pixels of outPixels / 64000 each.
+        int joined = 0;
+        for (int i = 0; i < runs; ++i) {
+            int64_t gap = i > 0 ? int64_t{from[i] - to[joined - 1]} * BLOCK_COLUMNS *
+                                      (bottom - top) * outPixels
+                                : 0;
+            if (i > 0 && gap < mergePixels * PLATFORM_PIXELS) {
+                to[joined - 1] = to[i];
+            } else {
+                from[joined] = from[i];
+                to[joined++] = to[i];
+            }
+        }
+        for (int i = 0; i < joined; ++i) {
+            RowBlocks mask = ((RowBlocks{1} << (to[i] - from[i])) - 1) << from[i];
+            int first = top, last = bottom - 1;
+            while (!(changed[first] & mask)) ++first;
+            while (!(changed[last] & mask)) --last;
+            DisplayRect rect{from[i] * BLOCK_COLUMNS, first, (to[i] - from[i]) * BLOCK_COLUMNS,
+                             last + 1 - first};
+            DisplayRect* above = nullptr;
+            for (int k = 0; k < count && !above; ++k)
+                if (rects[k].x == rect.x && rects[k].w == rect.w &&
+                    rects[k].y + rects[k].h == rect.y)
+                    above = &rects[k];
+            if (above) {
+                above->h += rect.h;
+            } else {
+                if (count == MAX_UPDATE_RECTS) return -1;
+                rects[count++] = rect;
+            }
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+int changed_rects(const RowBlocks* changed, int outW, int outH, DisplayRect* rects) {
+    int64_t outPixels = int64_t{outW} * outH;
+    for (int64_t merge = MERGE_OUTPUT_PIXELS;; merge *= 4) {
+        int count = rects_joining_within(changed, outPixels, merge, rects);
+        if (count >= 0) return count;
+    }
 }

@@ -8,7 +8,8 @@
 // software rasteriser such as llvmpipe under Xvfb, in most virtual machines and on computers
 // without a working driver) an X server with Render widens rows of 320 pixels the program sends
 // it (x11.cpp), and other window systems get the picture drawn into the window surface by the
-// code below; both convert only the rows that changed, or that show a palette entry that did.
+// code below; both convert and send only the parts of the picture that changed, or that show a
+// palette entry that did.
 // KTOTAM_PRESENT=surface, =xrender or =renderer forces one path; the picture is the same pixel
 // for pixel every way.
 #include <algorithm>
@@ -52,6 +53,21 @@ void lay_out(int w, int h) {
     backend.sourceColumn.resize(static_cast<size_t>(std::max(p.w, 0)));
     for (int x = 0; x < p.w; ++x)
         backend.sourceColumn[static_cast<size_t>(x)] = source_index(x, p.w, PLATFORM_WIDTH);
+    backend.firstRow.resize(PLATFORM_HEIGHT + 1);
+    first_outputs(backend.sourceRow.data(), std::max(p.h, 0), PLATFORM_HEIGHT,
+                  backend.firstRow.data());
+    backend.firstColumn.resize(PLATFORM_WIDTH + 1);
+    first_outputs(backend.sourceColumn.data(), std::max(p.w, 0), PLATFORM_WIDTH,
+                  backend.firstColumn.data());
+}
+
+// The display rectangles a redraw sends: the whole display when the window is drawn anew.
+int rects_to_send(bool whole, const RowBlocks* changed, DisplayRect* rects) {
+    if (whole) {
+        rects[0] = DisplayRect{0, 0, PLATFORM_WIDTH, PLATFORM_HEIGHT};
+        return 1;
+    }
+    return changed_rects(changed, backend.picture.w, backend.picture.h, rects);
 }
 
 // SDL before 2.28 turns the text XLookupString gives for a key release from Latin-1 into
@@ -241,8 +257,9 @@ void present_with_renderer() {
     SDL_RenderPresent(backend.renderer);
 }
 
-// One display row, converted and scaled into output row y of the picture.
-void draw_row(SDL_Surface* target, int y) {
+// Display columns part.x to part.x + part.w - 1 of one display row, converted and scaled into
+// output row y of the picture.
+void draw_row(SDL_Surface* target, int y, const DisplayRect& part) {
     const SDL_Rect& p = backend.picture;
     auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
                                             static_cast<ptrdiff_t>(p.y + y) * target->pitch) +
@@ -251,13 +268,15 @@ void draw_row(SDL_Surface* target, int y) {
     const uint32_t* palette = backend.palette;
     if (p.w % PLATFORM_WIDTH == 0) {
         int scale = p.w / PLATFORM_WIDTH;
-        for (int x = 0; x < PLATFORM_WIDTH; ++x) {
+        out += part.x * scale;
+        for (int x = part.x; x < part.x + part.w; ++x) {
             uint32_t v = palette[in[x]];
             for (int k = 0; k < scale; ++k) *out++ = v;
         }
     } else {
         const uint16_t* column = backend.sourceColumn.data();
-        for (int x = 0; x < p.w; ++x) out[x] = palette[in[column[x]]];
+        SDL_Rect cols = picture_part(part);
+        for (int x = cols.x; x < cols.x + cols.w; ++x) out[x] = palette[in[column[x]]];
     }
 }
 
@@ -274,10 +293,10 @@ int border_bands(SDL_Rect* bands) {
     return count;
 }
 
-// Draws what changed into the window surface and sends it to the window system: the rows that
-// changed (or show a palette entry that did), the border when its colour changed, and the
+// Draws what changed into the window surface and sends it to the window system: the parts
+// that changed (or show a palette entry that did), the border when its colour changed, and the
 // whole window only when it must be drawn anew (exposed, resized).
-void present_with_surface(bool whole, bool border, bool recoloured, const bool* rowChanged) {
+void present_with_surface(bool whole, bool border, bool recoloured, const RowBlocks* changed) {
     SDL_Surface* window = SDL_GetWindowSurface(backend.window);
     if (!window) return;
     bool direct = window->format->BytesPerPixel == 4;
@@ -304,27 +323,30 @@ void present_with_surface(bool whole, bool border, bool recoloured, const bool* 
             SDL_FillRect(target, &rects[i], backend.palette[vga.border]);
     }
     const SDL_Rect& p = backend.picture;
+    DisplayRect parts[MAX_UPDATE_RECTS];
+    int partCount = rects_to_send(whole, changed, parts);
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    int rowBytes = p.w * 4;
-    for (int y = 0; y < p.h; ++y) {
-        int source = backend.sourceRow[static_cast<size_t>(y)];
-        if (!whole && !rowChanged[source]) continue;
-        if (y > 0 && backend.sourceRow[static_cast<size_t>(y) - 1] == source) {
-            auto* row = static_cast<uint8_t*>(target->pixels) +
-                        static_cast<ptrdiff_t>(p.y + y) * target->pitch + p.x * 4;
-            std::memcpy(row, row - target->pitch, static_cast<size_t>(rowBytes));
-        } else {
-            draw_row(target, y);
+    for (int i = 0; i < partCount; ++i) {
+        SDL_Rect out = picture_part(parts[i]);
+        for (int y = out.y; y < out.y + out.h; ++y) {
+            // The output rows after the first of a display row repeat it.
+            if (y > out.y && backend.sourceRow[static_cast<size_t>(y) - 1] ==
+                                 backend.sourceRow[static_cast<size_t>(y)]) {
+                auto* row = static_cast<uint8_t*>(target->pixels) +
+                            static_cast<ptrdiff_t>(p.y + y) * target->pitch + (p.x + out.x) * 4;
+                std::memcpy(row, row - target->pitch, static_cast<size_t>(out.w) * 4);
+            } else {
+                draw_row(target, y, parts[i]);
+            }
         }
+        out.x += p.x;
+        out.y += p.y;
+        if (!whole && out.w > 0 && out.h > 0) rects[count++] = out;
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (whole) {
         count = 1;
         rects[0] = SDL_Rect{0, 0, window->w, window->h};
-    } else {
-        RowSpan spans[MAX_UPDATE_RECTS];
-        int n = changed_spans(backend.sourceRow.data(), p.h, p.y, rowChanged, spans);
-        for (int i = 0; i < n; ++i) rects[count++] = SDL_Rect{p.x, spans[i].y, p.w, spans[i].h};
     }
     if (!direct) {
         for (int i = 0; i < count; ++i) {
@@ -339,7 +361,7 @@ void present_with_surface(bool whole, bool border, bool recoloured, const bool* 
 }
 
 // The picture through the X server's scaling, laid out for the window's size.
-void present_with_xrender(bool whole, bool border, bool recoloured, const bool* rowChanged) {
+void present_with_xrender(bool whole, bool border, bool recoloured, const RowBlocks* changed) {
     int w = 0, h = 0;
     SDL_GetWindowSize(backend.window, &w, &h);
     if (w != backend.outW || h != backend.outH) {
@@ -347,16 +369,25 @@ void present_with_xrender(bool whole, bool border, bool recoloured, const bool* 
         whole = true;
     }
     if (whole || border || recoloured) take_palette(nullptr);
-    if (xrender_present(whole, border, rowChanged)) return;
+    DisplayRect parts[MAX_UPDATE_RECTS];
+    int count = rects_to_send(whole, changed, parts);
+    if (xrender_present(whole, border, parts, count)) return;
     // The server took no image of this size: the window surface from now on.
     xrender_close();
     if (!use_surface()) fail_sdl("cannot draw in the window");
-    present_with_surface(true, true, true, rowChanged);
+    present_with_surface(true, true, true, changed);
 }
 
 } // namespace
 
 Backend backend;
+
+SDL_Rect picture_part(const DisplayRect& r) {
+    auto column = [](int c) -> int { return backend.firstColumn[static_cast<size_t>(c)]; };
+    auto row = [](int d) -> int { return backend.firstRow[static_cast<size_t>(d)]; };
+    return SDL_Rect{column(r.x), row(r.y), column(r.x + r.w) - column(r.x),
+                    row(r.y + r.h) - row(r.y)};
+}
 
 void fail_sdl(const char* what) {
     std::fprintf(stderr, "ktotam: %s: %s\n", what, SDL_GetError());
@@ -449,18 +480,18 @@ int64_t refresh(bool rateLimited) {
     int64_t start = now_us();
     if (rateLimited && start < allowed) return allowed;
 
-    bool rowChanged[PLATFORM_HEIGHT];
-    take_changed_rows(backend.shownDisplay, vga.display, rowChanged);
+    RowBlocks changed[PLATFORM_HEIGHT];
+    take_changed_blocks(backend.shownDisplay, vga.display, changed);
     bool recoloured =
-        paletteChanged && mark_recoloured_rows(backend.shownDac, vga.dac, vga.display, rowChanged);
+        paletteChanged && mark_recoloured_blocks(backend.shownDac, vga.dac, vga.display, changed);
     std::memcpy(backend.shownDac, vga.dac, sizeof backend.shownDac);
     backend.shownBorder = vga.border;
     if (backend.path == PresentPath::Renderer)
         present_with_renderer();
     else if (backend.path == PresentPath::XRender)
-        present_with_xrender(backend.needRedraw, borderChanged, recoloured, rowChanged);
+        present_with_xrender(backend.needRedraw, borderChanged, recoloured, changed);
     else
-        present_with_surface(backend.needRedraw, borderChanged, recoloured, rowChanged);
+        present_with_surface(backend.needRedraw, borderChanged, recoloured, changed);
     backend.needRedraw = false;
     log_present(start);
     return NO_REFRESH_DUE;

@@ -172,7 +172,7 @@ namespace {
 
 // The X server's scaling. The program converts each display row once into a shared-memory
 // image 320 pixels wide (rows repeated as the picture's output rows repeat them), puts the
-// changed rows into a pixmap of the server's, and has the server widen them into the window
+// changed parts into a pixmap of the server's, and has the server widen them into the window
 // by the whole-number column scale with nearest-pixel sampling: the window shows what the
 // surface path draws, pixel for pixel, while the program's memory and work stay those of a
 // 320-pixel-wide picture, however large the window. The server is never waited for: the
@@ -321,13 +321,18 @@ void xrender_close() {
     xp = XPicture{};
 }
 
-bool xrender_present(bool whole, bool border, const bool* rowChanged) {
+bool xrender_present(bool whole, bool border, const DisplayRect* rects, int count) {
     if (!xp.display) return false;
     const SDL_Rect& p = backend.picture;
     if (p.w <= 0 || p.h <= 0) return true;
+    const DisplayRect all{0, 0, PLATFORM_WIDTH, PLATFORM_HEIGHT};
     if (p.w != xp.outW || p.h != xp.imageH) {
         if (!make_image(p.w, p.h)) return false;
         whole = true;
+    }
+    if (whole) {
+        rects = &all;
+        count = 1;
     }
     // The server still reads the image for the last put: wait for it to be done.
     if (xp.lastPut && LastKnownRequestProcessed(xp.display) < xp.lastPut) XSync(xp.display, False);
@@ -335,53 +340,57 @@ bool xrender_present(bool whole, bool border, const bool* rowChanged) {
     const int pitch = xp.image->bytes_per_line;
     const uint32_t* palette = backend.palette;
     const uint16_t* column = backend.sourceColumn.data();
-    for (int y = 0; y < p.h; ++y) {
-        int source = backend.sourceRow[static_cast<size_t>(y)];
-        if (!whole && !rowChanged[source]) continue;
-        auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch);
-        if (y > 0 && backend.sourceRow[static_cast<size_t>(y) - 1] == source) {
-            std::memcpy(out, pixels + static_cast<ptrdiff_t>(y - 1) * pitch,
-                        static_cast<size_t>(xp.imageW) * 4);
-            continue;
+    const bool narrow = xp.imageW == PLATFORM_WIDTH; // the server widens the columns
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect out = picture_part(rects[i]);
+        // The image's columns for it: the display's own, or the output's.
+        int from = narrow ? rects[i].x : out.x,
+            to = narrow ? rects[i].x + rects[i].w : out.x + out.w;
+        for (int y = out.y; y < out.y + out.h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch);
+            int source = backend.sourceRow[static_cast<size_t>(y)];
+            if (y > out.y && backend.sourceRow[static_cast<size_t>(y) - 1] == source) {
+                std::memcpy(row + from, pixels + static_cast<ptrdiff_t>(y - 1) * pitch + from * 4,
+                            static_cast<size_t>(to - from) * 4);
+                continue;
+            }
+            const uint8_t* in = vga.display + source * PLATFORM_WIDTH;
+            if (narrow)
+                for (int x = from; x < to; ++x) row[x] = palette[in[x]] & 0xFFFFFF;
+            else
+                for (int x = from; x < to; ++x) row[x] = palette[in[column[x]]] & 0xFFFFFF;
         }
-        const uint8_t* in = vga.display + source * PLATFORM_WIDTH;
-        if (xp.imageW == PLATFORM_WIDTH)
-            for (int x = 0; x < PLATFORM_WIDTH; ++x) out[x] = palette[in[x]] & 0xFFFFFF;
-        else
-            for (int x = 0; x < xp.imageW; ++x) out[x] = palette[in[column[x]]] & 0xFFFFFF;
     }
     if (whole || border) {
         XRectangle bands[4];
-        int count = 0;
-        const SDL_Rect all[] = {{0, 0, backend.outW, p.y},
-                                {0, p.y + p.h, backend.outW, backend.outH - p.y - p.h},
-                                {0, p.y, p.x, p.h},
-                                {p.x + p.w, p.y, backend.outW - p.x - p.w, p.h}};
-        for (const SDL_Rect& r : all)
+        int n = 0;
+        const SDL_Rect around[] = {{0, 0, backend.outW, p.y},
+                                   {0, p.y + p.h, backend.outW, backend.outH - p.y - p.h},
+                                   {0, p.y, p.x, p.h},
+                                   {p.x + p.w, p.y, backend.outW - p.x - p.w, p.h}};
+        for (const SDL_Rect& r : around)
             if (r.w > 0 && r.h > 0)
-                bands[count++] =
+                bands[n++] =
                     XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
                                static_cast<unsigned short>(r.w), static_cast<unsigned short>(r.h)};
         XSetForeground(xp.display, xp.gc, palette[vga.border] & 0xFFFFFF);
-        if (count > 0) XFillRectangles(xp.display, xp.window, xp.gc, bands, count);
+        if (n > 0) XFillRectangles(xp.display, xp.window, xp.gc, bands, n);
     }
-    RowSpan spans[MAX_UPDATE_RECTS];
-    int count = 0;
-    if (whole)
-        spans[count++] = RowSpan{p.y, p.h};
-    else
-        count = changed_spans(backend.sourceRow.data(), p.h, p.y, rowChanged, spans);
     for (int i = 0; i < count; ++i) {
-        int top = spans[i].y - p.y;
+        SDL_Rect out = picture_part(rects[i]);
+        if (out.w <= 0 || out.h <= 0) continue;
+        int from = narrow ? rects[i].x : out.x, width = narrow ? rects[i].w : out.w;
         bool last = i == count - 1;
         if (last) xp.lastPut = NextRequest(xp.display);
         // The last put asks to be told when it is done: the event that lets the next redraw
         // write into the image without waiting.
-        XShmPutImage(xp.display, xp.pixmap, xp.gc, xp.image, 0, top, 0, top,
-                     static_cast<unsigned>(xp.imageW), static_cast<unsigned>(spans[i].h),
+        XShmPutImage(xp.display, xp.pixmap, xp.gc, xp.image, from, out.y, from, out.y,
+                     static_cast<unsigned>(width), static_cast<unsigned>(out.h),
                      last ? True : False);
-        XRenderComposite(xp.display, PictOpSrc, xp.source, None, xp.target, 0, top, 0, 0, p.x,
-                         spans[i].y, static_cast<unsigned>(p.w), static_cast<unsigned>(spans[i].h));
+        // The source's coordinates are the output's: the transform takes them to the image's.
+        XRenderComposite(xp.display, PictOpSrc, xp.source, None, xp.target, out.x, out.y, 0, 0,
+                         p.x + out.x, p.y + out.y, static_cast<unsigned>(out.w),
+                         static_cast<unsigned>(out.h));
     }
     XFlush(xp.display);
     return true;
@@ -413,7 +422,7 @@ bool xrender_open() {
 
 void xrender_close() {}
 
-bool xrender_present(bool, bool, const bool*) {
+bool xrender_present(bool, bool, const DisplayRect*, int) {
     return false;
 }
 

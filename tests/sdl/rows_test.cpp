@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a redraw of the window surface touches, without a window: the display rows that
-// changed, the output rows that show them, and the rectangles sent to the window system.
+// What a redraw of the window touches, without a window: the blocks of the display that
+// changed, the output rows and columns that show them, and the rectangles sent to the window
+// system.
 #include "platform/sdl/rows.h"
 
 #include <gtest/gtest.h>
@@ -10,97 +11,111 @@
 
 #include "platform/platform.h"
 
-// Spans compare and print for the checks (found beside RowSpan, in the global namespace).
-bool operator==(const RowSpan& a, const RowSpan& b) {
-    return a.y == b.y && a.h == b.h;
+// Rectangles compare and print for the checks (found beside DisplayRect, in the global
+// namespace).
+bool operator==(const DisplayRect& a, const DisplayRect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-void PrintTo(const RowSpan& s, std::ostream* os) {
-    *os << "rows " << s.y << " to " << s.y + s.h - 1;
+void PrintTo(const DisplayRect& r, std::ostream* os) {
+    *os << "columns " << r.x << "+" << r.w << ", rows " << r.y << "+" << r.h;
 }
 
 namespace {
 
-// The output rows of a picture rows high, as the window maps them.
-std::vector<uint16_t> rows_of(int rows) {
-    std::vector<uint16_t> source(static_cast<size_t>(rows));
-    for (int y = 0; y < rows; ++y) source[static_cast<size_t>(y)] = source_index(y, rows, 200);
-    return source;
+using Blocks = std::vector<RowBlocks>;
+
+std::vector<int> marked_rows(const Blocks& changed) {
+    std::vector<int> rows;
+    for (int r = 0; r < PLATFORM_HEIGHT; ++r)
+        if (changed[static_cast<size_t>(r)]) rows.push_back(r);
+    return rows;
 }
 
-std::vector<RowSpan> spans_for(const std::vector<int>& changedRows, int rows, int top) {
-    bool changed[PLATFORM_HEIGHT] = {};
-    for (int r : changedRows) changed[r] = true;
-    std::vector<uint16_t> source = rows_of(rows);
-    RowSpan spans[MAX_UPDATE_RECTS];
-    int n = changed_spans(source.data(), rows, top, changed, spans);
-    return {spans, spans + n};
+std::vector<DisplayRect> rects_for(const Blocks& changed, int outW, int outH) {
+    DisplayRect rects[MAX_UPDATE_RECTS];
+    int n = changed_rects(changed.data(), outW, outH, rects);
+    return {rects, rects + n};
 }
 
-TEST(SurfaceRows, OnlyTheRowsThatDifferChangeAndAreTakenOver) {
+// Blocks from..to - 1 of rows top..bottom - 1.
+void mark(Blocks& changed, int top, int bottom, int from, int to) {
+    for (int r = top; r < bottom; ++r)
+        for (int b = from; b < to; ++b) changed[static_cast<size_t>(r)] |= RowBlocks{1} << b;
+}
+
+TEST(ChangedBlocks, OnlyTheBlocksThatDifferChangeAndAreTakenOver) {
     std::vector<uint8_t> shown(PLATFORM_PIXELS, 7), display(PLATFORM_PIXELS, 7);
-    display[3 * 320 + 319] = 8; // the last pixel of row 3
-    display[199 * 320] = 9;     // the first of the last row
-    bool changed[PLATFORM_HEIGHT];
-    take_changed_rows(shown.data(), display.data(), changed);
-    for (int r = 0; r < PLATFORM_HEIGHT; ++r) EXPECT_EQ(changed[r], r == 3 || r == 199) << r;
+    display[3 * 320 + 319] = 8;  // the last pixel of row 3: block 39
+    display[199 * 320] = 9;      // the first of the last row: block 0
+    display[50 * 320 + 135] = 1; // column 135: block 16
+    display[50 * 320 + 136] = 1; // column 136: block 17
+    Blocks changed(PLATFORM_HEIGHT, ~RowBlocks{0});
+    take_changed_blocks(shown.data(), display.data(), changed.data());
+    for (int r = 0; r < PLATFORM_HEIGHT; ++r) {
+        RowBlocks want = r == 3     ? RowBlocks{1} << 39
+                         : r == 199 ? RowBlocks{1}
+                         : r == 50  ? RowBlocks{3} << 16
+                                    : 0;
+        EXPECT_EQ(changed[static_cast<size_t>(r)], want) << r;
+    }
     EXPECT_EQ(shown, display);
-    take_changed_rows(shown.data(), display.data(), changed);
-    for (int r = 0; r < PLATFORM_HEIGHT; ++r) EXPECT_FALSE(changed[r]) << r;
+    take_changed_blocks(shown.data(), display.data(), changed.data());
+    EXPECT_EQ(marked_rows(changed), std::vector<int>{});
 }
 
-// A palette step redraws the rows that show a recoloured entry, and only those.
-TEST(SurfaceRows, APaletteStepMarksTheRowsThatShowARecolouredEntry) {
+// A palette step redraws the blocks that show a recoloured entry, and only those.
+TEST(ChangedBlocks, APaletteStepMarksTheBlocksThatShowARecolouredEntry) {
     std::vector<uint8_t> display(PLATFORM_PIXELS, 7);
     display[10 * 320 + 319] = 20; // entry 20 only at the end of row 10
     display[11 * 320] = 21;       // entry 21 only at the start of row 11
     for (int x = 0; x < 320; ++x) display[150 * 320 + x] = static_cast<uint8_t>(x % 2 ? 22 : 23);
+    const RowBlocks everyBlock = (RowBlocks{1} << ROW_BLOCKS) - 1;
     struct Case {
         const char* what;
         std::vector<int> entries; // recoloured: one component each
         int component;
-        std::vector<int> marked;
+        std::vector<std::pair<int, RowBlocks>> marked; // rows and their blocks
     } cases[] = {
         {"an entry no pixel shows", {200}, 0, {}},
-        {"the last pixel of a row", {20}, 2, {10}},
-        {"the first pixel of a row", {21}, 1, {11}},
-        {"two entries of one row", {22, 23}, 0, {150}},
-        {"the entry of every row but the ones above",
+        {"the last pixel of a row", {20}, 2, {{10, RowBlocks{1} << 39}}},
+        {"the first pixel of a row", {21}, 1, {{11, RowBlocks{1}}}},
+        {"two entries of one row", {22, 23}, 0, {{150, everyBlock}}},
+        {"the entry of every row but one",
          {7},
          0,
-         [] {
-             std::vector<int> rows;
+         [&] {
+             std::vector<std::pair<int, RowBlocks>> rows;
              for (int r = 0; r < 200; ++r)
-                 if (r != 150) rows.push_back(r);
+                 if (r != 150) rows.emplace_back(r, everyBlock);
              return rows;
          }()},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> shown(PLATFORM_DAC_BYTES, 30), dac = shown;
         for (int e : c.entries) ++dac[static_cast<size_t>(3 * e + c.component)];
-        bool changed[PLATFORM_HEIGHT] = {};
-        EXPECT_TRUE(mark_recoloured_rows(shown.data(), dac.data(), display.data(), changed))
+        Blocks changed(PLATFORM_HEIGHT, 0);
+        EXPECT_TRUE(
+            mark_recoloured_blocks(shown.data(), dac.data(), display.data(), changed.data()))
             << c.what;
-        std::vector<int> marked;
+        std::vector<std::pair<int, RowBlocks>> marked;
         for (int r = 0; r < PLATFORM_HEIGHT; ++r)
-            if (changed[r]) marked.push_back(r);
+            if (changed[static_cast<size_t>(r)])
+                marked.emplace_back(r, changed[static_cast<size_t>(r)]);
         EXPECT_EQ(marked, c.marked) << c.what;
     }
 }
 
-TEST(SurfaceRows, AnUnchangedPaletteLeavesTheMarksAsTheyWere) {
+TEST(ChangedBlocks, AnUnchangedPaletteLeavesTheMarksAsTheyWere) {
     std::vector<uint8_t> display(PLATFORM_PIXELS, 7), dac(PLATFORM_DAC_BYTES, 30);
-    bool changed[PLATFORM_HEIGHT] = {};
-    changed[42] = true; // its pixels changed
-    EXPECT_FALSE(mark_recoloured_rows(dac.data(), dac.data(), display.data(), changed));
-    for (int r = 0; r < PLATFORM_HEIGHT; ++r) EXPECT_EQ(changed[r], r == 42) << r;
-    ++dac[3 * 7];
-    std::vector<uint8_t> shown(PLATFORM_DAC_BYTES, 30);
-    EXPECT_TRUE(mark_recoloured_rows(shown.data(), dac.data(), display.data(), changed));
-    for (int r = 0; r < PLATFORM_HEIGHT; ++r) EXPECT_TRUE(changed[r]) << r;
+    Blocks changed(PLATFORM_HEIGHT, 0);
+    changed[42] = RowBlocks{1} << 5; // its pixels changed
+    EXPECT_FALSE(mark_recoloured_blocks(dac.data(), dac.data(), display.data(), changed.data()));
+    EXPECT_EQ(marked_rows(changed), std::vector<int>{42});
+    EXPECT_EQ(changed[42], RowBlocks{1} << 5);
 }
 
-TEST(SurfaceRows, EachOutputRowShowsTheDisplayRowUnderItsCentre) {
+TEST(OutputPixels, EachOutputRowShowsTheDisplayRowUnderItsCentre) {
     struct Row {
         int y, outRows, shows;
     } rows[] = {
@@ -112,32 +127,101 @@ TEST(SurfaceRows, EachOutputRowShowsTheDisplayRowUnderItsCentre) {
         EXPECT_EQ(source_index(r.y, r.outRows, 200), r.shows) << r.y << " of " << r.outRows;
 }
 
-// At three times 320x240 (720 output rows) display row 5 fills output rows 18 to 21.
-TEST(SurfaceRows, TheRectanglesSentCoverEveryOutputRowOfAChangedRow) {
+// Each display row or column shows in the output pixels from its first to the next one's.
+TEST(OutputPixels, TheFirstOutputOfEachDisplayRowAndColumn) {
     struct Case {
-        const char* what;
-        std::vector<int> changed;
-        int top;
-        std::vector<RowSpan> sent;
+        int outLength, srcLength;
+        std::vector<std::pair<int, int>> first; // source pixel, its first output pixel
     } cases[] = {
-        {"one display row", {5}, 0, {{18, 4}}},
-        {"one display row below a bar", {5}, 40, {{58, 4}}},
-        {"the first and the last", {0, 199}, 0, {{0, 4}, {716, 4}}},
-        {"output rows three apart: one rectangle", {5, 7}, 0, {{18, 11}}},
-        {"output rows ten apart: two", {5, 9}, 0, {{18, 4}, {32, 4}}},
-        {"nothing", {}, 0, {}},
+        {720, 200, {{0, 0}, {4, 14}, {5, 18}, {6, 22}, {199, 716}, {200, 720}}},
+        {240, 200, {{0, 0}, {5, 6}, {199, 239}, {200, 240}}},
+        {960, 320, {{0, 0}, {1, 3}, {319, 957}, {320, 960}}},
+        {1000, 320, {{0, 0}, {1, 3}, {2, 6}, {3, 9}, {4, 12}, {320, 1000}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(spans_for(c.changed, 720, c.top), c.sent) << c.what;
+    for (const Case& c : cases) {
+        std::vector<uint16_t> source(static_cast<size_t>(c.outLength));
+        for (int i = 0; i < c.outLength; ++i)
+            source[static_cast<size_t>(i)] = source_index(i, c.outLength, c.srcLength);
+        std::vector<uint16_t> first(static_cast<size_t>(c.srcLength) + 1);
+        first_outputs(source.data(), c.outLength, c.srcLength, first.data());
+        for (auto [s, want] : c.first)
+            EXPECT_EQ(first[static_cast<size_t>(s)], want) << s << " of " << c.outLength;
+        // Every output pixel lies between its source pixel's first and the next one's.
+        for (int i = 0; i < c.outLength; ++i) {
+            size_t s = source[static_cast<size_t>(i)];
+            EXPECT_LE(first[s], i);
+            EXPECT_GT(first[s + 1], i);
+        }
+    }
 }
 
-TEST(SurfaceRows, BeyondSixteenRectanglesTheLastTakesEveryRowAfterIt) {
-    std::vector<int> changed;
-    for (int r = 0; r < 200; r += 10) changed.push_back(r); // 20 rows, far apart
-    std::vector<RowSpan> sent = spans_for(changed, 240, 0);
-    ASSERT_EQ(sent.size(), 16u);
-    EXPECT_EQ(sent[0], (RowSpan{0, 1}));     // display row 0
-    EXPECT_EQ(sent[14], (RowSpan{168, 1}));  // display row 140
-    EXPECT_EQ(sent[15], (RowSpan{180, 49})); // display rows 150 to 190
+// On a full 3840x2160 screen the picture is 2880x2160; a window of 960x720 shows it at 960x720.
+TEST(ChangedRects, TheRectanglesSentForWhatChanged) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 4>> marks; // rows top..bottom, blocks from..to
+        int outW, outH;
+        std::vector<DisplayRect> sent;
+    } cases[] = {
+        {"nothing", {}, 2880, 2160, {}},
+        {"one block", {{7, 8, 3, 4}}, 2880, 2160, {{24, 7, 8, 1}}},
+        {"a walking visitor over five bands", {{40, 79, 10, 14}}, 2880, 2160, {{80, 40, 32, 39}}},
+        {"two rows of one band, trimmed to them",
+         {{3, 4, 0, 1}, {5, 6, 0, 1}},
+         2880,
+         2160,
+         {{0, 3, 8, 3}}},
+        {"two visitors far apart on a large screen",
+         {{100, 140, 2, 5}, {100, 140, 25, 28}},
+         2880,
+         2160,
+         {{16, 100, 24, 40}, {200, 100, 24, 40}}},
+        {"the same two in the smallest window: one request",
+         {{100, 140, 2, 5}, {100, 140, 25, 28}},
+         320,
+         240,
+         {{16, 100, 208, 40}}},
+        {"the whole display", {{0, 200, 0, 40}}, 2880, 2160, {{0, 0, 320, 200}}},
+    };
+    for (const Case& c : cases) {
+        Blocks changed(PLATFORM_HEIGHT, 0);
+        for (auto [top, bottom, from, to] : c.marks) mark(changed, top, bottom, from, to);
+        EXPECT_EQ(rects_for(changed, c.outW, c.outH), c.sent) << c.what;
+    }
+}
+
+// However scattered the changes, every changed block is sent, in no more rectangles than a
+// redraw may send.
+TEST(ChangedRects, EveryChangedBlockIsSentWithinTheLimit) {
+    struct Case {
+        const char* what;
+        int rowStep, blockStep;
+    } cases[] = {
+        {"every other block of every row", 1, 2},
+        {"every third block of every other row", 2, 3},
+        {"every fourth block, every fifth row", 5, 4},
+        {"a checkerboard of single blocks", 1, 1},
+    };
+    for (int size : {1, 9}) {
+        for (const Case& c : cases) {
+            Blocks changed(PLATFORM_HEIGHT, 0);
+            for (int r = 0; r < PLATFORM_HEIGHT; r += c.rowStep)
+                for (int b = (c.blockStep == 1 ? r % 2 : 0); b < ROW_BLOCKS;
+                     b += std::max(c.blockStep, 2))
+                    changed[static_cast<size_t>(r)] |= RowBlocks{1} << b;
+            std::vector<DisplayRect> sent = rects_for(changed, 320 * size, 240 * size);
+            EXPECT_LE(sent.size(), size_t{MAX_UPDATE_RECTS}) << c.what;
+            for (int r = 0; r < PLATFORM_HEIGHT; ++r)
+                for (int b = 0; b < ROW_BLOCKS; ++b) {
+                    if (!(changed[static_cast<size_t>(r)] >> b & 1)) continue;
+                    bool covered = false;
+                    for (const DisplayRect& s : sent)
+                        covered = covered || (s.x <= b * 8 && b * 8 + 8 <= s.x + s.w && s.y <= r &&
+                                              r < s.y + s.h);
+                    EXPECT_TRUE(covered) << c.what << ": row " << r << " block " << b;
+                }
+        }
+    }
 }
 
 } // namespace
