@@ -14,18 +14,17 @@ bool png_write_indexed(const char* path, const uint8_t* pixels, int w, int h, co
     // row of the picture is widened once and copied for the rows of its scale.
     uint8_t colours[256 * 3];
     for (int i = 0; i < 256 * 3; ++i) colours[i] = platform_dac_to_8bit(dac768[i]);
-    size_t rowBytes = static_cast<size_t>(sw) * 3;
+    const auto width = static_cast<size_t>(w), times = static_cast<size_t>(scale);
+    const size_t rowBytes = width * times * 3;
     std::vector<uint8_t> rgb(rowBytes * static_cast<size_t>(sh));
-    for (int y = 0; y < h; ++y) {
-        uint8_t* o = &rgb[static_cast<size_t>(y) * scale * rowBytes];
-        const uint8_t* row = pixels + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* c = colours + 3 * row[x];
-            for (int r = 0; r < scale; ++r, o += 3) std::memcpy(o, c, 3);
+    for (size_t y = 0; y < static_cast<size_t>(h); ++y) {
+        uint8_t* first = &rgb[y * times * rowBytes];
+        uint8_t* o = first;
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t* c = colours + 3 * size_t{pixels[y * width + x]};
+            for (size_t r = 0; r < times; ++r, o += 3) std::memcpy(o, c, 3);
         }
-        for (int r = 1; r < scale; ++r)
-            std::memcpy(&rgb[(static_cast<size_t>(y) * scale + r) * rowBytes],
-                        &rgb[static_cast<size_t>(y) * scale * rowBytes], rowBytes);
+        for (size_t r = 1; r < times; ++r) std::memcpy(first + r * rowBytes, first, rowBytes);
     }
     return png_write_rgb(path, rgb.data(), sw, sh);
 }
