@@ -409,14 +409,20 @@ awk -v sizes="$SIZES" '
         for (p = 1; p <= np; p++) {
             if (!(programs[p] in prog)) continue
             for (f = 1; f <= 4; f++) {
-                k = 0; sx = sy = sxx = sxy = 0
+                k = 0; sx = sy = sxx = sxy = 0; spread = 0
                 for (s = 1; s <= ns; s++) {
                     key = size[s] SUBSEP programs[p] SUBSEP main[f]
                     if (!(key in n)) continue
                     x = megapixels(programs[p], size[s]); y = median(key); k++
+                    if (k == 1) x1 = x; else if (x != x1) spread = 1
                     sx += x; sy += y; sxx += x * x; sxy += x * y
                 }
-                if (k < 2 || k * sxx == sx * sx) continue
+                if (k < 2) continue
+                # All in one window size (Tux Typing when only windows are measured): no line.
+                if (!spread) {
+                    printf "  %-16s %-10s %8s (one window size, %d sizes)\n", programs[p], label[f], "n/a", k
+                    continue
+                }
                 slope = (k * sxy - sx * sy) / (k * sxx - sx * sx); base = (sy - slope * sx) / k
                 printf "  %-16s %-10s %8.3f + %.3f per megapixel (%d sizes)\n", programs[p], label[f], base, slope, k
             }
