@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How much faster than real time the headless runner plays whole runs of the program: a won
 // game (tests/scenarios/record_win.replay) and a game left to run for ten minutes
-// (bench/ten_minutes.replay), each run by ktotam-replay from start to exit, process start and
-// art files included. Virtual seconds over real seconds, and over the runs' processor seconds
-// (what a loaded machine or a file system's flushes do not change), median [min..max] of
-// interleaved rounds; with --against, a second runner (another build, say) in the same rounds
-// and its factors beside these. The runs' folders are made under $TMPDIR.
+// (bench/ten_minutes.replay), each run by ktotam-replay from start to exit, process start,
+// art files and the record and journal writes included, as `time ktotam-replay ...` sees it.
+// For each run its real (wall) seconds and its processor seconds (user and system: what a
+// loaded machine or a file system's flushes do not change); a round is --repeat runs, each in
+// a fresh folder with the art files, and the table gives the median [min..max] of the rounds'
+// means. The runs go into folders made under each --place (default: $TMPDIR or /tmp, and
+// /dev/shm when it is a RAM disk), so that the cost of the disk's flushes shows beside a RAM
+// disk's. With --against, other runners (other builds, say) play in the same rounds,
+// interleaved, and their medians are compared with this build's.
 //
-//   build/bench/replay_bench [--rounds N] [--repeat N] [--against REPLAY] [SCRIPT...]
+//   build/bench/replay_bench [--rounds N] [--repeat N] [--against REPLAY]... [--place DIR]...
+//                            [SCRIPT...]
 #include <sys/resource.h>
+#include <sys/statfs.h>
 #include <sys/time.h>
 
 #include <algorithm>
@@ -17,7 +23,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,9 +36,16 @@ struct Runner {
     std::string name, program;
 };
 
+struct Place {
+    std::string dir, kind; // kind: "tmpfs" or "disk"
+    fs::path scratch;
+};
+
+// One runner on one script in one place: a round's mean real and processor seconds a run.
 struct Measure {
-    std::vector<double> factors, cpuFactors; // one a round: against real time, processor time
+    std::vector<double> wall, cpu;
     uint64_t virtualMs = 0;
+    bool failed = false;
 };
 
 // The processor time (user and system) of the children waited for so far.
@@ -44,16 +56,23 @@ double children_cpu_seconds() {
     return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 
-std::string scratch_dir() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/replay_bench-XXXXXX";
+std::string scratch_dir(const std::string& base) {
+    std::string pattern = base + "/replay_bench-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) {
-        std::perror("replay_bench: mkdtemp");
+        std::perror(("replay_bench: mkdtemp in " + base).c_str());
         std::exit(1);
     }
     return buf.data();
+}
+
+// A RAM disk keeps what a flush would write in memory: its flushes cost nothing.
+std::string place_kind(const std::string& dir) {
+    struct statfs s {};
+    if (statfs(dir.c_str(), &s) != 0) return "?";
+    constexpr long TMPFS = 0x01021994, RAMFS = static_cast<long>(0x858458f6);
+    return s.f_type == TMPFS || s.f_type == RAMFS ? "tmpfs" : "disk";
 }
 
 // The virtual milliseconds of the status line a run ends with ("status N after MS ms").
@@ -68,31 +87,36 @@ uint64_t virtual_ms(const fs::path& out) {
     return ms;
 }
 
-// Runs the script `repeat` times, each in a fresh folder with the art files; the real seconds
-// of the runs alone, their processor seconds, and the virtual milliseconds of one.
-double run(const Runner& r, const std::string& script, const fs::path& scratch, int repeat,
-           double& cpu, uint64_t& virtualMs) {
+// One round: the script run `repeat` times, each in a fresh folder with the art files; the
+// mean real and processor seconds of a run, the runs alone (folders made before, removed
+// after).
+void round_of(const Runner& r, const std::string& script, const Place& place, int repeat,
+              Measure& m) {
     std::vector<fs::path> dirs;
     for (int i = 0; i < repeat; ++i) {
-        fs::path dir = scratch / ("run" + std::to_string(i));
+        fs::path dir = place.scratch / ("run" + std::to_string(i));
         fs::remove_all(dir);
         fs::create_directory(dir);
         for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"})
             fs::copy_file(fs::path(KTOTAM_DATA_DIR) / name, dir / name);
         dirs.push_back(dir);
     }
+    double wall = 0;
     double cpuBefore = children_cpu_seconds();
-    auto start = std::chrono::steady_clock::now();
     for (const fs::path& dir : dirs) {
         std::vector<std::string> argv = {r.program,    "--dir",      dir.string(),
                                          "--snap-dir", dir.string(), script};
+        auto start = std::chrono::steady_clock::now();
         run_process(argv, (dir / "out.txt").string(), null_device());
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    std::chrono::duration<double> real = std::chrono::steady_clock::now() - start;
-    cpu = children_cpu_seconds() - cpuBefore;
-    virtualMs = virtual_ms(dirs.front() / "out.txt");
+    double cpu = children_cpu_seconds() - cpuBefore;
+    uint64_t ms = virtual_ms(dirs.front() / "out.txt");
+    if (ms == 0 || (m.virtualMs != 0 && ms != m.virtualMs)) m.failed = true;
+    m.virtualMs = ms;
+    m.wall.push_back(wall / repeat);
+    m.cpu.push_back(cpu / repeat);
     for (const fs::path& dir : dirs) fs::remove_all(dir);
-    return real.count();
 }
 
 double median(std::vector<double> v) {
@@ -100,19 +124,30 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void print(const Runner& r, const std::string& script, const Measure& m) {
-    std::vector<double> f = m.factors, c = m.cpuFactors;
-    std::sort(f.begin(), f.end());
-    std::sort(c.begin(), c.end());
-    std::printf("%-8s %-19s %6.1f virtual s  %6.0fx real time [%.0f..%.0f]  %6.0fx its "
-                "processor time [%.0f..%.0f]\n",
-                r.name.c_str(), fs::path(script).filename().string().c_str(), m.virtualMs / 1000.0,
-                f[f.size() / 2], f.front(), f.back(), c[c.size() / 2], c.front(), c.back());
+double lowest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+double highest(const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end());
+}
+
+void print_row(const Runner& r, const std::string& script, const Place& place, const Measure& m) {
+    double game = m.virtualMs / 1000.0;
+    // The factors from the times' extremes: the fastest round has the highest factor.
+    std::printf("| %-17s | %-5s | %-8s | %5.2f | %6.2f [%.2f..%.2f] | %6.2f [%.2f..%.2f] "
+                "| %6.0f [%.0f..%.0f] | %6.0f [%.0f..%.0f] |%s\n",
+                fs::path(script).filename().string().c_str(), place.kind.c_str(), r.name.c_str(),
+                game / 60, median(m.wall) * 1e3, lowest(m.wall) * 1e3, highest(m.wall) * 1e3,
+                median(m.cpu) * 1e3, lowest(m.cpu) * 1e3, highest(m.cpu) * 1e3,
+                game / median(m.wall), game / highest(m.wall), game / lowest(m.wall),
+                game / median(m.cpu), game / highest(m.cpu), game / lowest(m.cpu),
+                m.failed ? " (runs ended apart: see out.txt)" : "");
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: replay_bench [--rounds N] [--repeat N] [--against REPLAY] [SCRIPT...]\n");
+    std::fprintf(stderr, "usage: replay_bench [--rounds N] [--repeat N] [--against REPLAY]... "
+                         "[--place DIR]... [SCRIPT...]\n");
     return 2;
 }
 
@@ -121,13 +156,17 @@ int usage() {
 int main(int argc, char** argv) {
     int rounds = 5, repeat = 10;
     std::vector<Runner> runners = {{"this", KTOTAM_REPLAY}};
-    std::vector<std::string> scripts;
+    std::vector<std::string> scripts, placeDirs;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "--rounds" || a == "--repeat" || a == "--against") && i + 1 < argc) {
+        if ((a == "--rounds" || a == "--repeat" || a == "--against" || a == "--place") &&
+            i + 1 < argc) {
             std::string v = argv[++i];
             if (a == "--against")
-                runners.push_back({"against", fs::absolute(v).string()});
+                runners.push_back(
+                    {"other" + std::to_string(runners.size()), fs::absolute(v).string()});
+            else if (a == "--place")
+                placeDirs.push_back(fs::absolute(v).string());
             else
                 (a == "--rounds" ? rounds : repeat) = std::max(1, std::atoi(v.c_str()));
         } else if (!a.empty() && a[0] == '-') {
@@ -137,30 +176,50 @@ int main(int argc, char** argv) {
         }
     }
     if (scripts.empty()) scripts = {KTOTAM_RECORD_WIN, KTOTAM_TEN_MINUTES};
+    if (placeDirs.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        placeDirs.push_back(tmp && *tmp ? tmp : "/tmp");
+        if (place_kind("/dev/shm") == "tmpfs" && place_kind(placeDirs[0]) != "tmpfs")
+            placeDirs.push_back("/dev/shm");
+    }
+    std::vector<Place> places;
+    for (const std::string& d : placeDirs) places.push_back({d, place_kind(d), scratch_dir(d)});
 
-    fs::path scratch = scratch_dir();
-    std::vector<std::vector<Measure>> measures(runners.size(),
-                                               std::vector<Measure>(scripts.size()));
+    // measures[place][script][runner]
+    std::vector<std::vector<std::vector<Measure>>> measures(
+        places.size(),
+        std::vector<std::vector<Measure>>(scripts.size(), std::vector<Measure>(runners.size())));
     for (int round = 0; round < rounds; ++round)
-        for (size_t s = 0; s < scripts.size(); ++s)
-            for (size_t r = 0; r < runners.size(); ++r) {
-                Measure& m = measures[r][s];
-                double cpu = 0;
-                double real = run(runners[r], scripts[s], scratch, repeat, cpu, m.virtualMs);
-                m.factors.push_back(repeat * (m.virtualMs / 1000.0) / real);
-                m.cpuFactors.push_back(repeat * (m.virtualMs / 1000.0) / cpu);
-            }
-    fs::remove_all(scratch);
+        for (size_t p = 0; p < places.size(); ++p)
+            for (size_t s = 0; s < scripts.size(); ++s)
+                for (size_t r = 0; r < runners.size(); ++r)
+                    round_of(runners[r], scripts[s], places[p], repeat, measures[p][s][r]);
+    for (const Place& p : places) fs::remove_all(p.scratch);
 
-    std::printf("ktotam-replay, whole runs (process start included), %d rounds of %d runs\n",
+    std::printf("ktotam-replay, whole runs from start to exit: median [min..max] of %d rounds, "
+                "each the mean of %d runs\n",
                 rounds, repeat);
-    for (size_t s = 0; s < scripts.size(); ++s) {
-        for (size_t r = 0; r < runners.size(); ++r) print(runners[r], scripts[s], measures[r][s]);
-        if (runners.size() > 1)
-            std::printf("%-8s %-19s %6.2f times the other's factor against real time, %.2f "
-                        "against processor time (medians)\n",
-                        "", "", median(measures[0][s].factors) / median(measures[1][s].factors),
-                        median(measures[0][s].cpuFactors) / median(measures[1][s].cpuFactors));
+    for (const Runner& r : runners) std::printf("  %-8s %s\n", r.name.c_str(), r.program.c_str());
+    for (const Place& p : places) std::printf("  %-8s %s\n", p.kind.c_str(), p.dir.c_str());
+    std::printf("| scenario          | place | runner   | game min | wall ms a run | processor "
+                "ms a run | times real time, wall | times real time, processor |\n"
+                "|---|---|---|---|---|---|---|---|\n");
+    for (size_t p = 0; p < places.size(); ++p)
+        for (size_t s = 0; s < scripts.size(); ++s)
+            for (size_t r = 0; r < runners.size(); ++r)
+                print_row(runners[r], scripts[s], places[p], measures[p][s][r]);
+    if (runners.size() > 1) {
+        std::printf("this build's factor over each other's (medians), wall and processor:\n");
+        for (size_t p = 0; p < places.size(); ++p)
+            for (size_t s = 0; s < scripts.size(); ++s)
+                for (size_t r = 1; r < runners.size(); ++r) {
+                    const Measure &a = measures[p][s][0], &b = measures[p][s][r];
+                    std::printf("  %-17s %-5s against %-8s %5.2f  %5.2f\n",
+                                fs::path(scripts[s]).filename().string().c_str(),
+                                places[p].kind.c_str(), runners[r].name.c_str(),
+                                (a.virtualMs / median(a.wall)) / (b.virtualMs / median(b.wall)),
+                                (a.virtualMs / median(a.cpu)) / (b.virtualMs / median(b.cpu)));
+                }
     }
     return 0;
 }

@@ -38,8 +38,21 @@ struct Machine {
     HeadlessCall currentCall = HeadlessCall::Clock;
     uint64_t lastReadTick = UINT64_MAX;
     bool lastReadSawNewTick = true; // the last clock read saw the tick change
+    // Before this moment a move of the clock only moves it: no action falls due, the observer
+    // does not look, the limit is not passed. 0 when not known (every change of the actions,
+    // the observer or the limit sets it so): the next move takes the long way and finds it.
+    // The key polls of a menu's idle loop, tens of thousands in a game, take the short way.
+    uint64_t quietUntil = 0;
 };
 Machine m;
+
+uint64_t quiet_until() {
+    uint64_t quiet = m.limitUs == UINT64_MAX ? UINT64_MAX : m.limitUs + 1;
+    if (!m.actions.empty()) quiet = std::min(quiet, m.actions.begin()->first);
+    if (m.observer)
+        quiet = m.observeEveryUs == 0 ? 0 : std::min(quiet, m.lastObservedUs + m.observeEveryUs);
+    return quiet;
+}
 
 [[noreturn]] void end_at_limit() {
     m.nowUs = m.limitUs;
@@ -68,9 +81,8 @@ void observe() {
     m.observer();
 }
 
-// Moves the clock to target in one step, running the actions that fall due on the way in time
-// order, then the observer.
-void advance_to(uint64_t target) {
+// advance_to where something may be due on the way.
+[[gnu::noinline]] void advance_through(uint64_t target) {
     if (target > m.limitUs) {
         m.nowUs = m.limitUs;
         platform_exit(124, true);
@@ -84,6 +96,17 @@ void advance_to(uint64_t target) {
     m.nowUs = std::max(m.nowUs, target);
     observe();
     m.advancing = false;
+    m.quietUntil = quiet_until();
+}
+
+// Moves the clock to target in one step, running the actions that fall due on the way in time
+// order, then the observer.
+inline void advance_to(uint64_t target) {
+    uint64_t to = std::max(m.nowUs, target);
+    if (to < m.quietUntil)
+        m.nowUs = to;
+    else
+        advance_through(target);
 }
 
 void advance(uint64_t us) {
@@ -131,6 +154,7 @@ void skip_looks(uint64_t from, uint64_t step, uint64_t until) {
 // the limit, as the steps would.
 void jump_to(uint64_t target, uint64_t step, bool forKey) {
     m.advancing = true;
+    m.quietUntil = 0; // the jump runs actions and the observer itself
     uint64_t at = m.nowUs;
     for (;;) {
         uint64_t next = next_due(at, step);
@@ -279,6 +303,7 @@ void headless_reset(int64_t start_calendar_time) {
     m.currentCall = HeadlessCall::Clock;
     m.lastReadTick = UINT64_MAX;
     m.lastReadSawNewTick = true;
+    m.quietUntil = 0;
     keybuf_clear();
 }
 
@@ -291,10 +316,12 @@ HeadlessCall headless_current_call() {
 }
 
 void headless_at(uint64_t at_us, std::function<void()> action) {
+    m.quietUntil = 0;
     m.actions.emplace(at_us, std::move(action));
 }
 
 void headless_set_observer(std::function<void()> fn, uint64_t every_us) {
+    m.quietUntil = 0;
     m.observer = std::move(fn);
     m.observeEveryUs = every_us;
     m.lastObservedUs = m.nowUs;
@@ -306,6 +333,7 @@ void headless_set_jumps(bool jumps) {
 }
 
 void headless_set_limit(uint64_t limit_us) {
+    m.quietUntil = 0;
     m.limitUs = limit_us;
 }
 

@@ -18,7 +18,11 @@ uint8_t* platform_display() {
 }
 
 void platform_write_dac(const uint8_t* rgb768) {
-    for (int i = 0; i < PLATFORM_DAC_BYTES; ++i) vga.dac[i] = rgb768[i] & 0x3F;
+    // Masked into a buffer of its own, which the caller's table cannot overlap, the loop goes
+    // many entries at a time: a fade writes the whole DAC at every step.
+    uint8_t masked[PLATFORM_DAC_BYTES];
+    for (int i = 0; i < PLATFORM_DAC_BYTES; ++i) masked[i] = rgb768[i] & 0x3F;
+    std::memcpy(vga.dac, masked, sizeof masked);
 }
 
 void platform_read_dac(uint8_t* rgb768) {

@@ -146,4 +146,65 @@ TEST(HeadlessClock, AWaitForAKeyThatNobodyCanTypeEndsTheRunAtItsLimit) {
     }
 }
 
+TEST(HeadlessClock, WhatIsSetBetweenKeyPollsComesAtTheFirstStepThatReachesIt) {
+    // Ten polls with nothing due, then an action for 1250 us, an observer that looks every
+    // 250 us, or a limit at 1250 us, and ten polls more: each poll is a step of 100 us, and
+    // what was set comes at the step that reaches it, however long nothing was due before.
+    enum class Set { Action, Observer, Limit };
+    struct Case {
+        Set set;
+        std::vector<std::string> events;
+        int status;
+    } cases[] = {
+        {Set::Action,
+         {"poll to 1100", "poll to 1200", "action at 1250", "poll to 1300", "poll to 1400",
+          "poll to 1500", "poll to 1600", "poll to 1700", "poll to 1800", "poll to 1900",
+          "poll to 2000"},
+         0},
+        {Set::Observer,
+         {"poll to 1100", "poll to 1200", "look at 1300", "poll to 1300", "poll to 1400",
+          "poll to 1500", "look at 1600", "poll to 1600", "poll to 1700", "poll to 1800",
+          "look at 1900", "poll to 1900", "poll to 2000"},
+         0},
+        {Set::Limit, {"poll to 1100", "poll to 1200"}, 124},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        headless_set_jumps(true);
+        std::vector<std::string> events;
+        auto note = [&events](const char* what) {
+            events.push_back(what + std::to_string(headless_now_us()));
+        };
+        uint16_t word;
+        for (int i = 0; i < 10; ++i) platform_key_peek(&word);
+        ASSERT_EQ(headless_now_us(), 1000u);
+        switch (c.set) {
+        case Set::Action:
+            headless_at(1250, [&note] { note("action at "); });
+            break;
+        case Set::Observer:
+            headless_set_observer([&note] { note("look at "); }, 250);
+            break;
+        case Set::Limit:
+            headless_set_limit(1250);
+            break;
+        }
+        int status = 0;
+        try {
+            for (int i = 0; i < 10; ++i) {
+                platform_key_peek(&word);
+                note("poll to ");
+            }
+        } catch (const HeadlessExit& e) {
+            status = e.status;
+        }
+        headless_set_observer(nullptr);
+        EXPECT_EQ(events, c.events) << static_cast<int>(c.set);
+        EXPECT_EQ(status, c.status) << static_cast<int>(c.set);
+        if (c.set == Set::Limit) {
+            EXPECT_EQ(headless_now_us(), 1250u);
+        }
+    }
+}
+
 } // namespace
