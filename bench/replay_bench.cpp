@@ -8,8 +8,9 @@
 // a fresh folder with the art files, and the table gives the median [min..max] of the rounds'
 // means. The runs go into folders made under each --place (default: $TMPDIR or /tmp, and
 // /dev/shm when it is a RAM disk), so that the cost of the disk's flushes shows beside a RAM
-// disk's. With --against, other runners (other builds, say) play in the same rounds,
-// interleaved, and their medians are compared with this build's.
+// disk's. A first row gives what every run pays besides the game: the process's start, the
+// title's art file read, the exit. With --against, other runners (other builds, say) play in
+// the same rounds, interleaved, and their medians are compared with this build's.
 //
 //   build/bench/replay_bench [--rounds N] [--repeat N] [--against REPLAY]... [--place DIR]...
 //                            [SCRIPT...]
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,10 +43,16 @@ struct Place {
     fs::path scratch;
 };
 
-// One runner on one script in one place: a round's mean real and processor seconds a run.
+// What is run: a script, with options of the runner's command line before it.
+struct Job {
+    std::string name, script;
+    std::vector<std::string> options;
+};
+
+// One runner on one job in one place: a round's mean real and processor seconds a run.
 struct Measure {
     std::vector<double> wall, cpu;
-    uint64_t virtualMs = 0;
+    std::optional<uint64_t> virtualMs;
     bool failed = false;
 };
 
@@ -76,22 +84,21 @@ std::string place_kind(const std::string& dir) {
 }
 
 // The virtual milliseconds of the status line a run ends with ("status N after MS ms").
-uint64_t virtual_ms(const fs::path& out) {
+std::optional<uint64_t> virtual_ms(const fs::path& out) {
     std::ifstream in(out);
     std::string line, last;
     while (std::getline(in, line))
         if (!line.empty()) last = line;
     unsigned long long ms = 0;
     int status = 0;
-    if (std::sscanf(last.c_str(), "status %d after %llu ms", &status, &ms) != 2) return 0;
+    if (std::sscanf(last.c_str(), "status %d after %llu ms", &status, &ms) != 2)
+        return std::nullopt;
     return ms;
 }
 
-// One round: the script run `repeat` times, each in a fresh folder with the art files; the
-// mean real and processor seconds of a run, the runs alone (folders made before, removed
-// after).
-void round_of(const Runner& r, const std::string& script, const Place& place, int repeat,
-              Measure& m) {
+// One round: the job run `repeat` times, each in a fresh folder with the art files; the mean
+// real and processor seconds of a run, the runs alone (folders made before, removed after).
+void round_of(const Runner& r, const Job& job, const Place& place, int repeat, Measure& m) {
     std::vector<fs::path> dirs;
     for (int i = 0; i < repeat; ++i) {
         fs::path dir = place.scratch / ("run" + std::to_string(i));
@@ -104,15 +111,17 @@ void round_of(const Runner& r, const std::string& script, const Place& place, in
     double wall = 0;
     double cpuBefore = children_cpu_seconds();
     for (const fs::path& dir : dirs) {
-        std::vector<std::string> argv = {r.program,    "--dir",      dir.string(),
-                                         "--snap-dir", dir.string(), script};
+        std::vector<std::string> argv = {r.program, "--dir", dir.string(), "--snap-dir",
+                                         dir.string()};
+        argv.insert(argv.end(), job.options.begin(), job.options.end());
+        argv.push_back(job.script);
         auto start = std::chrono::steady_clock::now();
         run_process(argv, (dir / "out.txt").string(), null_device());
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     double cpu = children_cpu_seconds() - cpuBefore;
-    uint64_t ms = virtual_ms(dirs.front() / "out.txt");
-    if (ms == 0 || (m.virtualMs != 0 && ms != m.virtualMs)) m.failed = true;
+    std::optional<uint64_t> ms = virtual_ms(dirs.front() / "out.txt");
+    if (!ms || (m.virtualMs && ms != m.virtualMs)) m.failed = true;
     m.virtualMs = ms;
     m.wall.push_back(wall / repeat);
     m.cpu.push_back(cpu / repeat);
@@ -132,17 +141,20 @@ double highest(const std::vector<double>& v) {
     return *std::max_element(v.begin(), v.end());
 }
 
-void print_row(const Runner& r, const std::string& script, const Place& place, const Measure& m) {
-    double game = m.virtualMs / 1000.0;
-    // The factors from the times' extremes: the fastest round has the highest factor.
-    std::printf("| %-17s | %-5s | %-8s | %5.2f | %6.2f [%.2f..%.2f] | %6.2f [%.2f..%.2f] "
-                "| %6.0f [%.0f..%.0f] | %6.0f [%.0f..%.0f] |%s\n",
-                fs::path(script).filename().string().c_str(), place.kind.c_str(), r.name.c_str(),
-                game / 60, median(m.wall) * 1e3, lowest(m.wall) * 1e3, highest(m.wall) * 1e3,
-                median(m.cpu) * 1e3, lowest(m.cpu) * 1e3, highest(m.cpu) * 1e3,
-                game / median(m.wall), game / highest(m.wall), game / lowest(m.wall),
-                game / median(m.cpu), game / highest(m.cpu), game / lowest(m.cpu),
-                m.failed ? " (runs ended apart: see out.txt)" : "");
+void print_row(const Runner& r, const Job& job, const Place& place, const Measure& m) {
+    double game = m.virtualMs.value_or(0) / 1000.0;
+    std::printf("| %-20s | %-5s | %-8s | %5.2f | %6.2f [%.2f..%.2f] | %6.2f [%.2f..%.2f] ",
+                job.name.c_str(), place.kind.c_str(), r.name.c_str(), game / 60,
+                median(m.wall) * 1e3, lowest(m.wall) * 1e3, highest(m.wall) * 1e3,
+                median(m.cpu) * 1e3, lowest(m.cpu) * 1e3, highest(m.cpu) * 1e3);
+    if (game > 0)
+        // The factors from the times' extremes: the fastest round has the highest factor.
+        std::printf("| %6.0f [%.0f..%.0f] | %6.0f [%.0f..%.0f] |", game / median(m.wall),
+                    game / highest(m.wall), game / lowest(m.wall), game / median(m.cpu),
+                    game / highest(m.cpu), game / lowest(m.cpu));
+    else
+        std::printf("| - | - |");
+    std::printf("%s\n", m.failed ? " (the runs ended apart or without a status line)" : "");
 }
 
 int usage() {
@@ -176,6 +188,10 @@ int main(int argc, char** argv) {
         }
     }
     if (scripts.empty()) scripts = {KTOTAM_RECORD_WIN, KTOTAM_TEN_MINUTES};
+    // What every run pays besides the game: the process's start, the script and the title's
+    // art file read, the exit (a limit of 0 ends the run at the first move of the clock).
+    std::vector<Job> jobs = {{"start, art, exit", scripts[0], {"--limit", "0"}}};
+    for (const std::string& s : scripts) jobs.push_back({fs::path(s).filename().string(), s, {}});
     if (placeDirs.empty()) {
         const char* tmp = std::getenv("TMPDIR");
         placeDirs.push_back(tmp && *tmp ? tmp : "/tmp");
@@ -185,15 +201,15 @@ int main(int argc, char** argv) {
     std::vector<Place> places;
     for (const std::string& d : placeDirs) places.push_back({d, place_kind(d), scratch_dir(d)});
 
-    // measures[place][script][runner]
+    // measures[place][job][runner]
     std::vector<std::vector<std::vector<Measure>>> measures(
         places.size(),
-        std::vector<std::vector<Measure>>(scripts.size(), std::vector<Measure>(runners.size())));
+        std::vector<std::vector<Measure>>(jobs.size(), std::vector<Measure>(runners.size())));
     for (int round = 0; round < rounds; ++round)
         for (size_t p = 0; p < places.size(); ++p)
-            for (size_t s = 0; s < scripts.size(); ++s)
+            for (size_t j = 0; j < jobs.size(); ++j)
                 for (size_t r = 0; r < runners.size(); ++r)
-                    round_of(runners[r], scripts[s], places[p], repeat, measures[p][s][r]);
+                    round_of(runners[r], jobs[j], places[p], repeat, measures[p][j][r]);
     for (const Place& p : places) fs::remove_all(p.scratch);
 
     std::printf("ktotam-replay, whole runs from start to exit: median [min..max] of %d rounds, "
@@ -201,24 +217,24 @@ int main(int argc, char** argv) {
                 rounds, repeat);
     for (const Runner& r : runners) std::printf("  %-8s %s\n", r.name.c_str(), r.program.c_str());
     for (const Place& p : places) std::printf("  %-8s %s\n", p.kind.c_str(), p.dir.c_str());
-    std::printf("| scenario          | place | runner   | game min | wall ms a run | processor "
-                "ms a run | times real time, wall | times real time, processor |\n"
+    std::printf("| run                  | place | runner   | game min | wall ms a run | "
+                "processor ms a run | times real time, wall | times real time, processor |\n"
                 "|---|---|---|---|---|---|---|---|\n");
     for (size_t p = 0; p < places.size(); ++p)
-        for (size_t s = 0; s < scripts.size(); ++s)
+        for (size_t j = 0; j < jobs.size(); ++j)
             for (size_t r = 0; r < runners.size(); ++r)
-                print_row(runners[r], scripts[s], places[p], measures[p][s][r]);
+                print_row(runners[r], jobs[j], places[p], measures[p][j][r]);
     if (runners.size() > 1) {
-        std::printf("this build's factor over each other's (medians), wall and processor:\n");
+        std::printf("each other's time over this build's (medians: how many times faster this "
+                    "build is), wall and processor:\n");
         for (size_t p = 0; p < places.size(); ++p)
-            for (size_t s = 0; s < scripts.size(); ++s)
+            for (size_t j = 0; j < jobs.size(); ++j)
                 for (size_t r = 1; r < runners.size(); ++r) {
-                    const Measure &a = measures[p][s][0], &b = measures[p][s][r];
-                    std::printf("  %-17s %-5s against %-8s %5.2f  %5.2f\n",
-                                fs::path(scripts[s]).filename().string().c_str(),
+                    const Measure &a = measures[p][j][0], &b = measures[p][j][r];
+                    std::printf("  %-20s %-5s against %-8s %5.2f  %5.2f%s\n", jobs[j].name.c_str(),
                                 places[p].kind.c_str(), runners[r].name.c_str(),
-                                (a.virtualMs / median(a.wall)) / (b.virtualMs / median(b.wall)),
-                                (a.virtualMs / median(a.cpu)) / (b.virtualMs / median(b.cpu)));
+                                median(b.wall) / median(a.wall), median(b.cpu) / median(a.cpu),
+                                a.virtualMs == b.virtualMs ? "" : " (other virtual times)");
                 }
     }
     return 0;
