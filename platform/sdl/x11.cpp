@@ -35,6 +35,10 @@ Window watched = 0; // our window, as the X server knows it
 int (*nextErrorHandler)(Display*, XErrorEvent*) = nullptr;
 bool trapping = false; // errors expected and ignored meanwhile
 bool trapped = false;  // and one came
+// The X server's picture of our window, which goes with the window, and the error Render
+// gives for a picture that is gone (-1: none yet).
+unsigned long windowPicture = 0;
+int badPictureCode = -1;
 
 Display* x11_display(Window* window = nullptr) {
     SDL_SysWMinfo info;
@@ -54,6 +58,14 @@ int on_error(Display* display, XErrorEvent* error) {
     // Our window destroyed by another program: the window is closed.
     if (watched && error->resourceid == watched &&
         (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        backend.windowLost = true;
+        terminateRequested = 1;
+        return 0;
+    }
+    // The same loss as the X server's scaling meets it: drawing into the window's picture,
+    // gone with the window, before the news of it has come.
+    if (error->error_code == badPictureCode &&
+        ((windowPicture && error->resourceid == windowPicture) || backend.windowLost)) {
         backend.windowLost = true;
         terminateRequested = 1;
         return 0;
@@ -304,6 +316,8 @@ bool xrender_open() {
     xp.format = format;
     xp.gc = XCreateGC(display, window, 0, nullptr);
     xp.target = XRenderCreatePicture(display, window, format, 0, nullptr);
+    windowPicture = xp.target;
+    badPictureCode = error + BadPicture;
     // A first image tells whether the server takes shared memory from this program.
     if (!make_image(PLATFORM_WIDTH, 1)) {
         xrender_close();
@@ -315,7 +329,8 @@ bool xrender_open() {
 void xrender_close() {
     if (!xp.display) return;
     free_image();
-    if (xp.target) XRenderFreePicture(xp.display, xp.target);
+    if (xp.target && !backend.windowLost) XRenderFreePicture(xp.display, xp.target);
+    windowPicture = 0;
     if (xp.gc) XFreeGC(xp.display, xp.gc);
     XSync(xp.display, False);
     xp = XPicture{};
