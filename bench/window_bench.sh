@@ -11,7 +11,8 @@
 #
 #   bench/window_bench.sh [BUILD_DIR]      (default: build)
 #
-# The whole table, five interleaved rounds at a window and two full screens (about 20 minutes):
+# The whole table, five interleaved rounds at a window and two full screens (about 25 minutes:
+# a round takes some 4.7, one measured whole took 23.7 on a machine busy with other work):
 #
 #   bench/window_bench.sh build
 #
