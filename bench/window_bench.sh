@@ -165,7 +165,7 @@ type_keys() { # SECONDS
 
 # A span of a game: keys typed while the span runs; sets FROM and TO (wall-clock µs).
 game_span() {
-    type_keys $((SPAN + 1)) &
+    type_keys $((SPAN + 1)) 2>/dev/null &
     local typer=$!
     sleep 0.5
     FROM=$(now_us)

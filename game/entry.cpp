@@ -111,6 +111,18 @@ std::string in_current_folder(const std::string& path) {
     return here + (windows ? '\\' : '/') + path;
 }
 
+// Where the record file goes when the program has no folder of its own, as each system names
+// its player's data folder.
+#ifdef _WIN32
+constexpr const char* PLAYER_FOLDER_RULE =
+    N_("  (%s in the current folder when the art files or a record file are\n"
+       "  there; otherwise %%APPDATA%%\\ktotam\\)\n");
+#else
+constexpr const char* PLAYER_FOLDER_RULE =
+    N_("  (%s in the current directory when the art files or a record file are\n"
+       "  there; otherwise $XDG_DATA_HOME/ktotam/, by default ~/.local/share/ktotam/)\n");
+#endif
+
 void print_files() {
     std::printf(tr("\nFiles:\n  The art files %s and %s are looked for in:\n"), TITLE_ASSET_FILE,
                 GAME_ASSET_FILE);
@@ -127,10 +139,7 @@ void print_files() {
     std::string journal = kept ? in_current_folder(journal_default_path()) : "";
     if (!journal.empty())
         std::printf(tr("  The practice journal, beside it:\n    %s\n"), journal.c_str());
-    std::printf(
-        tr("  (%s in the current directory when the art files or a record file are\n"
-           "  there; otherwise $XDG_DATA_HOME/ktotam/, by default ~/.local/share/ktotam/)\n"),
-        RECORD_FILE);
+    std::printf(tr(PLAYER_FOLDER_RULE), RECORD_FILE);
 }
 
 enum class Request { Play, Help, Version, Stats, Report };

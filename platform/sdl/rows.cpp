@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 
-static_assert(ROW_BLOCKS * BLOCK_COLUMNS == PLATFORM_WIDTH && ROW_BLOCKS <= 64);
+static_assert(ROW_BLOCKS * BLOCK_COLUMNS == PLATFORM_WIDTH && ROW_BLOCKS < 64);
 
 void take_changed_blocks(uint8_t* shown, const uint8_t* display, RowBlocks* changed) {
     for (int r = 0; r < PLATFORM_HEIGHT; ++r) {

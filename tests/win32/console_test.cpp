@@ -191,7 +191,7 @@ TEST_F(WindowsConsole, WithNowhereToWriteTheTextIsShownInABox) {
               "\\ktotam\\ZARN1-R.REC\n",
           "  The practice journal, beside it:\n    " + utf16_to_utf8((root / "Roaming").wstring()) +
               "\\ktotam\\ktotam-journal.jsonl\n",
-          "Exit status: 0 when the game ends"}},
+          "there; otherwise %APPDATA%\\ktotam\\)\n", "Exit status: 0 when the game ends"}},
         {L"--report", 2, {"ktotam: no file for '--report'"}},
     };
     for (const auto& c : cases) {
