@@ -26,6 +26,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/process/process.h"
@@ -201,6 +202,9 @@ int main(int argc, char** argv) {
     std::vector<Place> places;
     for (const std::string& d : placeDirs) places.push_back({d, place_kind(d), scratch_dir(d)});
 
+    // The machine's load says how far other programs took processors from the runs.
+    double loadBefore[1] = {-1}, loadAfter[1] = {-1};
+    getloadavg(loadBefore, 1);
     // measures[place][job][runner]
     std::vector<std::vector<std::vector<Measure>>> measures(
         places.size(),
@@ -211,10 +215,13 @@ int main(int argc, char** argv) {
                 for (size_t r = 0; r < runners.size(); ++r)
                     round_of(runners[r], jobs[j], places[p], repeat, measures[p][j][r]);
     for (const Place& p : places) fs::remove_all(p.scratch);
+    getloadavg(loadAfter, 1);
 
     std::printf("ktotam-replay, whole runs from start to exit: median [min..max] of %d rounds, "
                 "each the mean of %d runs\n",
                 rounds, repeat);
+    std::printf("  load average %.2f before, %.2f after, on %u processors\n", loadBefore[0],
+                loadAfter[0], std::thread::hardware_concurrency());
     for (const Runner& r : runners) std::printf("  %-8s %s\n", r.name.c_str(), r.program.c_str());
     for (const Place& p : places) std::printf("  %-8s %s\n", p.kind.c_str(), p.dir.c_str());
     std::printf("| run                  | place | runner   | game min | wall ms a run | "
