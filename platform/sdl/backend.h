@@ -124,6 +124,8 @@ void xrender_close();
 bool xrender_present(bool whole, bool border, const DisplayRect* rects, int count);
 // The output pixels, relative to the picture, that show a rectangle of the display.
 SDL_Rect picture_part(const DisplayRect& r);
+// The four bands of the output around the picture, as far as it has them; returns how many.
+int border_bands(SDL_Rect* bands);
 // Reads what the window shows as 0xAARRGGBB pixels (for the tests).
 bool xrender_read(uint32_t* argb, int capacity, int* w, int* h);
 

@@ -280,19 +280,6 @@ void draw_row(SDL_Surface* target, int y, const DisplayRect& part) {
     }
 }
 
-// The four bands around the picture, as far as the output has them; returns how many.
-int border_bands(SDL_Rect* bands) {
-    const SDL_Rect& p = backend.picture;
-    const SDL_Rect all[] = {{0, 0, backend.outW, p.y},
-                            {0, p.y + p.h, backend.outW, backend.outH - p.y - p.h},
-                            {0, p.y, p.x, p.h},
-                            {p.x + p.w, p.y, backend.outW - p.x - p.w, p.h}};
-    int count = 0;
-    for (const SDL_Rect& band : all)
-        if (band.w > 0 && band.h > 0) bands[count++] = band;
-    return count;
-}
-
 // Draws what changed into the window surface and sends it to the window system: the parts
 // that changed (or show a palette entry that did), the border when its colour changed, and the
 // whole window only when it must be drawn anew (exposed, resized).
@@ -387,6 +374,18 @@ SDL_Rect picture_part(const DisplayRect& r) {
     auto row = [](int d) -> int { return backend.firstRow[static_cast<size_t>(d)]; };
     return SDL_Rect{column(r.x), row(r.y), column(r.x + r.w) - column(r.x),
                     row(r.y + r.h) - row(r.y)};
+}
+
+int border_bands(SDL_Rect* bands) {
+    const SDL_Rect& p = backend.picture;
+    const SDL_Rect all[] = {{0, 0, backend.outW, p.y},
+                            {0, p.y + p.h, backend.outW, backend.outH - p.y - p.h},
+                            {0, p.y, p.x, p.h},
+                            {p.x + p.w, p.y, backend.outW - p.x - p.w, p.h}};
+    int count = 0;
+    for (const SDL_Rect& band : all)
+        if (band.w > 0 && band.h > 0) bands[count++] = band;
+    return count;
 }
 
 void fail_sdl(const char* what) {

@@ -377,17 +377,13 @@ bool xrender_present(bool whole, bool border, const DisplayRect* rects, int coun
         }
     }
     if (whole || border) {
+        SDL_Rect around[4];
         XRectangle bands[4];
-        int n = 0;
-        const SDL_Rect around[] = {{0, 0, backend.outW, p.y},
-                                   {0, p.y + p.h, backend.outW, backend.outH - p.y - p.h},
-                                   {0, p.y, p.x, p.h},
-                                   {p.x + p.w, p.y, backend.outW - p.x - p.w, p.h}};
-        for (const SDL_Rect& r : around)
-            if (r.w > 0 && r.h > 0)
-                bands[n++] =
-                    XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
-                               static_cast<unsigned short>(r.w), static_cast<unsigned short>(r.h)};
+        int n = border_bands(around);
+        for (int i = 0; i < n; ++i)
+            bands[i] = XRectangle{static_cast<short>(around[i].x), static_cast<short>(around[i].y),
+                                  static_cast<unsigned short>(around[i].w),
+                                  static_cast<unsigned short>(around[i].h)};
         XSetForeground(xp.display, xp.gc, palette[vga.border] & 0xFFFFFF);
         if (n > 0) XFillRectangles(xp.display, xp.window, xp.gc, bands, n);
     }
