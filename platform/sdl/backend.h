@@ -25,10 +25,11 @@ constexpr int64_t NO_REFRESH_DUE = INT64_MAX;
 
 // How the picture reaches the screen. The renderer draws through the GPU (OpenGL and the
 // like); the window surface is memory the window system shows as it is (shared-memory images
-// on X11), scaled by our own code; on an X server with the Render extension and shared memory
-// the picture goes to the server 320 pixels wide and the server widens it (XRender), so that
-// neither the program's memory nor its work grows with the window. Where OpenGL is a software
-// rasteriser the last two are far cheaper; all show the same pixels.
+// on X11), scaled by our own code; on an X server that takes shared memory the program sends
+// each changed display row widened once and the server repeats it down the output rows that
+// show it (named XRender after the server's scaling it once used), so that the program's
+// memory and work grow with the window's width only. Where OpenGL is a software rasteriser the
+// last two are far cheaper; all show the same pixels.
 enum class PresentPath { Renderer, Surface, XRender };
 
 // How the window went full screen: through the window manager, or, where none runs, by
@@ -112,16 +113,19 @@ void watch_window_system();
 void guard_window_system_errors();
 // A window system event SDL passes on as it is (SDL_SYSWMEVENT).
 void handle_window_system_event(const SDL_Event& event);
-// The X server's scaling: makes what it needs for the window and answers whether it can be
-// used (false where the window is not on X11 or the server lacks Render or shared memory).
+// The X server's way: makes what it needs for the window and answers whether it can be used
+// (false where the window is not on X11 or the server takes no shared memory from us).
 bool xrender_open();
 // Frees it; before the window goes.
 void xrender_close();
-// Draws the parts of the picture that show the display rectangles given (all of it when whole)
-// and the border (when whole or border), from backend.picture, backend.sourceRow, ... and
-// backend.palette, which the caller has laid out for the window's size. False when it cannot
-// (the server refused an image of the new size): the picture must take another way.
-bool xrender_present(bool whole, bool border, const DisplayRect* rects, int count);
+// Draws the parts of the picture that show the changed blocks (all of it when whole) and the
+// border (when whole or border), from backend.picture, backend.firstRow, ... and
+// backend.palette (0xRRGGBB), which the caller has laid out for the window's size. False when
+// it cannot (the server refused an image of the new size): the picture must take another way.
+bool xrender_present(bool whole, bool border, const RowBlocks* changed);
+// Display columns from to to - 1 of display row row, converted by backend.palette and widened
+// into the output row whose picture part starts at out.
+void widen_row(uint32_t* out, int row, int from, int to);
 // The output pixels, relative to the picture, that show a rectangle of the display.
 SDL_Rect picture_part(const DisplayRect& r);
 // The four bands of the output around the picture, as far as it has them; returns how many.

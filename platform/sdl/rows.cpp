@@ -2,6 +2,7 @@
 // The blocks and rectangles a redraw of the window touches.
 #include "rows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -25,25 +26,24 @@ void take_changed_blocks(uint8_t* shown, const uint8_t* display, RowBlocks* chan
 
 bool mark_recoloured_blocks(const uint8_t* shownDac, const uint8_t* dac, const uint8_t* display,
                             RowBlocks* changed) {
-    bool recoloured[256];
-    bool any = false;
+    uint8_t recoloured[256];
+    uint8_t any = 0;
     for (int i = 0; i < 256; ++i) {
-        recoloured[i] = std::memcmp(shownDac + 3 * i, dac + 3 * i, 3) != 0;
-        any = any || recoloured[i];
+        const uint8_t *was = shownDac + 3 * i, *now = dac + 3 * i;
+        recoloured[i] = (was[0] != now[0]) | (was[1] != now[1]) | (was[2] != now[2]);
+        any |= recoloured[i];
     }
     if (!any) return false;
     for (int r = 0; r < PLATFORM_HEIGHT; ++r) {
         const uint8_t* row = display + static_cast<size_t>(r) * PLATFORM_WIDTH;
+        RowBlocks marks = 0;
         for (int b = 0; b < ROW_BLOCKS; ++b) {
-            RowBlocks bit = RowBlocks{1} << b;
-            if (changed[r] & bit) continue;
             const uint8_t* block = row + b * BLOCK_COLUMNS;
-            for (int x = 0; x < BLOCK_COLUMNS; ++x)
-                if (recoloured[block[x]]) {
-                    changed[r] |= bit;
-                    break;
-                }
+            uint8_t shows = 0;
+            for (int x = 0; x < BLOCK_COLUMNS; ++x) shows |= recoloured[block[x]];
+            marks |= RowBlocks{shows} << b;
         }
+        changed[r] |= marks;
     }
     return true;
 }
@@ -60,22 +60,26 @@ void first_outputs(const uint16_t* source, int outLength, int srcLength, uint16_
     }
 }
 
-namespace {
-
-// The runs of set bits of blocks, as [from, to) pairs; returns how many.
-int runs_of(RowBlocks blocks, int* from, int* to) {
+int block_runs(RowBlocks blocks, int joinGap, int* from, int* to) {
     int count = 0;
     for (int b = 0; b < ROW_BLOCKS;) {
         if (!(blocks >> b & 1)) {
             ++b;
             continue;
         }
-        from[count] = b;
+        int start = b;
         while (b < ROW_BLOCKS && (blocks >> b & 1)) ++b;
-        to[count++] = b;
+        if (count > 0 && start - to[count - 1] <= joinGap) {
+            to[count - 1] = b;
+        } else {
+            from[count] = start;
+            to[count++] = b;
+        }
     }
     return count;
 }
+
+namespace {
 
 // changed_rects with a given threshold; returns -1 when the rectangles do not fit.
 int rects_joining_within(const RowBlocks* changed, int64_t outPixels, int64_t mergePixels,
@@ -85,22 +89,15 @@ int rects_joining_within(const RowBlocks* changed, int64_t outPixels, int64_t me
         int bottom = top + BAND_ROWS < PLATFORM_HEIGHT ? top + BAND_ROWS : PLATFORM_HEIGHT;
         RowBlocks band = 0;
         for (int r = top; r < bottom; ++r) band |= changed[r];
-        int from[ROW_BLOCKS], to[ROW_BLOCKS];
-        int runs = runs_of(band, from, to);
         // Join runs whose gap is cheaper to send than a request of its own: a gap of g blocks
-        // over the band's rows covers g * 8 * rows display pixels of outPixels / 64000 each.
-        int joined = 0;
-        for (int i = 0; i < runs; ++i) {
-            int64_t gap = i > 0 ? int64_t{from[i] - to[joined - 1]} * BLOCK_COLUMNS *
-                                      (bottom - top) * outPixels
-                                : 0;
-            if (i > 0 && gap < mergePixels * PLATFORM_PIXELS) {
-                to[joined - 1] = to[i];
-            } else {
-                from[joined] = from[i];
-                to[joined++] = to[i];
-            }
-        }
+        // over the band's rows covers g * 8 * rows display pixels of outPixels / 64000 each,
+        // and joins while that is less than mergePixels.
+        int64_t blockPixels = int64_t{BLOCK_COLUMNS} * (bottom - top) * outPixels;
+        int64_t joinGap =
+            blockPixels > 0 ? (mergePixels * PLATFORM_PIXELS - 1) / blockPixels : ROW_BLOCKS;
+        int from[ROW_BLOCKS], to[ROW_BLOCKS];
+        int joined =
+            block_runs(band, static_cast<int>(std::min<int64_t>(joinGap, ROW_BLOCKS)), from, to);
         for (int i = 0; i < joined; ++i) {
             RowBlocks mask = ((RowBlocks{1} << (to[i] - from[i])) - 1) << from[i];
             int first = top, last = bottom - 1;

@@ -44,6 +44,9 @@ uint16_t source_index(int i, int outLength, int srcLength);
 // to srcLength (first[srcLength] is outLength). Source pixel s shows in first[s] to
 // first[s + 1] - 1.
 void first_outputs(const uint16_t* source, int outLength, int srcLength, uint16_t* first);
+// The runs of set bits of blocks, as [from, to) block numbers, two runs joining where at most
+// joinGap unset blocks lie between them. Returns how many.
+int block_runs(RowBlocks blocks, int joinGap, int* from, int* to);
 // The rectangles of the display to redraw for the changed blocks, the picture being outW x
 // outH output pixels: in each band the runs of changed blocks, a run joining the one before
 // where less than MERGE_OUTPUT_PIXELS of output lie between them, each trimmed to the rows

@@ -6,10 +6,10 @@
 // they become pixels only when the window is refreshed, and only when something changed.
 // Where OpenGL is hardware-accelerated the frame goes through SDL's renderer; elsewhere (a
 // software rasteriser such as llvmpipe under Xvfb, in most virtual machines and on computers
-// without a working driver) an X server with Render widens rows of 320 pixels the program sends
-// it (x11.cpp), and other window systems get the picture drawn into the window surface by the
-// code below; both convert and send only the parts of the picture that changed, or that show a
-// palette entry that did.
+// without a working driver) an X server repeats each widened row the program sends it down the
+// output rows that show it (x11.cpp), and other window systems get the picture drawn into the
+// window surface by the code below; both convert and send only the parts of the picture that
+// changed, or that show a palette entry that did.
 // KTOTAM_PRESENT=surface, =xrender or =renderer forces one path; the picture is the same pixel
 // for pixel every way.
 #include <algorithm>
@@ -264,20 +264,7 @@ void draw_row(SDL_Surface* target, int y, const DisplayRect& part) {
     auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
                                             static_cast<ptrdiff_t>(p.y + y) * target->pitch) +
                 p.x;
-    const uint8_t* in = vga.display + backend.sourceRow[static_cast<size_t>(y)] * PLATFORM_WIDTH;
-    const uint32_t* palette = backend.palette;
-    if (p.w % PLATFORM_WIDTH == 0) {
-        int scale = p.w / PLATFORM_WIDTH;
-        out += part.x * scale;
-        for (int x = part.x; x < part.x + part.w; ++x) {
-            uint32_t v = palette[in[x]];
-            for (int k = 0; k < scale; ++k) *out++ = v;
-        }
-    } else {
-        const uint16_t* column = backend.sourceColumn.data();
-        SDL_Rect cols = picture_part(part);
-        for (int x = cols.x; x < cols.x + cols.w; ++x) out[x] = palette[in[column[x]]];
-    }
+    widen_row(out, backend.sourceRow[static_cast<size_t>(y)], part.x, part.x + part.w);
 }
 
 // Draws what changed into the window surface and sends it to the window system: the parts
@@ -355,10 +342,11 @@ void present_with_xrender(bool whole, bool border, bool recoloured, const RowBlo
         lay_out(w, h);
         whole = true;
     }
-    if (whole || border || recoloured) take_palette(nullptr);
-    DisplayRect parts[MAX_UPDATE_RECTS];
-    int count = rects_to_send(whole, changed, parts);
-    if (xrender_present(whole, border, parts, count)) return;
+    if (whole || border || recoloured) {
+        take_palette(nullptr);
+        for (uint32_t& v : backend.palette) v &= 0xFFFFFF; // the window's pixels are 0xRRGGBB
+    }
+    if (xrender_present(whole, border, changed)) return;
     // The server took no image of this size: the window surface from now on.
     xrender_close();
     if (!use_surface()) fail_sdl("cannot draw in the window");
@@ -368,6 +356,55 @@ void present_with_xrender(bool whole, bool border, bool recoloured, const RowBlo
 } // namespace
 
 Backend backend;
+
+namespace {
+
+// widen_row at a whole-number scale known to the compiler, which then writes each output
+// run with wide stores.
+template <int SCALE>
+void widen_by(uint32_t* out, const uint8_t* in, const uint32_t* palette, int from, int to) {
+    out += from * SCALE;
+    for (int x = from; x < to; ++x, out += SCALE) {
+        uint32_t v = palette[in[x]];
+        for (int k = 0; k < SCALE; ++k) out[k] = v;
+    }
+}
+
+} // namespace
+
+void widen_row(uint32_t* out, int row, int from, int to) {
+    const SDL_Rect& p = backend.picture;
+    const uint8_t* in = vga.display + row * PLATFORM_WIDTH;
+    const uint32_t* palette = backend.palette;
+    if (p.w % PLATFORM_WIDTH == 0) {
+        switch (p.w / PLATFORM_WIDTH) {
+        case 1:
+            return widen_by<1>(out, in, palette, from, to);
+        case 2:
+            return widen_by<2>(out, in, palette, from, to);
+        case 3:
+            return widen_by<3>(out, in, palette, from, to);
+        case 4:
+            return widen_by<4>(out, in, palette, from, to);
+        case 5:
+            return widen_by<5>(out, in, palette, from, to);
+        case 6:
+            return widen_by<6>(out, in, palette, from, to);
+        case 8:
+            return widen_by<8>(out, in, palette, from, to);
+        case 9:
+            return widen_by<9>(out, in, palette, from, to);
+        case 12:
+            return widen_by<12>(out, in, palette, from, to);
+        default:
+            break; // a scale of its own: the columns' table below
+        }
+    }
+    const uint16_t* column = backend.sourceColumn.data();
+    int last = backend.firstColumn[static_cast<size_t>(to)];
+    for (int x = backend.firstColumn[static_cast<size_t>(from)]; x < last; ++x)
+        out[x] = palette[in[column[x]]];
+}
 
 SDL_Rect picture_part(const DisplayRect& r) {
     auto column = [](int c) -> int { return backend.firstColumn[static_cast<size_t>(c)]; };

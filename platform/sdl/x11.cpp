@@ -2,7 +2,7 @@
 // The window backend's questions to the X window system, which SDL does not answer: whether
 // a window manager runs, whether the server offers direct rendering to a GPU, and the window's
 // end by another program (destroyed, or the connection killed), which ends the game as
-// closing the window does; and the picture sent 320 pixels wide for the server to widen.
+// closing the window does; and the picture's rows repeated by the server down the window.
 // Elsewhere (no X11 support, another window system) the answers leave SDL to do its ordinary
 // work.
 #include "backend.h"
@@ -17,12 +17,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
-#if defined(KTOTAM_HAVE_XRENDER)
+#if defined(KTOTAM_HAVE_XSHM)
+#include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #endif
@@ -35,10 +37,6 @@ Window watched = 0; // our window, as the X server knows it
 int (*nextErrorHandler)(Display*, XErrorEvent*) = nullptr;
 bool trapping = false; // errors expected and ignored meanwhile
 bool trapped = false;  // and one came
-// The X server's picture of our window, which goes with the window, and the error Render
-// gives for a picture that is gone (-1: none yet).
-unsigned long windowPicture = 0;
-int badPictureCode = -1;
 
 Display* x11_display(Window* window = nullptr) {
     SDL_SysWMinfo info;
@@ -58,14 +56,6 @@ int on_error(Display* display, XErrorEvent* error) {
     // Our window destroyed by another program: the window is closed.
     if (watched && error->resourceid == watched &&
         (error->error_code == BadWindow || error->error_code == BadDrawable)) {
-        backend.windowLost = true;
-        terminateRequested = 1;
-        return 0;
-    }
-    // The same loss as the X server's scaling meets it: drawing into the window's picture,
-    // gone with the window, before the news of it has come.
-    if (error->error_code == badPictureCode &&
-        ((windowPicture && error->resourceid == windowPicture) || backend.windowLost)) {
         backend.windowLost = true;
         terminateRequested = 1;
         return 0;
@@ -178,44 +168,57 @@ void handle_window_system_event(const SDL_Event&) {}
 
 #endif
 
-#if defined(KTOTAM_HAVE_XRENDER) && defined(SDL_VIDEO_DRIVER_X11)
+#if defined(KTOTAM_HAVE_XSHM) && defined(SDL_VIDEO_DRIVER_X11)
 
 namespace {
 
-// The X server's scaling. The program converts each display row once into a shared-memory
-// image 320 pixels wide (rows repeated as the picture's output rows repeat them), puts the
-// changed parts into a pixmap of the server's, and has the server widen them into the window
-// by the whole-number column scale with nearest-pixel sampling: the window shows what the
-// surface path draws, pixel for pixel, while the program's memory and work stay those of a
-// 320-pixel-wide picture, however large the window. The server is never waited for: the
-// image is written again only once the server has answered for the last put (its completion
-// event, which the event loop reads), and only where it has not does a redraw wait.
+// A display row a redraw sends: its runs of changed columns (display columns from to to - 1,
+// and the output rectangles that show them), and the output columns x to x + w - 1 that hold
+// them all.
+struct SentRow {
+    int row, count, x, w;
+    int from[ROW_BLOCKS], to[ROW_BLOCKS];
+    XRectangle runs[ROW_BLOCKS];
+};
+
+// The X server's way, from shared memory. The program widens each display row it sends into
+// one row of a shared-memory image (the picture's width, one row per display row), puts it
+// into a pixmap one row high of the server's, and has the server fill the output rows that
+// show it with that pixmap as a tile. For the server a tiled fill is a copy of the row, where
+// scaling by Render samples every output pixel anew: on 3840x2160 a fade costs Xvfb a third
+// less. The window shows what the surface path draws, pixel for pixel, while the program's
+// memory and work stay those of one output row per display row, however tall the window. The
+// server is never waited for: the image is written again only once the server has answered
+// for the last put (its completion event, which the event loop reads), and only where it has
+// not does a redraw wait.
 struct XPicture {
     Display* display = nullptr;
     Window window = 0;
-    GC gc = nullptr;
-    XRenderPictFormat* format = nullptr;
-    Picture target = 0; // the window
-    // Made for the picture's size: the image (its width: 320, or the picture's own where the
-    // server could not scale it exactly), the pixmap, its picture.
-    int imageW = 0, imageH = 0, outW = 0;
+    GC gc = nullptr; // the puts and the border
+    // Made for the picture's size: the image, and for each display row its pixmap and the GC
+    // that fills with it (its tile origin the picture's left edge, tileX).
+    int outW = 0, outH = 0, tileX = 0;
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
-    Pixmap pixmap = 0;
-    Picture source = 0;
+    Pixmap rows[PLATFORM_HEIGHT] = {};
+    GC fills[PLATFORM_HEIGHT] = {};
     unsigned long lastPut = 0; // the request that last read the image
+    std::vector<SentRow> sent; // a redraw's rows (kept, to spare allocations)
 };
 
 XPicture xp;
 
-// The server's 16.16 fixed-point sampling picks the source column under each output column's
-// centre exactly at whole-number scales up to this (its error over the width stays below the
-// half column it may not cross); a wider picture is widened by the program.
-constexpr int MOST_SERVER_SCALE = 14;
+// A run of changed blocks joins the next where the output pixels between them are fewer than
+// this: about what one more rectangle of a row's fill costs the server.
+constexpr int64_t TILE_JOIN_PIXELS = 256;
 
 void free_image() {
-    if (xp.source) XRenderFreePicture(xp.display, xp.source);
-    if (xp.pixmap) XFreePixmap(xp.display, xp.pixmap);
+    for (int r = 0; r < PLATFORM_HEIGHT; ++r) {
+        if (xp.fills[r]) XFreeGC(xp.display, xp.fills[r]);
+        if (xp.rows[r]) XFreePixmap(xp.display, xp.rows[r]);
+        xp.fills[r] = nullptr;
+        xp.rows[r] = 0;
+    }
     if (xp.image) {
         XShmDetach(xp.display, &xp.shm);
         XSync(xp.display, False);
@@ -223,22 +226,18 @@ void free_image() {
         XDestroyImage(xp.image);
         shmdt(xp.shm.shmaddr);
     }
-    xp.source = 0;
-    xp.pixmap = 0;
     xp.image = nullptr;
-    xp.imageW = xp.imageH = xp.outW = 0;
+    xp.outW = xp.outH = 0;
 }
 
-// The image, pixmap and picture for a picture of w x h output pixels.
+// The image, pixmaps and fills for a picture w output pixels wide and h high.
 bool make_image(int w, int h) {
     free_image();
-    int iw =
-        w % PLATFORM_WIDTH == 0 && w / PLATFORM_WIDTH <= MOST_SERVER_SCALE ? PLATFORM_WIDTH : w;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(xp.display, xp.window, &attributes)) return false;
-    xp.image = XShmCreateImage(xp.display, attributes.visual,
-                               static_cast<unsigned>(attributes.depth), ZPixmap, nullptr, &xp.shm,
-                               static_cast<unsigned>(iw), static_cast<unsigned>(h));
+    xp.image =
+        XShmCreateImage(xp.display, attributes.visual, static_cast<unsigned>(attributes.depth),
+                        ZPixmap, nullptr, &xp.shm, static_cast<unsigned>(w), PLATFORM_HEIGHT);
     if (!xp.image) return false;
     if (xp.image->bits_per_pixel != 32) {
         XDestroyImage(xp.image);
@@ -246,7 +245,7 @@ bool make_image(int w, int h) {
         return false;
     }
     xp.shm.shmid =
-        shmget(IPC_PRIVATE, static_cast<size_t>(xp.image->bytes_per_line) * static_cast<size_t>(h),
+        shmget(IPC_PRIVATE, static_cast<size_t>(xp.image->bytes_per_line) * PLATFORM_HEIGHT,
                IPC_CREAT | 0600);
     if (xp.shm.shmid < 0) {
         XDestroyImage(xp.image);
@@ -279,18 +278,20 @@ bool make_image(int w, int h) {
         xp.image = nullptr;
         return false;
     }
-    xp.pixmap = XCreatePixmap(xp.display, xp.window, static_cast<unsigned>(iw),
-                              static_cast<unsigned>(h), static_cast<unsigned>(attributes.depth));
-    xp.source = XRenderCreatePicture(xp.display, xp.pixmap, xp.format, 0, nullptr);
-    // Output column x shows image column (x + 1/2) / scale, rounded down.
-    XTransform widen = {{{XDoubleToFixed(static_cast<double>(iw) / w), 0, 0},
-                         {0, XDoubleToFixed(1), 0},
-                         {0, 0, XDoubleToFixed(1)}}};
-    XRenderSetPictureTransform(xp.display, xp.source, &widen);
-    XRenderSetPictureFilter(xp.display, xp.source, FilterNearest, nullptr, 0);
-    xp.imageW = iw;
-    xp.imageH = h;
+    XGCValues values;
+    values.fill_style = FillTiled;
+    values.ts_x_origin = xp.tileX;
+    values.ts_y_origin = 0;
+    for (int r = 0; r < PLATFORM_HEIGHT; ++r) {
+        xp.rows[r] = XCreatePixmap(xp.display, xp.window, static_cast<unsigned>(w), 1,
+                                   static_cast<unsigned>(attributes.depth));
+        values.tile = xp.rows[r];
+        xp.fills[r] =
+            XCreateGC(xp.display, xp.window,
+                      GCFillStyle | GCTile | GCTileStipXOrigin | GCTileStipYOrigin, &values);
+    }
     xp.outW = w;
+    xp.outH = h;
     xp.lastPut = 0;
     return true;
 }
@@ -302,22 +303,14 @@ bool xrender_open() {
     Window window = 0;
     Display* display = x11_display(&window);
     if (!display || !XShmQueryExtension(display)) return false;
-    int event = 0, error = 0;
-    if (!XRenderQueryExtension(display, &event, &error)) return false;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return false;
     const Visual* v = attributes.visual;
     // The pixel values below are 0xRRGGBB.
     if (v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF) return false;
-    XRenderPictFormat* format = XRenderFindVisualFormat(display, attributes.visual);
-    if (!format) return false;
     xp.display = display;
     xp.window = window;
-    xp.format = format;
     xp.gc = XCreateGC(display, window, 0, nullptr);
-    xp.target = XRenderCreatePicture(display, window, format, 0, nullptr);
-    windowPicture = xp.target;
-    badPictureCode = error + BadPicture;
     // A first image tells whether the server takes shared memory from this program.
     if (!make_image(PLATFORM_WIDTH, 1)) {
         xrender_close();
@@ -329,51 +322,58 @@ bool xrender_open() {
 void xrender_close() {
     if (!xp.display) return;
     free_image();
-    if (xp.target && !backend.windowLost) XRenderFreePicture(xp.display, xp.target);
-    windowPicture = 0;
     if (xp.gc) XFreeGC(xp.display, xp.gc);
     XSync(xp.display, False);
     xp = XPicture{};
 }
 
-bool xrender_present(bool whole, bool border, const DisplayRect* rects, int count) {
+bool xrender_present(bool whole, bool border, const RowBlocks* changed) {
     if (!xp.display) return false;
     const SDL_Rect& p = backend.picture;
     if (p.w <= 0 || p.h <= 0) return true;
-    const DisplayRect all{0, 0, PLATFORM_WIDTH, PLATFORM_HEIGHT};
-    if (p.w != xp.outW || p.h != xp.imageH) {
+    if (p.w != xp.outW || p.h != xp.outH || p.x != xp.tileX) {
+        xp.tileX = p.x;
         if (!make_image(p.w, p.h)) return false;
         whole = true;
     }
-    if (whole) {
-        rects = &all;
-        count = 1;
+    const uint16_t* first = backend.firstRow.data();
+    const uint16_t* column = backend.firstColumn.data();
+    // The display rows to send, each with its runs of changed blocks, two runs joining where
+    // the output pixels between them cost the server more than a rectangle of its own.
+    xp.sent.clear();
+    for (int r = 0; r < PLATFORM_HEIGHT; ++r) {
+        int height = first[r + 1] - first[r];
+        RowBlocks blocks = whole ? ~RowBlocks{0} >> (64 - ROW_BLOCKS) : changed[r];
+        if (height == 0 || !blocks) continue;
+        int64_t blockPixels = int64_t{height} * p.w * BLOCK_COLUMNS / PLATFORM_WIDTH;
+        int joinGap = static_cast<int>(std::min<int64_t>(
+            (TILE_JOIN_PIXELS - 1) / std::max<int64_t>(blockPixels, 1), ROW_BLOCKS));
+        int from[ROW_BLOCKS], to[ROW_BLOCKS];
+        int runs = block_runs(blocks, joinGap, from, to);
+        SentRow row{r, 0, 0, 0, {}, {}, {}};
+        for (int i = 0; i < runs; ++i) {
+            int x = column[from[i] * BLOCK_COLUMNS], w = column[to[i] * BLOCK_COLUMNS] - x;
+            if (w <= 0) continue;
+            row.from[row.count] = from[i] * BLOCK_COLUMNS;
+            row.to[row.count] = to[i] * BLOCK_COLUMNS;
+            row.runs[row.count++] =
+                XRectangle{static_cast<short>(p.x + x), static_cast<short>(p.y + first[r]),
+                           static_cast<unsigned short>(w), static_cast<unsigned short>(height)};
+        }
+        if (row.count == 0) continue;
+        row.x = column[row.from[0]];
+        row.w = column[row.to[row.count - 1]] - row.x;
+        xp.sent.push_back(row);
     }
-    // The server still reads the image for the last put: wait for it to be done.
-    if (xp.lastPut && LastKnownRequestProcessed(xp.display) < xp.lastPut) XSync(xp.display, False);
-    auto* pixels = reinterpret_cast<uint8_t*>(xp.image->data);
-    const int pitch = xp.image->bytes_per_line;
-    const uint32_t* palette = backend.palette;
-    const uint16_t* column = backend.sourceColumn.data();
-    const bool narrow = xp.imageW == PLATFORM_WIDTH; // the server widens the columns
-    for (int i = 0; i < count; ++i) {
-        SDL_Rect out = picture_part(rects[i]);
-        // The image's columns for it: the display's own, or the output's.
-        int from = narrow ? rects[i].x : out.x,
-            to = narrow ? rects[i].x + rects[i].w : out.x + out.w;
-        for (int y = out.y; y < out.y + out.h; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch);
-            int source = backend.sourceRow[static_cast<size_t>(y)];
-            if (y > out.y && backend.sourceRow[static_cast<size_t>(y) - 1] == source) {
-                std::memcpy(row + from, pixels + static_cast<ptrdiff_t>(y - 1) * pitch + from * 4,
-                            static_cast<size_t>(to - from) * 4);
-                continue;
-            }
-            const uint8_t* in = vga.display + source * PLATFORM_WIDTH;
-            if (narrow)
-                for (int x = from; x < to; ++x) row[x] = palette[in[x]] & 0xFFFFFF;
-            else
-                for (int x = from; x < to; ++x) row[x] = palette[in[column[x]]] & 0xFFFFFF;
+    if (!xp.sent.empty()) {
+        // The server still reads the image for the last put: wait for it to be done.
+        if (xp.lastPut && LastKnownRequestProcessed(xp.display) < xp.lastPut)
+            XSync(xp.display, False);
+        auto* pixels = reinterpret_cast<uint8_t*>(xp.image->data);
+        for (const SentRow& row : xp.sent) {
+            auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(row.row) *
+                                                                 xp.image->bytes_per_line);
+            for (int i = 0; i < row.count; ++i) widen_row(out, row.row, row.from[i], row.to[i]);
         }
     }
     if (whole || border) {
@@ -384,24 +384,19 @@ bool xrender_present(bool whole, bool border, const DisplayRect* rects, int coun
             bands[i] = XRectangle{static_cast<short>(around[i].x), static_cast<short>(around[i].y),
                                   static_cast<unsigned short>(around[i].w),
                                   static_cast<unsigned short>(around[i].h)};
-        XSetForeground(xp.display, xp.gc, palette[vga.border] & 0xFFFFFF);
+        XSetForeground(xp.display, xp.gc, backend.palette[vga.border]);
         if (n > 0) XFillRectangles(xp.display, xp.window, xp.gc, bands, n);
     }
-    for (int i = 0; i < count; ++i) {
-        SDL_Rect out = picture_part(rects[i]);
-        if (out.w <= 0 || out.h <= 0) continue;
-        int from = narrow ? rects[i].x : out.x, width = narrow ? rects[i].w : out.w;
-        bool last = i == count - 1;
-        if (last) xp.lastPut = NextRequest(xp.display);
+    // Each row: one put of its changed columns into its pixmap, one fill of its runs' output.
+    for (size_t k = 0; k < xp.sent.size(); ++k) {
+        SentRow& row = xp.sent[k];
         // The last put asks to be told when it is done: the event that lets the next redraw
         // write into the image without waiting.
-        XShmPutImage(xp.display, xp.pixmap, xp.gc, xp.image, from, out.y, from, out.y,
-                     static_cast<unsigned>(width), static_cast<unsigned>(out.h),
-                     last ? True : False);
-        // The source's coordinates are the output's: the transform takes them to the image's.
-        XRenderComposite(xp.display, PictOpSrc, xp.source, None, xp.target, out.x, out.y, 0, 0,
-                         p.x + out.x, p.y + out.y, static_cast<unsigned>(out.w),
-                         static_cast<unsigned>(out.h));
+        bool last = k + 1 == xp.sent.size();
+        if (last) xp.lastPut = NextRequest(xp.display);
+        XShmPutImage(xp.display, xp.rows[row.row], xp.gc, xp.image, row.x, row.row, row.x, 0,
+                     static_cast<unsigned>(row.w), 1, last ? True : False);
+        XFillRectangles(xp.display, xp.window, xp.fills[row.row], row.runs, row.count);
     }
     XFlush(xp.display);
     return true;
@@ -433,7 +428,7 @@ bool xrender_open() {
 
 void xrender_close() {}
 
-bool xrender_present(bool, bool, const DisplayRect*, int) {
+bool xrender_present(bool, bool, const RowBlocks*) {
     return false;
 }
 

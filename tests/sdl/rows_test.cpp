@@ -155,6 +155,34 @@ TEST(OutputPixels, TheFirstOutputOfEachDisplayRowAndColumn) {
     }
 }
 
+// The runs of a display row that the X server's way sends, a gap joining while it is no wider
+// than the gap allowed.
+TEST(BlockRuns, RunsOfChangedBlocksJoinAcrossGapsUpToTheOneAllowed) {
+    struct Case {
+        const char* what;
+        RowBlocks blocks;
+        int joinGap;
+        std::vector<std::pair<int, int>> runs; // [from, to)
+    } cases[] = {
+        {"none", 0, 3, {}},
+        {"the first block", 1, 0, {{0, 1}}},
+        {"the last block", RowBlocks{1} << 39, 0, {{39, 40}}},
+        {"the whole row", (RowBlocks{1} << 40) - 1, 0, {{0, 40}}},
+        {"a gap of two, none allowed", 0b1001, 0, {{0, 1}, {3, 4}}},
+        {"a gap of two, one allowed", 0b1001, 1, {{0, 1}, {3, 4}}},
+        {"a gap of two, two allowed", 0b1001, 2, {{0, 4}}},
+        {"three runs, the narrow gap joined", 0b1100'0101, 1, {{0, 3}, {6, 8}}},
+        {"the whole row's gaps allowed", RowBlocks{1} | RowBlocks{1} << 39, 40, {{0, 40}}},
+    };
+    for (const Case& c : cases) {
+        int from[ROW_BLOCKS], to[ROW_BLOCKS];
+        int n = block_runs(c.blocks, c.joinGap, from, to);
+        std::vector<std::pair<int, int>> runs;
+        for (int i = 0; i < n; ++i) runs.emplace_back(from[i], to[i]);
+        EXPECT_EQ(runs, c.runs) << c.what;
+    }
+}
+
 // On a full 3840x2160 screen the picture is 2880x2160; a window of 960x720 shows it at 960x720.
 TEST(ChangedRects, TheRectanglesSentForWhatChanged) {
     struct Case {

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window's picture under Xvfb, with no window manager, through every way of presenting it:
 # SDL's renderer (OpenGL, llvmpipe here), the backend's own scaling into the window surface, and
-# the picture sent 320 pixels wide for the X server to widen (XRender).
+# the picture's widened rows repeated by the X server down the window (xrender, by its old name).
 #   - all show the same pixels, at the first size (4:3 at 3x), after a resize to a size with
 #     no pair of whole-number scales near 4:3, after one to a size with such a pair (1280x1010, 4x5: every
 #     row five pixels tall), and after keys that change only a few rows (the surface path then
