@@ -390,14 +390,20 @@ void widen_row(uint32_t* out, int row, int from, int to) {
             return widen_by<5>(out, in, palette, from, to);
         case 6:
             return widen_by<6>(out, in, palette, from, to);
+        case 7:
+            return widen_by<7>(out, in, palette, from, to);
         case 8:
             return widen_by<8>(out, in, palette, from, to);
         case 9:
             return widen_by<9>(out, in, palette, from, to);
+        case 10:
+            return widen_by<10>(out, in, palette, from, to);
+        case 11:
+            return widen_by<11>(out, in, palette, from, to);
         case 12:
             return widen_by<12>(out, in, palette, from, to);
         default:
-            break; // a scale of its own: the columns' table below
+            break; // wider than 3840: the columns' table below
         }
     }
     const uint16_t* column = backend.sourceColumn.data();

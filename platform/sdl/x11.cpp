@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #if defined(KTOTAM_HAVE_XSHM)
@@ -173,10 +172,9 @@ void handle_window_system_event(const SDL_Event&) {}
 namespace {
 
 // A display row a redraw sends: its runs of changed columns (display columns from to to - 1,
-// and the output rectangles that show them), and the output columns x to x + w - 1 that hold
-// them all.
+// and the output rectangles that show them).
 struct SentRow {
-    int row, count, x, w;
+    int row, count;
     int from[ROW_BLOCKS], to[ROW_BLOCKS];
     XRectangle runs[ROW_BLOCKS];
 };
@@ -185,7 +183,7 @@ struct SentRow {
 // one row of a shared-memory image (the picture's width, one row per display row), puts it
 // into a pixmap one row high of the server's, and has the server fill the output rows that
 // show it with that pixmap as a tile. For the server a tiled fill is a copy of the row, where
-// scaling by Render samples every output pixel anew: on 3840x2160 a fade costs Xvfb a third
+// scaling by Render samples every output pixel anew: on 3840x2160 a fade costs Xvfb some 40%
 // less. The window shows what the surface path draws, pixel for pixel, while the program's
 // memory and work stay those of one output row per display row, however tall the window. The
 // server is never waited for: the image is written again only once the server has answered
@@ -195,9 +193,10 @@ struct XPicture {
     Display* display = nullptr;
     Window window = 0;
     GC gc = nullptr; // the puts and the border
-    // Made for the picture's size: the image, and for each display row its pixmap and the GC
-    // that fills with it (its tile origin the picture's left edge, tileX).
-    int outW = 0, outH = 0, tileX = 0;
+    // Made for the picture's width and place: the image, and for each display row its pixmap
+    // and the GC that fills with it (its tile origin the picture's left edge, tileX). The
+    // picture's height changes none of them.
+    int outW = 0, tileX = 0;
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     Pixmap rows[PLATFORM_HEIGHT] = {};
@@ -227,11 +226,11 @@ void free_image() {
         shmdt(xp.shm.shmaddr);
     }
     xp.image = nullptr;
-    xp.outW = xp.outH = 0;
+    xp.outW = 0;
 }
 
-// The image, pixmaps and fills for a picture w output pixels wide and h high.
-bool make_image(int w, int h) {
+// The image, pixmaps and fills for a picture w output pixels wide.
+bool make_image(int w) {
     free_image();
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(xp.display, xp.window, &attributes)) return false;
@@ -291,7 +290,6 @@ bool make_image(int w, int h) {
                       GCFillStyle | GCTile | GCTileStipXOrigin | GCTileStipYOrigin, &values);
     }
     xp.outW = w;
-    xp.outH = h;
     xp.lastPut = 0;
     return true;
 }
@@ -312,7 +310,7 @@ bool xrender_open() {
     xp.window = window;
     xp.gc = XCreateGC(display, window, 0, nullptr);
     // A first image tells whether the server takes shared memory from this program.
-    if (!make_image(PLATFORM_WIDTH, 1)) {
+    if (!make_image(PLATFORM_WIDTH)) {
         xrender_close();
         return false;
     }
@@ -331,9 +329,9 @@ bool xrender_present(bool whole, bool border, const RowBlocks* changed) {
     if (!xp.display) return false;
     const SDL_Rect& p = backend.picture;
     if (p.w <= 0 || p.h <= 0) return true;
-    if (p.w != xp.outW || p.h != xp.outH || p.x != xp.tileX) {
+    if (p.w != xp.outW || p.x != xp.tileX) {
         xp.tileX = p.x;
-        if (!make_image(p.w, p.h)) return false;
+        if (!make_image(p.w)) return false;
         whole = true;
     }
     const uint16_t* first = backend.firstRow.data();
@@ -350,7 +348,7 @@ bool xrender_present(bool whole, bool border, const RowBlocks* changed) {
             (TILE_JOIN_PIXELS - 1) / std::max<int64_t>(blockPixels, 1), ROW_BLOCKS));
         int from[ROW_BLOCKS], to[ROW_BLOCKS];
         int runs = block_runs(blocks, joinGap, from, to);
-        SentRow row{r, 0, 0, 0, {}, {}, {}};
+        SentRow row{r, 0, {}, {}, {}};
         for (int i = 0; i < runs; ++i) {
             int x = column[from[i] * BLOCK_COLUMNS], w = column[to[i] * BLOCK_COLUMNS] - x;
             if (w <= 0) continue;
@@ -360,10 +358,7 @@ bool xrender_present(bool whole, bool border, const RowBlocks* changed) {
                 XRectangle{static_cast<short>(p.x + x), static_cast<short>(p.y + first[r]),
                            static_cast<unsigned short>(w), static_cast<unsigned short>(height)};
         }
-        if (row.count == 0) continue;
-        row.x = column[row.from[0]];
-        row.w = column[row.to[row.count - 1]] - row.x;
-        xp.sent.push_back(row);
+        if (row.count > 0) xp.sent.push_back(row);
     }
     if (!xp.sent.empty()) {
         // The server still reads the image for the last put: wait for it to be done.
@@ -394,8 +389,9 @@ bool xrender_present(bool whole, bool border, const RowBlocks* changed) {
         // write into the image without waiting.
         bool last = k + 1 == xp.sent.size();
         if (last) xp.lastPut = NextRequest(xp.display);
-        XShmPutImage(xp.display, xp.rows[row.row], xp.gc, xp.image, row.x, row.row, row.x, 0,
-                     static_cast<unsigned>(row.w), 1, last ? True : False);
+        int x = column[row.from[0]], w = column[row.to[row.count - 1]] - x;
+        XShmPutImage(xp.display, xp.rows[row.row], xp.gc, xp.image, x, row.row, x, 0,
+                     static_cast<unsigned>(w), 1, last ? True : False);
         XFillRectangles(xp.display, xp.window, xp.fills[row.row], row.runs, row.count);
     }
     XFlush(xp.display);
