@@ -115,7 +115,9 @@ void guard_window_system_errors();
 void handle_window_system_event(const SDL_Event& event);
 // The X server's way: makes what it needs for the window and answers whether it can be used
 // (false where the window is not on X11 or the server takes no shared memory from us).
-bool xrender_open();
+// sharedRows false puts every row into a pixmap of the server's own, as where the server
+// offers no shared pixmaps.
+bool xrender_open(bool sharedRows = true);
 // Frees it; before the window goes.
 void xrender_close();
 // Draws the parts of the picture that show the changed blocks (all of it when whole) and the

@@ -10,8 +10,8 @@
 // output rows that show it (x11.cpp), and other window systems get the picture drawn into the
 // window surface by the code below; both convert and send only the parts of the picture that
 // changed, or that show a palette entry that did.
-// KTOTAM_PRESENT=surface, =xrender or =renderer forces one path; the picture is the same pixel
-// for pixel every way.
+// KTOTAM_PRESENT=surface, =xrender or =renderer forces one path (=xput: the X server's way as
+// on a server that shares no pixmaps); the picture is the same pixel for pixel every way.
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -179,8 +179,8 @@ bool use_surface() {
 }
 
 // The X server's own scaling; false where it has none (or no shared memory for us).
-bool use_xrender() {
-    if (!xrender_open()) return false;
+bool use_xrender(bool sharedRows) {
+    if (!xrender_open(sharedRows)) return false;
     backend.path = PresentPath::XRender;
     return true;
 }
@@ -190,8 +190,10 @@ void choose_present_path() {
     const char* forced = std::getenv("KTOTAM_PRESENT");
     bool wantSurface = forced && std::strcmp(forced, "surface") == 0;
     bool wantRenderer = forced && std::strcmp(forced, "renderer") == 0;
-    bool wantXRender = forced && std::strcmp(forced, "xrender") == 0;
-    if (!wantRenderer && !wantSurface && (wantXRender || only_software_gl()) && use_xrender())
+    bool wantXPut = forced && std::strcmp(forced, "xput") == 0;
+    bool wantXRender = wantXPut || (forced && std::strcmp(forced, "xrender") == 0);
+    if (!wantRenderer && !wantSurface && (wantXRender || only_software_gl()) &&
+        use_xrender(!wantXPut))
         return;
     if (!wantRenderer && (wantSurface || wantXRender || only_software_gl()) && use_surface())
         return;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #if defined(KTOTAM_HAVE_XSHM)
@@ -79,6 +80,24 @@ int on_io_error(Display*) {
     std::exit(0);
 }
 
+// Errors the server answers requests with from here until the matching errors_trapped are
+// expected, and ignored.
+int (*untrappedHandler)(Display*, XErrorEvent*) = nullptr;
+
+void trap_errors() {
+    trapping = true;
+    trapped = false;
+    untrappedHandler = XSetErrorHandler(on_error);
+}
+
+// Waits for the server's answers to the requests made since trap_errors; whether an error came.
+bool errors_trapped(Display* display) {
+    XSync(display, False);
+    XSetErrorHandler(untrappedHandler);
+    trapping = false;
+    return trapped;
+}
+
 // The window a property of type WINDOW names, or 0; errors (a window that no longer exists)
 // give 0 too.
 Window property_window(Display* display, Window of, Atom property) {
@@ -106,12 +125,9 @@ bool window_manager_running() {
     if (check == None) return false;
     Window wm = property_window(display, DefaultRootWindow(display), check);
     if (!wm) return false;
-    trapping = true;
-    auto previous = XSetErrorHandler(on_error);
+    trap_errors();
     Window self = property_window(display, wm, check);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    trapping = false;
+    errors_trapped(display);
     return self == wm;
 }
 
@@ -180,15 +196,17 @@ struct SentRow {
 };
 
 // The X server's way, from shared memory. The program widens each display row it sends into
-// one row of a shared-memory image (the picture's width, one row per display row), puts it
-// into a pixmap one row high of the server's, and has the server fill the output rows that
-// show it with that pixmap as a tile. For the server a tiled fill is a copy of the row, where
-// scaling by Render samples every output pixel anew: on 3840x2160 a fade costs Xvfb some 40%
-// less. The window shows what the surface path draws, pixel for pixel, while the program's
-// memory and work stay those of one output row per display row, however tall the window. The
-// server is never waited for: the image is written again only once the server has answered
-// for the last put (its completion event, which the event loop reads), and only where it has
-// not does a redraw wait.
+// one row of a shared-memory image (the picture's width, one row per display row); the server
+// has a pixmap one row high for each display row, and fills the output rows that show it with
+// that pixmap as a tile. For the server a tiled fill is a copy of the row, where scaling by
+// Render samples every output pixel anew: on 3840x2160 a fade costs Xvfb some 40% less. Where
+// the server offers shared pixmaps, each row's pixmap is that row of the image itself, and a
+// row sent costs the server its fill alone; elsewhere the row is first put into its pixmap.
+// The window shows what the surface path draws, pixel for pixel, while the program's memory
+// and work stay those of one output row per display row, however tall the window. The server
+// is never waited for: the image is written again only once the server has answered for the
+// last request of a redraw that read it (a put's completion event, which the event loop
+// reads), and only where it has not does a redraw wait.
 struct XPicture {
     Display* display = nullptr;
     Window window = 0;
@@ -199,8 +217,13 @@ struct XPicture {
     int outW = 0, tileX = 0;
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
+    bool mayShare = true;    // the rows' pixmaps may be the image's rows
+    bool sharedRows = false; // and are
     Pixmap rows[PLATFORM_HEIGHT] = {};
     GC fills[PLATFORM_HEIGHT] = {};
+    // One pixel the last request of a redraw is put into, when the rows' pixmaps are shared:
+    // its completion event tells that the server is done with the image.
+    Pixmap mark = 0;
     unsigned long lastPut = 0; // the request that last read the image
     std::vector<SentRow> sent; // a redraw's rows (kept, to spare allocations)
 };
@@ -218,6 +241,8 @@ void free_image() {
         xp.fills[r] = nullptr;
         xp.rows[r] = 0;
     }
+    if (xp.mark) XFreePixmap(xp.display, xp.mark);
+    xp.mark = 0;
     if (xp.image) {
         XShmDetach(xp.display, &xp.shm);
         XSync(xp.display, False);
@@ -260,30 +285,50 @@ bool make_image(int w) {
         xp.image = nullptr;
         return false;
     }
-    xp.shm.readOnly = True;
+    // A pixmap of the segment is one the server could draw into, so it needs the segment
+    // writable; we never draw into one.
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    xp.sharedRows = xp.mayShare && XShmQueryVersion(xp.display, &major, &minor, &pixmaps) &&
+                    pixmaps && XShmPixmapFormat(xp.display) == ZPixmap;
+    xp.shm.readOnly = xp.sharedRows ? False : True;
     // A server on another machine refuses the segment: that error is expected, and ends
     // the path rather than the game.
-    trapping = true;
-    trapped = false;
-    auto previous = XSetErrorHandler(on_error);
+    trap_errors();
     Status attached = XShmAttach(xp.display, &xp.shm);
-    XSync(xp.display, False);
-    XSetErrorHandler(previous);
-    trapping = false;
-    if (!attached || trapped) {
+    if (errors_trapped(xp.display) || !attached) {
         xp.image->data = nullptr;
         XDestroyImage(xp.image);
         shmdt(xp.shm.shmaddr);
         xp.image = nullptr;
         return false;
     }
+    auto depth = static_cast<unsigned>(attributes.depth);
+    // A server may still refuse a shared pixmap (of a size or depth it does not share): the
+    // rows then get pixmaps of their own.
+    if (xp.sharedRows) {
+        trap_errors();
+        for (int r = 0; r < PLATFORM_HEIGHT; ++r)
+            xp.rows[r] = XShmCreatePixmap(xp.display, xp.window,
+                                          xp.image->data + r * xp.image->bytes_per_line, &xp.shm,
+                                          static_cast<unsigned>(w), 1, depth);
+        if (errors_trapped(xp.display)) {
+            trap_errors();
+            for (Pixmap& row : xp.rows) XFreePixmap(xp.display, std::exchange(row, 0));
+            errors_trapped(xp.display);
+            xp.sharedRows = false;
+        }
+    }
+    if (xp.sharedRows)
+        xp.mark = XCreatePixmap(xp.display, xp.window, 1, 1, depth);
+    else
+        for (Pixmap& row : xp.rows)
+            row = XCreatePixmap(xp.display, xp.window, static_cast<unsigned>(w), 1, depth);
     XGCValues values;
     values.fill_style = FillTiled;
     values.ts_x_origin = xp.tileX;
     values.ts_y_origin = 0;
     for (int r = 0; r < PLATFORM_HEIGHT; ++r) {
-        xp.rows[r] = XCreatePixmap(xp.display, xp.window, static_cast<unsigned>(w), 1,
-                                   static_cast<unsigned>(attributes.depth));
         values.tile = xp.rows[r];
         xp.fills[r] =
             XCreateGC(xp.display, xp.window,
@@ -296,7 +341,7 @@ bool make_image(int w) {
 
 } // namespace
 
-bool xrender_open() {
+bool xrender_open(bool sharedRows) {
     xrender_close();
     Window window = 0;
     Display* display = x11_display(&window);
@@ -308,6 +353,7 @@ bool xrender_open() {
     if (v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF) return false;
     xp.display = display;
     xp.window = window;
+    xp.mayShare = sharedRows;
     xp.gc = XCreateGC(display, window, 0, nullptr);
     // A first image tells whether the server takes shared memory from this program.
     if (!make_image(PLATFORM_WIDTH)) {
@@ -382,17 +428,24 @@ bool xrender_present(bool whole, bool border, const RowBlocks* changed) {
         XSetForeground(xp.display, xp.gc, backend.palette[vga.border]);
         if (n > 0) XFillRectangles(xp.display, xp.window, xp.gc, bands, n);
     }
-    // Each row: one put of its changed columns into its pixmap, one fill of its runs' output.
+    // Each row: a put of its changed columns into its pixmap, unless the pixmap is the image's
+    // row, and one fill of its runs' output. The last request to read the image asks to be
+    // told when it is done: the event that lets the next redraw write into the image without
+    // waiting.
     for (size_t k = 0; k < xp.sent.size(); ++k) {
         SentRow& row = xp.sent[k];
-        // The last put asks to be told when it is done: the event that lets the next redraw
-        // write into the image without waiting.
-        bool last = k + 1 == xp.sent.size();
-        if (last) xp.lastPut = NextRequest(xp.display);
-        int x = column[row.from[0]], w = column[row.to[row.count - 1]] - x;
-        XShmPutImage(xp.display, xp.rows[row.row], xp.gc, xp.image, x, row.row, x, 0,
-                     static_cast<unsigned>(w), 1, last ? True : False);
+        if (!xp.sharedRows) {
+            bool last = k + 1 == xp.sent.size();
+            if (last) xp.lastPut = NextRequest(xp.display);
+            int x = column[row.from[0]], w = column[row.to[row.count - 1]] - x;
+            XShmPutImage(xp.display, xp.rows[row.row], xp.gc, xp.image, x, row.row, x, 0,
+                         static_cast<unsigned>(w), 1, last ? True : False);
+        }
         XFillRectangles(xp.display, xp.window, xp.fills[row.row], row.runs, row.count);
+    }
+    if (xp.sharedRows && !xp.sent.empty()) {
+        xp.lastPut = NextRequest(xp.display);
+        XShmPutImage(xp.display, xp.mark, xp.gc, xp.image, 0, 0, 0, 0, 1, 1, True);
     }
     XFlush(xp.display);
     return true;
@@ -418,7 +471,7 @@ bool xrender_read(uint32_t* argb, int capacity, int* w, int* h) {
 
 #else
 
-bool xrender_open() {
+bool xrender_open(bool) {
     return false;
 }
 

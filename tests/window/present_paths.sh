@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window's picture under Xvfb, with no window manager, through every way of presenting it:
 # SDL's renderer (OpenGL, llvmpipe here), the backend's own scaling into the window surface, and
-# the picture's widened rows repeated by the X server down the window (xrender, by its old name).
+# the picture's widened rows repeated by the X server down the window (xrender, by its old name),
+# and that way again with every row put into a pixmap of the server's own (xput), as on a server
+# that shares no pixmaps.
 #   - all show the same pixels, at the first size (4:3 at 3x), after a resize to a size with
 #     no pair of whole-number scales near 4:3, after one to a size with such a pair (1280x1010, 4x5: every
 #     row five pixels tall), and after keys that change only a few rows (the surface path then
@@ -45,7 +47,7 @@ size_of() { xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} E
 
 # The same picture, the same steps, through each path.
 first=() resized=() even=() moved=() faded=()
-paths=(renderer surface xrender)
+paths=(renderer surface xrender xput)
 for path in "${paths[@]}"; do
     KTOTAM_PRESENT=$path start --marker
     first[${#first[@]}]=$(shot "$path-first")
@@ -65,7 +67,7 @@ for path in "${paths[@]}"; do
     faded[${#faded[@]}]=$(shot "$path-faded")
     x_stop
 done
-for i in 1 2; do
+for i in 1 2 3; do
     p=${paths[$i]}
     [ "${first[0]}" = "${first[$i]}" ] || fail "$p and the renderer differ at the first size"
     [ "${even[0]}" = "${even[$i]}" ] || fail "$p and the renderer differ at 1280x1010 (4x5)"
