@@ -122,9 +122,12 @@ bool xrender_open(bool sharedRows = true);
 void xrender_close();
 // Draws the parts of the picture that show the changed blocks (all of it when whole) and the
 // border (when whole or border), from backend.picture, backend.firstRow, ... and
-// backend.palette (0xRRGGBB), which the caller has laid out for the window's size. False when
-// it cannot (the server refused an image of the new size): the picture must take another way.
-bool xrender_present(bool whole, bool border, const RowBlocks* changed);
+// backend.palette (0xRRGGBB), which the caller has laid out for the window's size; of a run of
+// changed blocks, only from its first to its last changed pixel (see trim_run: drawn, the
+// blocks whose pixels changed, and recoloured, the entries whose colours did). False when it
+// cannot (the server refused an image of the new size): the picture must take another way.
+bool xrender_present(bool whole, bool border, const RowBlocks* changed, const RowBlocks* drawn,
+                     const uint8_t* recoloured);
 // Display columns from to to - 1 of display row row, converted by backend.palette and widened
 // into the output row whose picture part starts at out.
 void widen_row(uint32_t* out, int row, int from, int to);

@@ -25,8 +25,7 @@ void take_changed_blocks(uint8_t* shown, const uint8_t* display, RowBlocks* chan
 }
 
 bool mark_recoloured_blocks(const uint8_t* shownDac, const uint8_t* dac, const uint8_t* display,
-                            RowBlocks* changed) {
-    uint8_t recoloured[256];
+                            RowBlocks* changed, uint8_t* recoloured) {
     uint8_t any = 0;
     for (int i = 0; i < 256; ++i) {
         const uint8_t *was = shownDac + 3 * i, *now = dac + 3 * i;
@@ -46,6 +45,14 @@ bool mark_recoloured_blocks(const uint8_t* shownDac, const uint8_t* dac, const u
         changed[r] |= marks;
     }
     return true;
+}
+
+void trim_run(const uint8_t* row, RowBlocks drawn, const uint8_t* recoloured, int* from, int* to) {
+    auto changed = [&](int x) {
+        return (drawn >> (x / BLOCK_COLUMNS) & 1) != 0 || recoloured[row[x]] != 0;
+    };
+    while (*from < *to && !changed(*from)) ++*from;
+    while (*to > *from && !changed(*to - 1)) --*to;
 }
 
 uint16_t source_index(int i, int outLength, int srcLength) {

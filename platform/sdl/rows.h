@@ -31,10 +31,14 @@ struct DisplayRect {
 void take_changed_blocks(uint8_t* shown, const uint8_t* display, RowBlocks* changed);
 // After a palette step: marks in changed (leaving marks already there) each block of display
 // that shows a palette entry whose colour differs between the DACs shown and now, so that a
-// step of a fade redraws the parts of the picture it recolours and nothing else. Returns
-// whether any entry differs.
+// step of a fade redraws the parts of the picture it recolours and nothing else; recoloured[i]
+// (256 entries) tells whether entry i's colour differs. Returns whether any entry differs.
 bool mark_recoloured_blocks(const uint8_t* shownDac, const uint8_t* dac, const uint8_t* display,
-                            RowBlocks* changed);
+                            RowBlocks* changed, uint8_t* recoloured);
+// Narrows the display columns from *from to *to - 1 of a display row (its pixels row), a run
+// of its changed blocks, to those from its first to its last changed pixel: a pixel of a
+// block in drawn (whose pixels changed) or one that shows an entry recoloured marks.
+void trim_run(const uint8_t* row, RowBlocks drawn, const uint8_t* recoloured, int* from, int* to);
 // The source pixel under the centre of output pixel i of outLength stretched over srcLength,
 // as a GPU's nearest-pixel sampling picks it (never a tie: (2i + 1) * srcLength is never a
 // multiple of 2 * outLength at the window's scales).

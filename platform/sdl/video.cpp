@@ -337,7 +337,8 @@ void present_with_surface(bool whole, bool border, bool recoloured, const RowBlo
 }
 
 // The picture through the X server's scaling, laid out for the window's size.
-void present_with_xrender(bool whole, bool border, bool recoloured, const RowBlocks* changed) {
+void present_with_xrender(bool whole, bool border, bool recoloured, const RowBlocks* changed,
+                          const RowBlocks* drawn, const uint8_t* recolouredEntries) {
     int w = 0, h = 0;
     SDL_GetWindowSize(backend.window, &w, &h);
     if (w != backend.outW || h != backend.outH) {
@@ -348,7 +349,7 @@ void present_with_xrender(bool whole, bool border, bool recoloured, const RowBlo
         take_palette(nullptr);
         for (uint32_t& v : backend.palette) v &= 0xFFFFFF; // the window's pixels are 0xRRGGBB
     }
-    if (xrender_present(whole, border, changed)) return;
+    if (xrender_present(whole, border, changed, drawn, recolouredEntries)) return;
     // The server took no image of this size: the window surface from now on.
     xrender_close();
     if (!use_surface()) fail_sdl("cannot draw in the window");
@@ -524,16 +525,20 @@ int64_t refresh(bool rateLimited) {
     int64_t start = now_us();
     if (rateLimited && start < allowed) return allowed;
 
-    RowBlocks changed[PLATFORM_HEIGHT];
+    RowBlocks changed[PLATFORM_HEIGHT], drawn[PLATFORM_HEIGHT];
+    uint8_t recolouredEntries[256] = {};
     take_changed_blocks(backend.shownDisplay, vga.display, changed);
+    std::memcpy(drawn, changed, sizeof drawn);
     bool recoloured =
-        paletteChanged && mark_recoloured_blocks(backend.shownDac, vga.dac, vga.display, changed);
+        paletteChanged &&
+        mark_recoloured_blocks(backend.shownDac, vga.dac, vga.display, changed, recolouredEntries);
     std::memcpy(backend.shownDac, vga.dac, sizeof backend.shownDac);
     backend.shownBorder = vga.border;
     if (backend.path == PresentPath::Renderer)
         present_with_renderer();
     else if (backend.path == PresentPath::XRender)
-        present_with_xrender(backend.needRedraw, borderChanged, recoloured, changed);
+        present_with_xrender(backend.needRedraw, borderChanged, recoloured, changed, drawn,
+                             recolouredEntries);
     else
         present_with_surface(backend.needRedraw, borderChanged, recoloured, changed);
     backend.needRedraw = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -95,9 +96,14 @@ TEST(ChangedBlocks, APaletteStepMarksTheBlocksThatShowARecolouredEntry) {
         std::vector<uint8_t> shown(PLATFORM_DAC_BYTES, 30), dac = shown;
         for (int e : c.entries) ++dac[static_cast<size_t>(3 * e + c.component)];
         Blocks changed(PLATFORM_HEIGHT, 0);
-        EXPECT_TRUE(
-            mark_recoloured_blocks(shown.data(), dac.data(), display.data(), changed.data()))
+        uint8_t recoloured[256];
+        EXPECT_TRUE(mark_recoloured_blocks(shown.data(), dac.data(), display.data(), changed.data(),
+                                           recoloured))
             << c.what;
+        for (int e = 0; e < 256; ++e)
+            EXPECT_EQ(recoloured[e] != 0,
+                      std::find(c.entries.begin(), c.entries.end(), e) != c.entries.end())
+                << c.what << ": entry " << e;
         std::vector<std::pair<int, RowBlocks>> marked;
         for (int r = 0; r < PLATFORM_HEIGHT; ++r)
             if (changed[static_cast<size_t>(r)])
@@ -110,7 +116,9 @@ TEST(ChangedBlocks, AnUnchangedPaletteLeavesTheMarksAsTheyWere) {
     std::vector<uint8_t> display(PLATFORM_PIXELS, 7), dac(PLATFORM_DAC_BYTES, 30);
     Blocks changed(PLATFORM_HEIGHT, 0);
     changed[42] = RowBlocks{1} << 5; // its pixels changed
-    EXPECT_FALSE(mark_recoloured_blocks(dac.data(), dac.data(), display.data(), changed.data()));
+    uint8_t recoloured[256];
+    EXPECT_FALSE(
+        mark_recoloured_blocks(dac.data(), dac.data(), display.data(), changed.data(), recoloured));
     EXPECT_EQ(marked_rows(changed), std::vector<int>{42});
     EXPECT_EQ(changed[42], RowBlocks{1} << 5);
 }
@@ -180,6 +188,33 @@ TEST(BlockRuns, RunsOfChangedBlocksJoinAcrossGapsUpToTheOneAllowed) {
         std::vector<std::pair<int, int>> runs;
         for (int i = 0; i < n; ++i) runs.emplace_back(from[i], to[i]);
         EXPECT_EQ(runs, c.runs) << c.what;
+    }
+}
+
+TEST(TrimRun, ARunNarrowsToItsFirstAndLastChangedPixel) {
+    struct Case {
+        const char* what;
+        int from, to;             // the run, display columns
+        std::vector<int> changes; // columns that show the recoloured entry
+        RowBlocks drawn;
+        std::pair<int, int> trimmed;
+    } cases[] = {
+        {"a recoloured pixel in each end block", 8, 32, {11, 30}, 0, {11, 31}},
+        {"one recoloured pixel", 8, 16, {15}, 0, {15, 16}},
+        {"an end block drawn counts whole", 0, 24, {13}, RowBlocks{1} << 2, {13, 24}},
+        {"a first block drawn counts whole", 0, 24, {20}, 1, {0, 21}},
+        {"pixels outside the run", 16, 24, {15, 24}, 0, {24, 24}},
+        {"nothing changed", 16, 32, {}, 0, {32, 32}},
+        {"the row's first and last pixels", 0, 320, {0, 319}, 0, {0, 320}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> row(PLATFORM_WIDTH, 3);
+        for (int x : c.changes) row[static_cast<size_t>(x)] = 9;
+        uint8_t recoloured[256] = {};
+        recoloured[9] = 1;
+        int from = c.from, to = c.to;
+        trim_run(row.data(), c.drawn, recoloured, &from, &to);
+        EXPECT_EQ(std::make_pair(from, to), c.trimmed) << c.what;
     }
 }
 
