@@ -20,7 +20,7 @@ fail() {
 
 (cd "$BUILD" && cpack -G DEB -B "$SCRATCH/cpack") >"$SCRATCH/cpack.log" 2>&1 ||
     { cat "$SCRATCH/cpack.log"; echo "FAIL: cpack did not make the package"; exit 1; }
-DEB=$(ls "$SCRATCH"/cpack/ktotam_*_"$ARCH".deb 2>/dev/null | head -n1)
+DEB=$(find "$SCRATCH/cpack" -maxdepth 1 -name "ktotam_*_$ARCH.deb" -print -quit)
 [ -n "$DEB" ] || { ls "$SCRATCH/cpack"; echo "FAIL: no ktotam_*_$ARCH.deb from cpack"; exit 1; }
 dpkg-deb --info "$DEB"
 

@@ -44,7 +44,7 @@ step() { echo "--- $*"; }
 step "cpack -G DEB"
 (cd "$BUILD" && cpack -G DEB -B "$SCRATCH/cpack") >"$SCRATCH/cpack.log" 2>&1 ||
     { cat "$SCRATCH/cpack.log"; fail "cpack did not make the package"; }
-DEB=$(ls "$SCRATCH"/cpack/ktotam_*.deb 2>/dev/null | head -n1)
+DEB=$(find "$SCRATCH/cpack" -maxdepth 1 -name 'ktotam_*.deb' -print -quit)
 [ -n "$DEB" ] || fail "no ktotam_*.deb from cpack"
 dpkg-deb -f "$DEB" Depends | grep -q "libsdl2" || fail "no computed library dependencies: $(dpkg-deb -f "$DEB" Depends)"
 
@@ -117,7 +117,7 @@ fi
 # A dock groups the window under its launcher by the class the menu entry names.
 class=$(xprop -id "$WINDOW" WM_CLASS)
 wmclass=$(sed -n 's/^StartupWMClass=//p' "/usr/share/applications/$APP_ID.desktop")
-[ "$class" = "WM_CLASS(STRING) = \"$APP_ID\", \"$wmclass\"" ] && [ "$wmclass" = "$APP_ID" ] ||
+{ [ "$class" = "WM_CLASS(STRING) = \"$APP_ID\", \"$wmclass\"" ] && [ "$wmclass" = "$APP_ID" ]; } ||
     fail "the window's class ($class) is not the menu entry's StartupWMClass ($wmclass)"
 xprop -id "$WINDOW" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64x64 icon"
 

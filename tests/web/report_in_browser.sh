@@ -15,7 +15,7 @@ trap 'rm -rf "$SCRATCH"' EXIT
 mkdir -p "$SCRATCH/data/ktotam" "$SCRATCH/run"
 # The fixture's last line without its line break: a game cut short as it was written.
 printf '%s' "$(cat "$HERE/journal_fixture.jsonl")" >"$SCRATCH/data/ktotam/ktotam-journal.jsonl"
-(cd "$SCRATCH/run" && XDG_DATA_HOME="$SCRATCH/data" LC_ALL= LANG=ru_RU.UTF-8 $EMULATOR "$KTOTAM" --report "$SCRATCH/report.html") ||
+(cd "$SCRATCH/run" && XDG_DATA_HOME="$SCRATCH/data" LC_ALL='' LANG=ru_RU.UTF-8 $EMULATOR "$KTOTAM" --report "$SCRATCH/report.html") ||
     { echo "FAIL: ktotam --report ended with status $?"; exit 1; }
 set -- --page "$SCRATCH/report.html" --chromium "$CHROMIUM" ${2:+--screenshot "$2"}
 node "$HERE/report_in_browser.mjs" "$@"

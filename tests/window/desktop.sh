@@ -57,6 +57,7 @@ ends_with() {
 }
 title_is() {
     local want="_NET_WM_NAME(UTF8_STRING) = \"$1\""
+    # shellcheck disable=SC2016 # eval expands it, at each try
     within 10 eval '[ "$(xprop -id "$WINDOW" _NET_WM_NAME)" = "$want" ]' ||
         fail "$2: the title is $(xprop -id "$WINDOW" _NET_WM_NAME)"
 }

@@ -90,7 +90,7 @@ done
 # column 2) the colour changes at every fifth row of the window, never sooner or later.
 runs=$(convert "$SCRATCH/surface-even-rows.png" -crop 1x440+10+560 -depth 8 txt:- |
     awk 'NR > 1 { if ($3 != last) { if (n) print n; n = 0; last = $3 } ++n } END { print n }' | sort -u)
-[ "$runs" = 5 ] || fail "at 4x5 the checkerboard's rows are $(echo $runs) pixels tall, not all 5"
+[ "$runs" = 5 ] || fail "at 4x5 the checkerboard's rows are $(printf '%s' "$runs" | tr '\n' ' ') pixels tall, not all 5"
 [ "${resized[1]}" != "${moved[1]}" ] || fail "the marker did not move"
 
 # Left to choose, under Xvfb (whose OpenGL is software) the X server's scaling is taken, and no

@@ -42,7 +42,10 @@ play_to_a_record() {
 
 # Raises the window of game $1 over the other and gives it the keyboard.
 to_game() {
-    PID=$(eval echo "\$PID$1") WINDOW=$(eval echo "\$WINDOW$1")
+    case $1 in
+    1) PID=$PID1 WINDOW=$WINDOW1 ;;
+    *) PID=$PID2 WINDOW=$WINDOW2 ;;
+    esac
     xdotool windowraise "$WINDOW"
     sleep 0.5
     x_focus
