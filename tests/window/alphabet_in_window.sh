@@ -82,13 +82,10 @@ x_focus
 setxkbmap -layout "$LAYOUT" || fail "setxkbmap -layout $LAYOUT"
 
 title() { xdotool getwindowname "$WINDOW"; }
-# Waits up to 5 s for the window title to show the alphabet.
+title_has() { title | grep -q "$1"; }
+# Waits up to 10 s for the window title to show the alphabet.
 title_shows() {
-    for _ in $(seq 50); do
-        title | grep -q "$1" && return 0
-        sleep 0.1
-    done
-    fail "$2: the window title is «$(title)», not with $1"
+    x_until 10 title_has "$1" || fail "$2: the window title is «$(title)», not with $1"
 }
 
 x_settle "" 60 || fail "the title screen did not settle"
@@ -98,7 +95,6 @@ x_step title-page-3 retry Return
 x_step menu retry Return
 x_step second-menu no "$MENU"
 xdotool key 1
-sleep 2
 title_shows "$GAME" "the game on the $LAYOUT layout"
 x_shot game
 
@@ -112,10 +108,8 @@ echo "typed the keys of $VISITORS signs"
 x_settle "" 90 || fail "the results did not settle after the last visitor"
 x_shot name-entry
 title_shows "$SYSTEM" "the name entry on the $LAYOUT layout"
-for k in $NAME_KEYS; do
-    xdotool key "$k"
-    sleep 0.15
-done
+# shellcheck disable=SC2086 # a list of keys
+xdotool key --delay 150 $NAME_KEYS
 x_step record-table no Return
 x_step play-again no Return
 # The key marked Н (Y on QWERTY) answers no on either layout: the program ends.
