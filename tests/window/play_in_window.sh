@@ -89,14 +89,16 @@ decline_quit() {
     setxkbmap -layout us
     kill -0 "$PID" 2>/dev/null || fail "declining the quit question ended the program"
 }
-press quit-question no Escape
+# Escape typed while a visitor is let in or taken away is flushed with the next frame: sent
+# again when no question came.
+press quit-question retry Escape
 decline_quit
 shot game-resumed
 
 # Caps Lock made Escape by the layout (what the common "Caps Lock as Escape" option does) asks
 # the quit question as Escape does: keys without a character go by what the layout says.
 xmodmap -e "keycode 66 = Escape" || fail "xmodmap does not work on $DISPLAY"
-press quit-by-caps-lock no 66
+press quit-by-caps-lock retry 66
 decline_quit # the Russian layout makes Caps Lock Caps Lock again
 x_end_game
 shot results
