@@ -26,9 +26,11 @@ std::wstring wide(const std::string& utf8) {
     return utf8_to_utf16<std::wstring>(utf8);
 }
 
-// How the program is started: with a file for its output, or with no standard handles at all
-// (as Explorer starts a GUI program) from a process that has a console or none.
-enum class Start { IntoFile, NoHandles };
+// How the program is started: with a file for its output, with no standard handles at all
+// (as Explorer starts a GUI program) from a process that has no console, from a command line's
+// console (cmd.exe starts a GUI program with no handles of its own: it attaches to the
+// console), or given the console's own handles.
+enum class Start { IntoFile, NoHandles, FromConsole, ConsoleHandles };
 
 struct Child {
     HANDLE process = nullptr;
@@ -47,9 +49,15 @@ Child start(const std::wstring& arguments, Start how, const fs::path& output = {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
         info.hStdOutput = info.hStdError = file;
     }
+    if (how == Start::ConsoleHandles) {
+        info.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        info.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
+    bool inherits = how == Start::IntoFile || how == Start::ConsoleHandles;
+    DWORD flags = how == Start::IntoFile || how == Start::NoHandles ? DETACHED_PROCESS : 0;
     PROCESS_INFORMATION child{};
-    BOOL made = CreateProcessW(nullptr, line.data(), nullptr, nullptr, how == Start::IntoFile,
-                               DETACHED_PROCESS, nullptr, nullptr, &info, &child);
+    BOOL made = CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherits, flags, nullptr,
+                               nullptr, &info, &child);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!made) return {};
     CloseHandle(child.hThread);
@@ -132,6 +140,34 @@ std::string without_returns(std::string text) {
     return text;
 }
 
+// The console's screen as text, its rows joined by line ends, each without its trailing spaces.
+std::string console_screen() {
+    HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(screen, &info)) return "";
+    std::string text;
+    for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+        std::wstring line(static_cast<size_t>(info.dwSize.X), L' ');
+        DWORD got = 0;
+        ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(line.size()),
+                                    COORD{0, row}, &got);
+        line.resize(got);
+        while (!line.empty() && line.back() == L' ') line.pop_back();
+        text += utf16_to_utf8(line) + "\n";
+    }
+    return text;
+}
+
+void clear_console() {
+    HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(screen, &info);
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(screen, L' ', static_cast<DWORD>(info.dwSize.X * info.dwSize.Y),
+                                COORD{0, 0}, &done);
+    SetConsoleCursorPosition(screen, COORD{0, 0});
+}
+
 class WindowsConsole : public ::testing::Test {
   protected:
     fs::path root;
@@ -172,6 +208,79 @@ TEST_F(WindowsConsole, TheGivenFileTakesTheText) {
         EXPECT_EQ(read(output).rfind(c.starts, 0), 0u) << read(output);
         EXPECT_EQ(box_of(id).window, nullptr);
     }
+}
+
+// In a console the text reads as written, Cyrillic and typography included, whether the
+// program attaches to the console of the command line that started it or is given its handles.
+TEST_F(WindowsConsole, AConsoleShowsTheCharactersWritten) {
+    ASSERT_TRUE(AllocConsole());
+    HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetConsoleScreenBufferSize(screen, COORD{160, 400});
+    const struct {
+        Start how;
+        const wchar_t* arguments;
+        int status;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {Start::FromConsole,
+         L"--help",
+         0,
+         {"Usage: ktotam [--fullscreen] [--practice]", "«Кто там?» is a typing-practice game.",
+          "Esc                    asks whether to quit: Д (or L) for yes, Н (or Y) for no"}},
+        {Start::ConsoleHandles, L"--help", 0, {"«Кто там?» is a typing-practice game."}},
+        {Start::FromConsole, L"--bogus—ё", 2, {"ktotam: unknown option '--bogus—ё'"}},
+        {Start::ConsoleHandles, L"--stats", 0, {"«Кто там?»"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf16_to_utf8(std::wstring(c.arguments)));
+        clear_console();
+        Child child = start(c.arguments, c.how);
+        ASSERT_NE(child.process, nullptr);
+        EXPECT_EQ(finish(child, 30), c.status);
+        std::string text = console_screen();
+        for (const std::string& line : c.lines)
+            EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "\nin:\n"
+                                                          << text;
+    }
+    FreeConsole();
+}
+
+// Names outside the ANSI code page (Cyrillic under an English locale) and names with spaces
+// reach the files whole: the file --report names, the player's folder of the record table
+// (%APPDATA%) and the current folder of a portable copy, as --help names them.
+TEST_F(WindowsConsole, CyrillicAndSpacedNamesReachTheFiles) {
+    fs::path appdata = root / L"Данные игрока";
+    fs::path portable = root / L"Игра папы";
+    fs::path reports = root / L"Отчёт папа";
+    fs::create_directories(appdata);
+    fs::create_directories(portable);
+    fs::create_directories(reports);
+    std::ofstream(portable / "ZARN1-R.REC").put('\0');
+    SetEnvironmentVariableW(L"APPDATA", appdata.c_str());
+    fs::path report = reports / L"успехи за год.html";
+    const struct {
+        fs::path folder;
+        std::wstring arguments;
+        std::string says; // in the output
+    } cases[] = {
+        {root, L"--report \"" + report.wstring() + L"\"", ""},
+        {root, L"--help",
+         "The record table is kept in:\n    " + utf16_to_utf8(appdata.wstring()) +
+             "\\ktotam\\ZARN1-R.REC\n"},
+        {portable, L"--help",
+         "The record table is kept in:\n    " + utf16_to_utf8(portable.wstring()) +
+             "\\ZARN1-R.REC\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf16_to_utf8(c.arguments));
+        SetCurrentDirectoryW(c.folder.c_str());
+        fs::path output = root / "output.txt";
+        Child child = start(c.arguments, Start::IntoFile, output);
+        ASSERT_NE(child.process, nullptr);
+        EXPECT_EQ(finish(child, 30), 0) << read(output);
+        EXPECT_NE(without_returns(read(output)).find(c.says), std::string::npos) << read(output);
+    }
+    EXPECT_NE(read(report).find("</html>"), std::string::npos) << "no report at " << report;
 }
 
 // Started with nowhere to write, the program shows its text in a box titled with the game's
