@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "files.h"
 #include "platform/codepage.h"
 #include "platform/platform.h"
 #include "sys/services.h"
@@ -44,6 +45,14 @@ void sys_report_asset(const char* name, const char* path) {
 
 const char* sys_record_path(const char* name, char* buf, size_t size) {
     return platform_record_path(name, buf, size);
+}
+
+bool sys_language_is_russian() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return std::strncmp(v, "ru", 2) == 0;
+    }
+    return system_language_is_russian();
 }
 
 int32_t sys_ticks() {

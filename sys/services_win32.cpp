@@ -54,6 +54,11 @@ HANDLE as_handle(intptr_t file) {
 
 } // namespace
 
+// The language of Windows's menus and dialogs for this user.
+bool system_language_is_russian() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN;
+}
+
 bool sys_make_folders_for(const char* path) {
     std::wstring p = utf8_to_utf16<std::wstring>(path);
     size_t end = p.find_last_of(L"/\\");

@@ -37,7 +37,24 @@ struct Child {
     DWORD id = 0;
 };
 
-Child start(const std::wstring& arguments, Start how, const fs::path& output = {}) {
+// The environment of this process without the variables that name a language (LANG, LC_*),
+// with the entries given added, as a block for CreateProcessW.
+std::wstring environment_with(const std::vector<std::wstring>& added) {
+    std::wstring block;
+    wchar_t* all = GetEnvironmentStringsW();
+    for (const wchar_t* e = all; *e; e += std::wcslen(e) + 1) {
+        std::wstring entry = e;
+        if (entry.rfind(L"LANG=", 0) == 0 || entry.rfind(L"LC_", 0) == 0) continue;
+        block += entry + L'\0';
+    }
+    FreeEnvironmentStringsW(all);
+    for (const std::wstring& entry : added) block += entry + L'\0';
+    return block + L'\0';
+}
+
+// With an environment given, the program gets that block instead of this process's.
+Child start(const std::wstring& arguments, Start how, const fs::path& output = {},
+            const std::wstring* environment = nullptr) {
     std::wstring line = L"\"" + wide(KTOTAM_PROGRAM) + L"\" " + arguments;
     STARTUPINFOW info{};
     info.cb = sizeof info;
@@ -56,7 +73,9 @@ Child start(const std::wstring& arguments, Start how, const fs::path& output = {
     bool inherits = how == Start::IntoFile || how == Start::ConsoleHandles;
     DWORD flags = how == Start::IntoFile || how == Start::NoHandles ? DETACHED_PROCESS : 0;
     PROCESS_INFORMATION child{};
-    BOOL made = CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherits, flags, nullptr,
+    if (environment) flags |= CREATE_UNICODE_ENVIRONMENT;
+    void* block = environment ? const_cast<wchar_t*>(environment->c_str()) : nullptr;
+    BOOL made = CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherits, flags, block,
                                nullptr, &info, &child);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!made) return {};
@@ -281,6 +300,55 @@ TEST_F(WindowsConsole, CyrillicAndSpacedNamesReachTheFiles) {
         EXPECT_NE(without_returns(read(output)).find(c.says), std::string::npos) << read(output);
     }
     EXPECT_NE(read(report).find("</html>"), std::string::npos) << "no report at " << report;
+}
+
+// For a player whose Windows speaks Russian, which sets no LANG, the program speaks Russian:
+// its help and errors, --stats and --report, in a file and in a console. A LANG of another
+// language still has the last word. The test runs with Wine's user locale Russian
+// (windows_console_russian) and is skipped otherwise.
+TEST_F(WindowsConsole, ARussianWindowsGetsRussian) {
+    if (PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_RUSSIAN)
+        GTEST_SKIP() << "Windows's display language here is not Russian";
+    ASSERT_TRUE(AllocConsole());
+    SetConsoleScreenBufferSize(GetStdHandle(STD_OUTPUT_HANDLE), COORD{160, 400});
+    fs::path report = root / L"успехи.html";
+    const struct {
+        Start how;
+        std::wstring arguments;
+        std::vector<std::wstring> environment;
+        int status;
+        std::string says;
+    } cases[] = {
+        {Start::IntoFile, L"--help", {}, 0, "Запуск: ktotam [--fullscreen] [--practice]"},
+        {Start::IntoFile, L"--help", {}, 0, "  Таблица рекордов хранится в файле:\n"},
+        {Start::IntoFile, L"--stats", {}, 0, "В дневнике пока нет игр."},
+        {Start::IntoFile, L"--bogus", {}, 2, "ktotam: неизвестный параметр «--bogus»"},
+        {Start::FromConsole, L"--help", {}, 0, "«Кто там?» — клавиатурный тренажёр."},
+        {Start::FromConsole, L"--stats", {}, 0, "Дневник «Кто там?»"},
+        {Start::IntoFile, L"--help", {L"LANG=en_US.UTF-8"}, 0, "Usage: ktotam"},
+        {Start::IntoFile,
+         L"--stats",
+         {L"LC_MESSAGES=en_GB.UTF-8"},
+         0,
+         "No games in the journal yet."},
+        {Start::IntoFile, L"--report \"" + report.wstring() + L"\"", {}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf16_to_utf8(c.arguments) + (c.environment.empty() ? "" : " with ") +
+                     (c.environment.empty() ? "" : utf16_to_utf8(c.environment[0])));
+        clear_console();
+        fs::path output = root / "output.txt";
+        std::wstring environment = environment_with(c.environment);
+        Child child = start(c.arguments, c.how, output, &environment);
+        ASSERT_NE(child.process, nullptr);
+        EXPECT_EQ(finish(child, 30), c.status);
+        std::string text =
+            c.how == Start::IntoFile ? without_returns(read(output)) : console_screen();
+        EXPECT_NE(text.find(c.says), std::string::npos) << "missing: " << c.says << "\nin:\n"
+                                                        << text;
+    }
+    EXPECT_NE(read(report).find("<html lang=\"ru\""), std::string::npos) << read(report);
+    FreeConsole();
 }
 
 // Started with nowhere to write, the program shows its text in a box titled with the game's
