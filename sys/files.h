@@ -10,6 +10,10 @@
 // The system's own word on the player's language, where no LC_ALL, LC_MESSAGES or LANG says it.
 bool system_language_is_russian();
 
+// Whether the program runs from the system's temporary folder: on Windows, a program started
+// from inside a zip file in Explorer is unpacked there alone, without its art.
+bool system_program_in_temporary_folder();
+
 // An open file as the system names it: a descriptor, or a handle.
 constexpr intptr_t NO_FILE = -1;
 

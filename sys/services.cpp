@@ -29,6 +29,10 @@ bool system_language_is_russian() {
     return false;
 }
 
+bool system_program_in_temporary_folder() {
+    return false;
+}
+
 bool sys_make_folders_for(const char* path) {
     std::string p = path;
     size_t end = p.rfind('/');

@@ -37,6 +37,26 @@ struct Child {
     DWORD id = 0;
 };
 
+// The program the tests start.
+std::wstring program = wide(KTOTAM_PROGRAM);
+
+// The program alone in a folder of the temporary folder, as Explorer runs it from inside a zip
+// file; the folder is removed with the test's object.
+struct ProgramInTemp {
+    fs::path folder;
+    std::wstring was = program;
+    ProgramInTemp() {
+        folder = fs::path(make_scratch_dir("Temp1_ktotam.zip")) / "ktotam-1.0-win64-portable";
+        fs::create_directories(folder);
+        fs::copy_file(KTOTAM_PROGRAM, folder / "ktotam.exe");
+        program = (folder / "ktotam.exe").wstring();
+    }
+    ~ProgramInTemp() {
+        program = was;
+        fs::remove_all(folder.parent_path());
+    }
+};
+
 // The environment of this process without the variables that name a language (LANG, LC_*),
 // with the entries given added, as a block for CreateProcessW.
 std::wstring environment_with(const std::vector<std::wstring>& added) {
@@ -55,7 +75,7 @@ std::wstring environment_with(const std::vector<std::wstring>& added) {
 // With an environment given, the program gets that block instead of this process's.
 Child start(const std::wstring& arguments, Start how, const fs::path& output = {},
             const std::wstring* environment = nullptr) {
-    std::wstring line = L"\"" + wide(KTOTAM_PROGRAM) + L"\" " + arguments;
+    std::wstring line = L"\"" + program + L"\" " + arguments;
     STARTUPINFOW info{};
     info.cb = sizeof info;
     info.dwFlags = STARTF_USESTDHANDLES; // null handles where none are given
@@ -349,6 +369,28 @@ TEST_F(WindowsConsole, ARussianWindowsGetsRussian) {
     }
     EXPECT_NE(read(report).find("<html lang=\"ru\""), std::string::npos) << read(report);
     FreeConsole();
+
+    ProgramInTemp inZip;
+    fs::path output = root / "output.txt";
+    std::wstring environment = environment_with({});
+    Child child = start(L"", Start::IntoFile, output, &environment);
+    ASSERT_NE(child.process, nullptr);
+    EXPECT_EQ(finish(child, 30), 3);
+    EXPECT_NE(read(output).find("Распакуйте архив целиком"), std::string::npos) << read(output);
+}
+
+// Started from inside its zip file, the program finds no art beside it, and says to unpack the
+// zip first.
+TEST_F(WindowsConsole, StartedFromInsideTheZipItSaysToUnpack) {
+    ProgramInTemp inZip;
+    fs::path output = root / "output.txt";
+    std::wstring environment = environment_with({L"LANG=en_US.UTF-8"});
+    Child child = start(L"", Start::IntoFile, output, &environment);
+    ASSERT_NE(child.process, nullptr);
+    EXPECT_EQ(finish(child, 30), 3);
+    std::string text = read(output);
+    EXPECT_NE(text.find("cannot open the art file"), std::string::npos) << text;
+    EXPECT_NE(text.find("Unpack the whole zip"), std::string::npos) << text;
 }
 
 // Started with nowhere to write, the program shows its text in a box titled with the game's
