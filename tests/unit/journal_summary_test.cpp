@@ -43,7 +43,7 @@ JournalEntry game(int64_t started, int score, std::map<std::string, CharacterLog
 }
 
 CharacterLog log_of(int caught, int missed, std::vector<int> reactions,
-                    std::map<std::string, int> confused = {}) {
+                    std::map<std::string, int64_t> confused = {}) {
     return CharacterLog{caught + missed, caught, missed, std::move(reactions), std::move(confused)};
 }
 
@@ -255,7 +255,7 @@ TEST(JournalFold, TheOldestGamesBecomeOneLineOfTotals) {
     ASSERT_TRUE(fold_journal_text(text, folded));
     JournalRead after = read_journal_text(folded);
     EXPECT_EQ(static_cast<int>(after.games.size()), JOURNAL_KEEP_GAMES);
-    EXPECT_TRUE(after.folded.is_object());
+    EXPECT_TRUE(after.folded.has_value());
     EXPECT_EQ(after.damaged, 1);
     EXPECT_EQ(after.foreign, 1);
     EXPECT_EQ(after.games.front().started, games[total - JOURNAL_KEEP_GAMES].started);
