@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "journal/summary.h"
 #include "sys/services.h"
@@ -86,10 +87,17 @@ bool fold_journal_text(const std::string& text, std::string& out) {
 }
 
 bool fold_journal_file(const std::string& path) {
+    // A journal shorter than the fold's count of the shortest game lines cannot hold enough.
+    static const off_t LOOK_FROM =
+        static_cast<off_t>(entry_line(JournalEntry{}).size() + 1) *
+        (JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK + 1);
     struct stat st;
-    // The smallest games take some 200 bytes: a journal below this cannot hold enough.
-    constexpr off_t LOOK_FROM = off_t{200} * (JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK);
-    if (::stat(path.c_str(), &st) != 0 || st.st_size < LOOK_FROM) return true;
+    if (::stat(path.c_str(), &st) != 0) {
+        // A path too long to look at whole is looked at in the fold itself.
+        if (errno != ENAMETOOLONG) return true;
+    } else if (st.st_size < LOOK_FROM) {
+        return true;
+    }
     bool due = true; // until the text under the lock says otherwise
     bool folded = sys_rewrite_file(path.c_str(), [&](const std::string& now, std::string& out) {
         due = fold_journal_text(now, out);

@@ -117,10 +117,22 @@ intptr_t file_open(const char* name, bool writing, uintmax_t* fileSize) {
     // A link is followed here only where the save would follow it too: the program never
     // shows what another user's planted link leads to.
     std::string path;
-    if (!resolve_links(name, path)) return NO_FILE;
     int flags = (writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK |
                 O_NOCTTY | O_CLOEXEC;
-    int fd = open_retrying(path.c_str(), flags, 0666);
+    int fd;
+    if (resolve_links(name, path)) {
+        fd = open_retrying(path.c_str(), flags, 0666);
+    } else if (errno == ENAMETOOLONG) {
+        // Too long for the system to look at whole: opened within its folder, never through a
+        // link (O_NOFOLLOW), as the save does.
+        int dirfd = open_retrying(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirfd < 0) return NO_FILE;
+        do fd = ::openat(dirfd, base_of(name).c_str(), flags, 0666);
+        while (fd < 0 && errno == EINTR);
+        ::close(dirfd);
+    } else {
+        return NO_FILE;
+    }
     if (fd < 0) return NO_FILE;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -388,7 +400,11 @@ template <class Done> bool in_locked_folder(const char* name, Done done) {
 
 const char* file_refusal(const char* name) {
     struct stat st;
-    if (::lstat(name, &st) != 0) return errno == ENOENT ? nullptr : FAILED_OTHER;
+    int dirfd = open_retrying(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0) return errno == ENOENT ? nullptr : FAILED_OTHER;
+    int looked = ::fstatat(dirfd, base_of(name).c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    ::close(dirfd);
+    if (looked != 0) return errno == ENOENT ? nullptr : FAILED_OTHER;
     if (S_ISLNK(st.st_mode)) {
         std::string path;
         if (!resolve_links(name, path)) return FAILED_LINK;

@@ -35,3 +35,6 @@ bool skipped(const std::string& outcome);
 bool become_unprivileged();
 // The user and group that become_unprivileged would run as.
 void unprivileged_ids(unsigned* uid, unsigned* gid);
+// In a child process: mounts a small disk of its own (a tmpfs of size bytes, "64k", in a mount
+// namespace of the child) at dir; empty when done, else a text starting with "skip: ".
+std::string mount_small_disk(const std::string& dir, const char* size = "64k");

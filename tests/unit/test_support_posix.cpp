@@ -3,6 +3,8 @@
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,4 +85,25 @@ bool become_unprivileged() {
     unprivileged_ids(&uid, &gid);
     return setgroups(0, nullptr) == 0 && setresgid(gid, gid, gid) == 0 &&
            setresuid(uid, uid, uid) == 0 && geteuid() == uid;
+}
+
+// Makes a small disk of its own at dir (a tmpfs in a mount namespace of this child process);
+// the reason when it cannot.
+std::string mount_small_disk(const std::string& dir, const char* size) {
+    if (unshare(CLONE_NEWNS) != 0) {
+        uid_t uid = geteuid();
+        gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return "skip: no mount namespace can be made here";
+        write_bytes("/proc/self/setgroups", {'d', 'e', 'n', 'y'});
+        std::string uidMap = "0 " + std::to_string(uid) + " 1",
+                    gidMap = "0 " + std::to_string(gid) + " 1";
+        write_bytes("/proc/self/uid_map", std::vector<uint8_t>(uidMap.begin(), uidMap.end()));
+        write_bytes("/proc/self/gid_map", std::vector<uint8_t>(gidMap.begin(), gidMap.end()));
+    }
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "skip: mounts cannot be made private here";
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0)
+        return "skip: no tmpfs can be mounted here";
+    return "";
 }
