@@ -88,9 +88,8 @@ bool fold_journal_text(const std::string& text, std::string& out) {
 
 bool fold_journal_file(const std::string& path) {
     // A journal shorter than the fold's count of the shortest game lines cannot hold enough.
-    static const off_t LOOK_FROM =
-        static_cast<off_t>(entry_line(JournalEntry{}).size() + 1) *
-        (JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK + 1);
+    static const off_t LOOK_FROM = static_cast<off_t>(entry_line(JournalEntry{}).size() + 1) *
+                                   (JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK + 1);
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
         // A path too long to look at whole is looked at in the fold itself.
