@@ -11,7 +11,7 @@
 
 using nlohmann::json;
 
-bool fold_journal_text(const std::string& text, std::string& out) {
+bool fold_journal_text(const std::string& text, std::string& out, int keep, int slack) {
     // Which lines are games, and which one is the line of totals.
     std::vector<std::string_view> lines;
     for (size_t at = 0; at < text.size();) {
@@ -39,9 +39,8 @@ bool fold_journal_text(const std::string& text, std::string& out) {
             }
         }
     }
-    constexpr size_t FOLD_PAST = JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK;
-    if (gameLines.size() <= FOLD_PAST) return false;
-    size_t fold = gameLines.size() - JOURNAL_KEEP_GAMES;
+    if (gameLines.size() <= static_cast<size_t>(keep) + static_cast<size_t>(slack)) return false;
+    size_t fold = gameLines.size() - static_cast<size_t>(keep);
 
     FoldedTotals& totals = folded.folded;
     std::map<std::string, CharacterLog>& chars = folded.chars;

@@ -169,31 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
                             "it is a link that is not followed"}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// Holds the lock of the folder dir, as another program saving there would, for 30 s or until
-// it is killed; returns its process.
-pid_t hold_folder_lock(const std::string& dir) {
-    int ready[2];
-    if (pipe(ready) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
-        if (write(ready[1], "!", 1) != 1) _exit(1);
-        sleep(30);
-        _exit(0);
-    }
-    close(ready[1]);
-    char c;
-    bool locked = read(ready[0], &c, 1) == 1;
-    close(ready[0]);
-    if (!locked && pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
-}
-
 // Another program holds the lock for 30 s: the append gives up after the bounded wait (set
 // short here) with nothing written, even with signals arriving all the while; the game's end
 // says its line was not kept; once the lock is free the next game's line is kept.

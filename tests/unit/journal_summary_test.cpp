@@ -12,11 +12,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/results.h"
 #include "journal/entry.h"
 #include "journal/folded.h"
+#include "journal/journal.h"
 #include "journal/report.h"
 #include "journal/stats.h"
 #include "journal/summary.h"
+#include "sys/services.h"
 #include "tests/unit/test_support.h"
 
 using nlohmann::json;
@@ -458,6 +461,51 @@ TEST(JournalFold, TheOldestGamesBecomeOneLineOfTotals) {
               total + JOURNAL_FOLD_SLACK + 1);
 }
 
+// The fold's threshold, one game either side of it, with the shortest lines a game can have:
+// the file is folded from the first game past keep + slack, and then holds keep games.
+TEST(JournalFold, TheFileIsFoldedFromTheFirstGamePastTheThreshold) {
+    JournalEntry shortest;
+    shortest.started = NOW;
+    shortest.mode = 1;
+    shortest.ended = "won";
+    std::string line = entry_line(shortest) + "\n";
+    for (int games :
+         {JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK, JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK + 1}) {
+        SCOPED_TRACE(games);
+        bool due = games > JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK;
+        std::string text;
+        for (int i = 0; i < games; ++i) text += line;
+        std::string out;
+        EXPECT_EQ(fold_journal_text(text, out), due);
+        std::string path = scratch_dir() + "/journal.jsonl";
+        std::ofstream(path, std::ios::binary) << text;
+        EXPECT_TRUE(fold_journal_file(path));
+        JournalRead r;
+        ASSERT_TRUE(read_journal_file(path, r));
+        EXPECT_EQ(r.folded.has_value(), due);
+        EXPECT_EQ(static_cast<int>(r.games.size()), due ? JOURNAL_KEEP_GAMES : games);
+        EXPECT_EQ(journal_summary(r, NOW)["games"], games);
+    }
+}
+
+// A character's reaction times in the line of totals: the latest FOLDED_REACTIONS of them.
+TEST(JournalFold, TheTotalsKeepTheLatestReactionTimes) {
+    std::vector<JournalEntry> games;
+    constexpr int FOLDED = static_cast<int>(FOLDED_REACTIONS) + 1;
+    for (int i = 0; i < FOLDED + 2; ++i)
+        games.push_back(game(NOW + i, 1, {{"а", log_of(1, 0, {i})}}));
+    std::string out;
+    ASSERT_TRUE(fold_journal_text(lines(games), out, 2, 0));
+    JournalRead r = read_journal_text(out);
+    ASSERT_TRUE(r.folded.has_value());
+    std::vector<int> latest;
+    for (int i = 1; i < FOLDED; ++i) latest.push_back(i);
+    EXPECT_EQ(r.folded->chars.at("а").reactionMs, latest);
+    EXPECT_EQ(r.folded->chars.at("а").shown, FOLDED);
+    EXPECT_EQ(r.folded->folded.first, iso_time(NOW));
+    EXPECT_EQ(r.folded->folded.last, iso_time(NOW + FOLDED - 1));
+}
+
 } // namespace
 
 namespace {
@@ -533,6 +581,43 @@ TEST(JournalCommands, ABadReportOrNoJournalEndsClearly) {
     Outcome unwritable = program(dir, "--report /no/such/folder/page.html");
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.out.find("cannot be written"), std::string::npos) << unwritable.out;
+}
+
+// The record file's paths of the longest lengths the system takes (up to 4,095 bytes): the
+// journal beside it has a path 9 bytes longer, past what the system takes whole, and is kept
+// and read all the same.
+TEST(JournalCommands, TheJournalBesideTheLongestRecordPathsIsKeptAndRead) {
+    std::string dir = scratch_dir();
+    const std::string tail = "/ktotam/" + std::string(RECORD_FILE);
+    for (size_t length : {size_t{4086}, size_t{4087}, size_t{4091}, size_t{4094}, size_t{4095}}) {
+        SCOPED_TRACE(length);
+        // A data folder of folders of up to 200 letters, making the record path that long.
+        std::string data = dir + "/" + std::to_string(length);
+        while (data.size() + tail.size() < length)
+            data += "/" +
+                    std::string(std::min<size_t>(200, length - tail.size() - data.size() - 1), 'd');
+        ASSERT_EQ(data.size() + tail.size(), length);
+        std::string journal = journal_beside(data + tail);
+        ASSERT_TRUE(sys_make_folders_for(journal.c_str()));
+        std::string line = GOOD + "\n";
+        ASSERT_TRUE(sys_append_file(journal.c_str(), line.data(), line.size()))
+            << sys_file_problem();
+        JournalRead r;
+        ASSERT_TRUE(read_journal_file(journal, r)) << sys_file_problem();
+        EXPECT_EQ(r.games.size(), 1u);
+        // And the program finds it beside the record file.
+        std::string command = "cd '" + dir + "' && XDG_DATA_HOME='" + data +
+                              "' LC_ALL= LANG=C " KTOTAM_EMULATOR " '" + KTOTAM_PROGRAM +
+                              "' --stats --json 2>&1";
+        std::FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        EXPECT_EQ(pclose(p), 0) << out;
+        json s = json::parse(out, nullptr, false);
+        EXPECT_EQ(s.is_object() ? s["games"] : json(), 1) << out.substr(0, 300);
+    }
 }
 
 } // namespace

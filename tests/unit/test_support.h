@@ -38,3 +38,6 @@ void unprivileged_ids(unsigned* uid, unsigned* gid);
 // In a child process: mounts a small disk of its own (a tmpfs of size bytes, "64k", in a mount
 // namespace of the child) at dir; empty when done, else a text starting with "skip: ".
 std::string mount_small_disk(const std::string& dir, const char* size = "64k");
+// Holds the lock of the folder dir in a process of its own, as another program saving there
+// would, for 30 s or until that process is killed; its process id, or -1.
+int hold_folder_lock(const std::string& dir);

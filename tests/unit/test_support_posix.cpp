@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the tests that need a POSIX system: checks in a child process, another user.
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +32,8 @@ std::string in_child(const std::function<std::string()>& check, int seconds) {
             outcome = check();
         } catch (const HeadlessExit& e) {
             outcome = "the program ended with status " + std::to_string(e.status);
+        } catch (const std::exception& e) {
+            outcome = std::string("an exception: ") + e.what();
         } catch (...) {
             outcome = "an exception";
         }
@@ -106,4 +111,30 @@ std::string mount_small_disk(const std::string& dir, const char* size) {
     if (mount("tmpfs", dir.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0)
         return "skip: no tmpfs can be mounted here";
     return "";
+}
+
+// Holds the lock of the folder dir, as another program saving there would, for 30 s or until
+// it is killed; returns its process.
+int hold_folder_lock(const std::string& dir) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
+        int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+        if (write(ready[1], "!", 1) != 1) _exit(1);
+        sleep(30);
+        _exit(0);
+    }
+    close(ready[1]);
+    char c;
+    bool locked = read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    if (!locked && pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
 }

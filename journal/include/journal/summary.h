@@ -40,10 +40,10 @@ bool read_journal_file(const std::string& path, JournalRead& out);
 nlohmann::json journal_summary(const JournalRead& journal, int64_t now);
 
 // The journal's text with the oldest games folded into its line of totals, so that it holds
-// JOURNAL_KEEP_GAMES games; lines that are no games of this version are kept as they are.
-// False (and out untouched) when it holds no more than JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK
-// games.
-bool fold_journal_text(const std::string& text, std::string& out);
+// keep games; lines that are no games of this version are kept as they are. False (and out
+// untouched) when it holds no more than keep + slack games.
+bool fold_journal_text(const std::string& text, std::string& out, int keep = JOURNAL_KEEP_GAMES,
+                       int slack = JOURNAL_FOLD_SLACK);
 // Folds the file in place under its lock when it has grown that far; a cheap look at its size
 // first, so a small journal is never read for it. The fold is decided again on what the file
 // holds once the lock is taken, so nothing another game appended meanwhile is lost. False when
