@@ -7,6 +7,11 @@ using nlohmann::json;
 
 namespace {
 
+// The line's own keys around the records; the records' keys are their members' names.
+constexpr const char* VERSION = "version";
+constexpr const char* TOTALS = "folded";
+constexpr const char* CHARS = "chars";
+
 // Whether v has the shape of shape (the JSON of a default record): every key of an object
 // there, each of the same kind, numbers whole and not negative (and made no larger than
 // COUNT_MAX). An object of no keys in the shape is a map: each of v's values must then have
@@ -55,9 +60,9 @@ std::string folded_line(const FoldedLine& line) {
 
 std::optional<FoldedLine> folded_from_json(const json& j) {
     if (!j.is_object()) return std::nullopt;
-    auto version = j.find("version");
-    auto folded = j.find("folded");
-    auto chars = j.find("chars");
+    auto version = j.find(VERSION);
+    auto folded = j.find(TOTALS);
+    auto chars = j.find(CHARS);
     if (version == j.end() || !version->is_number_integer() ||
         version->get<int64_t>() != JOURNAL_VERSION || folded == j.end() || chars == j.end() ||
         !chars->is_object())
@@ -70,7 +75,7 @@ std::optional<FoldedLine> folded_from_json(const json& j) {
     for (const auto& [mode, m] : line.folded.modes)
         if (mode.size() != 1 || mode[0] < '1' || mode[0] > '5') return std::nullopt;
     // The character logs are a game's: read by the same reader, in a game of no other content.
-    json probe = {{"version", JOURNAL_VERSION},
+    json probe = {{VERSION, JOURNAL_VERSION},
                   {"started", "1970-01-01T00:00:00Z"},
                   {"seconds", 0},
                   {"mode", 1},
@@ -81,7 +86,7 @@ std::optional<FoldedLine> folded_from_json(const json& j) {
                   {"score", 0},
                   {"record", false},
                   {"ended", "won"},
-                  {"chars", *chars}};
+                  {CHARS, *chars}};
     auto e = entry_from_json(probe, true);
     if (!e) return std::nullopt;
     line.chars = std::move(e->chars);

@@ -287,6 +287,19 @@ TEST_F(KilledSave, FileIsAlwaysTheOldTableOrTheNewOne) {
     EXPECT_GE(killedRuns, 200);
 }
 
+// Whether the call takes the exclusive lock of a folder (a descriptor opened with O_DIRECTORY),
+// and whether it lets the lock of the folder descriptor go.
+bool locks_folder(const Call& c, const std::map<int64_t, const Call*>& opened) {
+    auto fd = static_cast<int64_t>(c.args[0]);
+    auto by = opened.find(fd);
+    return c.nr == SYS_flock && c.ret == 0 && (c.args[1] & LOCK_EX) && by != opened.end() &&
+           (by->second->args[2] & O_DIRECTORY);
+}
+bool lets_folder_go(const Call& c, int64_t folder) {
+    auto fd = static_cast<int64_t>(c.args[0]);
+    return fd == folder && (c.nr == SYS_close || (c.nr == SYS_flock && (c.args[1] & LOCK_UN)));
+}
+
 // What is wrong with the system calls of one whole save over an existing record file, or ""
 // when it is safe: the folder's lock taken before the record file is opened to be read, and
 // not let go before the rename; the temporary file made new (O_CREAT with O_EXCL and
@@ -303,12 +316,10 @@ std::string wrong_in_save(const std::vector<Call>& calls, std::string& temp) {
         if (c.nr == SYS_openat && c.ret >= 0) {
             opened[c.ret] = &c;
             if (c.name == RECORD_FILE && !(c.args[2] & O_CREAT) && !readAt) readAt = i;
-        } else if (c.nr == SYS_flock && c.ret == 0 && (c.args[1] & LOCK_EX) && !lockAt &&
-                   opened.count(fd) && (opened[fd]->args[2] & O_DIRECTORY)) {
+        } else if (!lockAt && locks_folder(c, opened)) {
             lockAt = i;
             folder = fd;
-        } else if ((c.nr == SYS_close && fd == folder) ||
-                   (c.nr == SYS_flock && fd == folder && (c.args[1] & LOCK_UN))) {
+        } else if (lets_folder_go(c, folder)) {
             if (lockAt && !renameAt) letGo = true;
         } else if ((c.nr == SYS_renameat2
 #ifdef SYS_renameat
@@ -415,12 +426,10 @@ std::string wrong_in_append(const std::vector<Call>& calls, size_t lineSize, uin
                 openAt = i;
                 journal = c.ret;
             }
-        } else if (c.nr == SYS_flock && c.ret == 0 && (c.args[1] & LOCK_EX) && !lockAt &&
-                   opened.count(fd) && (opened[fd]->args[2] & O_DIRECTORY)) {
+        } else if (!lockAt && locks_folder(c, opened)) {
             lockAt = i;
             folder = fd;
-        } else if ((c.nr == SYS_close && fd == folder) ||
-                   (c.nr == SYS_flock && fd == folder && (c.args[1] & LOCK_UN))) {
+        } else if (lets_folder_go(c, folder)) {
             if (!letGoAt) letGoAt = i;
         } else if ((c.nr == SYS_write || c.nr == SYS_pwrite64 || c.nr == SYS_writev) &&
                    fd == journal) {

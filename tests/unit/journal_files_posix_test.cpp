@@ -359,34 +359,20 @@ TEST(JournalFold, TwoStartsFoldingWhileGamesEndKeepEveryGame) {
     std::string text;
     for (int i = 0; i < BEFORE; ++i) text += game_line(i % 100);
     write_text(path, text);
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> pids;
-    for (int w = 0; w < WRITERS + FOLDERS; ++w) {
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(go[1]);
-            char c;
-            if (read(go[0], &c, 1) != 0) _exit(2);
-            if (w >= WRITERS) _exit(fold_journal_file(path) ? 0 : 1);
+    std::vector<std::function<int()>> jobs;
+    for (int f = 0; f < FOLDERS; ++f)
+        jobs.push_back([&] { return fold_journal_file(path) ? 0 : 1; });
+    for (int w = 0; w < WRITERS; ++w)
+        jobs.push_back([&] {
             // Spread over the time the folds take, so that some lines come while they work.
             for (int n = 0; n < LINES; ++n) {
                 std::string line = game_line(n);
-                if (!sys_append_file(path.c_str(), line.data(), line.size())) _exit(1);
+                if (!sys_append_file(path.c_str(), line.data(), line.size())) return 1;
                 usleep(2000);
             }
-            _exit(0);
-        }
-        pids.push_back(pid);
-    }
-    close(go[0]);
-    close(go[1]); // all start together
-    for (pid_t pid : pids) {
-        int ws = 0;
-        ASSERT_EQ(waitpid(pid, &ws, 0), pid);
-        EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
-    }
+            return 0;
+        });
+    EXPECT_TRUE(run_together(jobs));
     JournalRead r;
     ASSERT_TRUE(read_journal_file(path, r));
     ASSERT_TRUE(r.folded.has_value()) << "no fold was made";

@@ -41,3 +41,6 @@ std::string mount_small_disk(const std::string& dir, const char* size = "64k");
 // Holds the lock of the folder dir in a process of its own, as another program saving there
 // would, for 30 s or until that process is killed; its process id, or -1.
 int hold_folder_lock(const std::string& dir);
+// Runs each of the jobs in a process of its own, all started together; true when every one
+// ended with status 0.
+bool run_together(const std::vector<std::function<int()>>& jobs);

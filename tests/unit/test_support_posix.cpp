@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless.h"
 #include "tests/unit/test_support.h"
@@ -137,4 +138,29 @@ int hold_folder_lock(const std::string& dir) {
         return -1;
     }
     return pid;
+}
+
+bool run_together(const std::vector<std::function<int()>>& jobs) {
+    int go[2];
+    if (pipe(go) != 0) return false;
+    std::vector<pid_t> pids;
+    for (const auto& job : jobs) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(go[1]);
+            char c;
+            // All start together, when the pipe is closed.
+            if (read(go[0], &c, 1) != 0) _exit(2);
+            _exit(job());
+        }
+        if (pid > 0) pids.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    bool all = pids.size() == jobs.size();
+    for (pid_t pid : pids) {
+        int ws = 0;
+        all = waitpid(pid, &ws, 0) == pid && WIFEXITED(ws) && WEXITSTATUS(ws) == 0 && all;
+    }
+    return all;
 }
