@@ -14,7 +14,8 @@ namespace {
 
 bool read_or_say(const std::string& path, JournalRead& journal) {
     if (read_journal_file(path, journal)) return true;
-    std::fprintf(stderr, "ktotam: the journal %s cannot be read\n", path.c_str());
+    std::fprintf(stderr, "ktotam: the journal %s cannot be read: %s\n", path.c_str(),
+                 sys_file_problem());
     return false;
 }
 
@@ -40,7 +41,8 @@ int journal_write_report(const std::string& path, const std::string& file) {
         report_page(journal_summary(journal, std::time(nullptr)), locale_is_russian());
     // As the record file is saved: a report that cannot be written whole leaves the old one.
     if (!sys_replace_file(file.c_str(), page.data(), page.size())) {
-        std::fprintf(stderr, "ktotam: the report %s cannot be written\n", file.c_str());
+        std::fprintf(stderr, "ktotam: the report %s cannot be written: %s\n", file.c_str(),
+                     sys_file_problem());
         return 1;
     }
     return 0;
