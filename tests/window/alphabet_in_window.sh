@@ -93,7 +93,7 @@ title_shows "$SYSTEM" "the title pages on the $LAYOUT layout"
 x_step title-page-2 retry Return
 x_step title-page-3 retry Return
 x_step menu retry Return
-x_step second-menu no "$MENU"
+x_step second-menu retry "$MENU"
 xdotool key 1
 title_shows "$GAME" "the game on the $LAYOUT layout"
 x_shot game

@@ -63,7 +63,7 @@ shot title
 press title-page-2 retry Return
 press title-page-3 retry Return
 press menu retry Return
-press menu-latin no 2
+press menu-latin retry 2
 xdotool key 1
 x_until 30 x_sign 2 || fail "no visitor came to the door in the Latin game"
 shot game
@@ -105,7 +105,7 @@ shot results
 
 # "Д" from the system's Russian layout (keycode 46, the L key): one more game.
 setxkbmap -layout ru
-press menu-again no 46
+press menu-again retry 46
 setxkbmap -layout us
 xdotool key 3
 x_until 30 x_sign 3 || fail "no visitor came to the door in the game of symbols"

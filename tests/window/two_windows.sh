@@ -34,7 +34,7 @@ play_to_a_record() {
     x_focus
     x_settle "" 60 || fail "game $n: the title screen did not settle"
     for key in Return Return Return; do x_press retry "$key" || fail "game $n: no answer to $key"; done
-    x_press no 2 || fail "game $n: no answer to the menu"
+    x_press retry 2 || fail "game $n: no answer to the menu"
     xdotool key 1
     x_let_in 2 90 2 || fail "game $n: no visitor could be let in within 90 s"
     x_end_game

@@ -59,8 +59,9 @@
 # return); where the script does not, it is x_fail.
 #
 # The keys go through XTEST, as from a keyboard. A key is best sent once the window stands
-# still, that is once the program waits for a key: its title pages and second menu throw away
-# keys typed before they wait.
+# still, that is once the program waits for a key: its title pages and menus throw away keys
+# typed before they wait, and on a loaded machine a picture may stand a while before that, so
+# a key for them is sent with "retry".
 
 SCRATCH=$(mktemp -d)
 XVFB_PID="" WM_PID="" PID="" WINDOW="" X_STATUS="" X_WINE=""
