@@ -70,9 +70,9 @@ bool parse_options(int argc, const char* const* argv, ReplayOptions& out) {
                 if (!n) return false;
                 out.limitMs = *n;
             }
-        } else if (!a.empty() && a[0] == '-') {
-            return false;
-        } else if (out.script.empty()) {
+        } else if (a.empty() || a[0] != '-') {
+            // The one script: a second is an error, as an unknown option is.
+            if (!out.script.empty()) return false;
             out.script = a;
         } else {
             return false;

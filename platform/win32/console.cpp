@@ -212,7 +212,7 @@ std::string read_kept(const Kept& kept) {
 
 // The kept text as the box shows it: lines without carriage returns, no blank end, and no
 // more lines than fit on a screen.
-std::string for_the_box(std::string text) {
+std::string for_the_box(const std::string& text) {
     std::string out;
     int lines = 0;
     for (char c : text) {
