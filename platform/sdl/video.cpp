@@ -135,14 +135,20 @@ bool renderer_is_software(SDL_Renderer* renderer) {
     return false;
 }
 
+// The title with the alphabet and the notice, where there is one.
+std::string title_of(bool russian) {
+    std::string title = russian ? TITLE_RUSSIAN : TITLE_LATIN;
+    return backend.notice.empty() ? title : title + " — " + backend.notice;
+}
+
 SDL_Window* create_window() {
     SDL_Window* window = nullptr;
     with_title_charset([&] {
         backend.titleRussian = key_shows_russian(backend.keyboard) ? 1 : 0;
-        window = SDL_CreateWindow(
-            backend.titleRussian ? TITLE_RUSSIAN : TITLE_LATIN, SDL_WINDOWPOS_CENTERED,
-            SDL_WINDOWPOS_CENTERED, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT,
-            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        window =
+            SDL_CreateWindow(title_of(backend.titleRussian == 1).c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     });
     if (!window) fail_sdl("cannot open the window");
     // The picture at 1x with the VGA's shape: smaller, rows of it would be lost.
@@ -481,7 +487,13 @@ void update_title() {
     if (!backend.window || russian == backend.titleRussian) return;
     backend.titleRussian = russian;
     with_title_charset(
-        [russian] { SDL_SetWindowTitle(backend.window, russian ? TITLE_RUSSIAN : TITLE_LATIN); });
+        [russian] { SDL_SetWindowTitle(backend.window, title_of(russian).c_str()); });
+}
+
+void platform_notice(const char* utf8) {
+    backend.notice = utf8;
+    backend.titleRussian = -1; // the title is made anew
+    update_title();
 }
 
 void open_window() {
