@@ -368,8 +368,6 @@ void platform_notice(const char* utf8) {
     update_title();
 }
 
-namespace {
-
 // --- The platform contract -------------------------------------------------------------------
 
 void platform_start(int argc, char** argv) {
