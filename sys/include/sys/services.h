@@ -48,6 +48,10 @@ void sys_report_asset(const char* name, const char* path);
 // folder, as the platform keeps it. Writes a path into buf (size bytes) and returns buf, or
 // returns null, having said why on standard error, when the path would have to be cut.
 const char* sys_record_path(const char* name, char* buf, size_t size);
+// Whether the player's language is Russian: as LC_ALL, LC_MESSAGES or LANG says where one of
+// them is set, as the system says otherwise (on Windows its display language, which sets none
+// of them; elsewhere English).
+bool sys_language_is_russian();
 // Makes the folder the file path lies in, with the folders above it, where they are missing;
 // false when one cannot be made.
 bool sys_make_folders_for(const char* path);
