@@ -316,6 +316,7 @@ void headless_reset(int64_t start_calendar_time) {
     m.quietUntil = 0;
     m.notice.clear();
     keybuf_clear();
+    headless_keep_sound(false);
 }
 
 uint64_t headless_now_us() {
