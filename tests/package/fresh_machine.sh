@@ -46,6 +46,8 @@ set -e
 ROOT=$1
 shift
 mount --make-rprivate /
+# The system's root a mount point of its own, as a machine's is (the tests make mounts private).
+mount --bind "$ROOT" "$ROOT"
 for fs in proc sys dev dev/pts; do mount --bind "/$fs" "$ROOT/$fs"; done
 exec chroot "$ROOT" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 TERM=dumb "$@"
