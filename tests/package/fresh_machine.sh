@@ -73,7 +73,7 @@ grep -E "tests passed|Total Test time|\(Skipped\)|\(Failed\)|\(Timeout\)" "$WORK
 took "configure, build and ctest --preset default (status $status, -j$JOBS)" "$start"
 [ "$status" -eq 0 ] || { tail -n 80 "$WORK/test.log"; fail "the README's test command"; }
 grep -q "tests passed" "$WORK/test.log" || fail "ctest ran no tests"
-skipped=$(sed -n 's/^ *[0-9]* - \([^ ]*\) (Skipped)$/\1/p' "$WORK/test.log" | sort | tr '\n' ' ')
+skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (Skipped)$/\1/p' "$WORK/test.log" | sort | tr '\n' ' ')
 for name in $skipped; do
     [[ " $EXPECTED_SKIPS " == *" $name "* ]] || fail "$name was skipped on the light install: $(grep -A3 "$name" "$WORK/test.log" | grep SKIP | head -n1)"
 done
