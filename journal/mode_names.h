@@ -4,9 +4,9 @@
 // lines (cmake/keyboard_tables.cmake reads them), so each stays a list of plain strings.
 #pragma once
 
-inline constexpr const char* MODE_NAMES_ENGLISH[5] = {
-    "Russian letters", "Latin letters", "Special symbols", "Russian, both cases",
-    "Latin, both cases"};
-inline constexpr const char* MODE_NAMES_RUSSIAN[5] = {
-    "Русские буквы", "Латинские буквы", "Спец. символы", "Русские, обе высоты",
-    "Латинские, обе высоты"};
+inline constexpr const char* MODE_NAMES_ENGLISH[5] = {"Russian letters", "Latin letters",
+                                                      "Special symbols", "Russian, both cases",
+                                                      "Latin, both cases"};
+inline constexpr const char* MODE_NAMES_RUSSIAN[5] = {"Русские буквы", "Латинские буквы",
+                                                      "Спец. символы", "Русские, обе высоты",
+                                                      "Латинские, обе высоты"};

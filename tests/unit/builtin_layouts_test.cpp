@@ -22,22 +22,22 @@ struct Key {
 };
 
 constexpr Key KEYS[] = {
-    {"KeyQ", 'q', 'Q', u'й', u'Й'},          {"KeyW", 'w', 'W', u'ц', u'Ц'},
-    {"KeyE", 'e', 'E', u'у', u'У'},          {"KeyR", 'r', 'R', u'к', u'К'},
-    {"KeyT", 't', 'T', u'е', u'Е'},          {"KeyY", 'y', 'Y', u'н', u'Н'},
-    {"KeyU", 'u', 'U', u'г', u'Г'},          {"KeyI", 'i', 'I', u'ш', u'Ш'},
-    {"KeyO", 'o', 'O', u'щ', u'Щ'},          {"KeyP", 'p', 'P', u'з', u'З'},
-    {"BracketLeft", '[', '{', u'х', u'Х'},   {"BracketRight", ']', '}', u'ъ', u'Ъ'},
-    {"KeyA", 'a', 'A', u'ф', u'Ф'},          {"KeyS", 's', 'S', u'ы', u'Ы'},
-    {"KeyD", 'd', 'D', u'в', u'В'},          {"KeyF", 'f', 'F', u'а', u'А'},
-    {"KeyG", 'g', 'G', u'п', u'П'},          {"KeyH", 'h', 'H', u'р', u'Р'},
-    {"KeyJ", 'j', 'J', u'о', u'О'},          {"KeyK", 'k', 'K', u'л', u'Л'},
-    {"KeyL", 'l', 'L', u'д', u'Д'},          {"Semicolon", ';', ':', u'ж', u'Ж'},
-    {"Quote", '\'', '"', u'э', u'Э'},        {"KeyZ", 'z', 'Z', u'я', u'Я'},
-    {"KeyX", 'x', 'X', u'ч', u'Ч'},          {"KeyC", 'c', 'C', u'с', u'С'},
-    {"KeyV", 'v', 'V', u'м', u'М'},          {"KeyB", 'b', 'B', u'и', u'И'},
-    {"KeyN", 'n', 'N', u'т', u'Т'},          {"KeyM", 'm', 'M', u'ь', u'Ь'},
-    {"Comma", ',', '<', u'б', u'Б'},         {"Period", '.', '>', u'ю', u'Ю'},
+    {"KeyQ", 'q', 'Q', u'й', u'Й'},        {"KeyW", 'w', 'W', u'ц', u'Ц'},
+    {"KeyE", 'e', 'E', u'у', u'У'},        {"KeyR", 'r', 'R', u'к', u'К'},
+    {"KeyT", 't', 'T', u'е', u'Е'},        {"KeyY", 'y', 'Y', u'н', u'Н'},
+    {"KeyU", 'u', 'U', u'г', u'Г'},        {"KeyI", 'i', 'I', u'ш', u'Ш'},
+    {"KeyO", 'o', 'O', u'щ', u'Щ'},        {"KeyP", 'p', 'P', u'з', u'З'},
+    {"BracketLeft", '[', '{', u'х', u'Х'}, {"BracketRight", ']', '}', u'ъ', u'Ъ'},
+    {"KeyA", 'a', 'A', u'ф', u'Ф'},        {"KeyS", 's', 'S', u'ы', u'Ы'},
+    {"KeyD", 'd', 'D', u'в', u'В'},        {"KeyF", 'f', 'F', u'а', u'А'},
+    {"KeyG", 'g', 'G', u'п', u'П'},        {"KeyH", 'h', 'H', u'р', u'Р'},
+    {"KeyJ", 'j', 'J', u'о', u'О'},        {"KeyK", 'k', 'K', u'л', u'Л'},
+    {"KeyL", 'l', 'L', u'д', u'Д'},        {"Semicolon", ';', ':', u'ж', u'Ж'},
+    {"Quote", '\'', '"', u'э', u'Э'},      {"KeyZ", 'z', 'Z', u'я', u'Я'},
+    {"KeyX", 'x', 'X', u'ч', u'Ч'},        {"KeyC", 'c', 'C', u'с', u'С'},
+    {"KeyV", 'v', 'V', u'м', u'М'},        {"KeyB", 'b', 'B', u'и', u'И'},
+    {"KeyN", 'n', 'N', u'т', u'Т'},        {"KeyM", 'm', 'M', u'ь', u'Ь'},
+    {"Comma", ',', '<', u'б', u'Б'},       {"Period", '.', '>', u'ю', u'Ю'},
     {"Backquote", '`', '~', u'ё', u'Ё'},
 };
 
@@ -70,8 +70,7 @@ int browser_word(PlatformAlphabet alphabet, const char* code, const std::string&
 // A pair of characters as the page's renderer writes a key: '<alone><with Shift>'.
 std::string js_key(const std::string& lower, const std::string& upper) {
     std::string out = "'";
-    for (const std::string& c : {lower, upper})
-        out += (c == "'" || c == "\\") ? "\\" + c : c;
+    for (const std::string& c : {lower, upper}) out += (c == "'" || c == "\\") ? "\\" + c : c;
     return out + "'";
 }
 
