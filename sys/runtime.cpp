@@ -124,6 +124,20 @@ int sys_ticks_to_ms(int32_t ticks) {
     return static_cast<int>((int64_t{ticks} * 10000 + PER_10S / 2) / PER_10S);
 }
 
+static_assert(SYS_SOUND_RATE == PLATFORM_SOUND_RATE);
+
+bool sys_sound_open() {
+    return platform_sound_open();
+}
+
+void sys_sound_play(const int16_t* samples, uint32_t count, uint32_t delayMs) {
+    platform_sound_play(samples, count, delayMs);
+}
+
+void sys_sound_stop() {
+    platform_sound_stop();
+}
+
 void sys_delay(uint16_t ms) {
     platform_sleep(ms);
 }

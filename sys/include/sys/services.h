@@ -19,6 +19,14 @@ int sys_ticks_to_ms(int32_t ticks);
 // Waits ms milliseconds without reading the keyboard: keys typed meanwhile stay queued.
 void sys_delay(uint16_t ms);
 
+// The system's sound output: opened once (false: none, and the game plays silently); a sound
+// of mono 16-bit samples at the platform's rate started delayMs from now, left as it is until
+// it has played or every sound is stopped.
+inline constexpr int SYS_SOUND_RATE = 22050;
+bool sys_sound_open();
+void sys_sound_play(const int16_t* samples, uint32_t count, uint32_t delayMs);
+void sys_sound_stop();
+
 // Pseudo-random numbers 0..32767 from one seedable sequence.
 int16_t sys_rand();
 void sys_srand(uint16_t seed);
