@@ -24,6 +24,8 @@ WORK=$(mktemp -d)
 ROOT="$WORK/root"
 # Nothing is mounted outside the namespace, and rm stays on the system's own file system.
 trap 'rm -rf --one-file-system "$WORK"' EXIT
+# Stopped (CI ending early), it still removes the system.
+trap 'exit 143' TERM INT
 fail() {
     echo "FAIL: $*"
     exit 1
