@@ -16,10 +16,6 @@ uint32_t randState = 1;
 
 } // namespace
 
-void sys_start(int argc, char** argv) {
-    platform_start(argc, argv);
-}
-
 const char* sys_data_path(const char* name, char* buf, size_t size) {
     return platform_data_path(name, buf, size);
 }

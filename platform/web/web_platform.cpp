@@ -190,7 +190,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_key_up() {
 
 // --- The platform contract -----------------------------------------------------------------
 
-void platform_start(int, char**) {
+void platform_start(const PlatformOptions&) {
     web.startMs = emscripten_get_now();
     web_start(web.code, web.key, TEXT_BYTES, &web.hiddenMs);
     show_layout();

@@ -358,11 +358,10 @@ void wait_until(int64_t deadlineUs, bool untilKey) {
 
 // --- The platform contract -------------------------------------------------------------------
 
-void platform_start(int argc, char** argv) {
+void platform_start(const PlatformOptions& options) {
     QueryPerformanceFrequency(&backend.frequency);
     QueryPerformanceCounter(&backend.start);
-    for (int i = 1; i < argc; ++i)
-        if (argv[i] && std::strcmp(argv[i], "--fullscreen") == 0) backend.startFullscreen = true;
+    backend.startFullscreen = options.fullscreen;
     backend.bitmap.header.biSize = sizeof(BITMAPINFOHEADER);
     backend.bitmap.header.biWidth = PLATFORM_WIDTH;
     backend.bitmap.header.biHeight = -PLATFORM_HEIGHT; // top row first

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one reader of the programs' command lines: a table of the options, which program takes
+// each, and what it sets in the record.
+#include "app/options.h"
+
+#include <algorithm>
+#include <cstring>
+
+// A text to translate where it is used, not where it stands.
+#define N_(text) text
+
+namespace {
+
+// The programs an option is for.
+enum : uint8_t {
+    GAME = 1 << static_cast<int>(Program::Game),
+    PAGE = 1 << static_cast<int>(Program::Page),
+    REPLAY = 1 << static_cast<int>(Program::Replay),
+};
+
+// Asks for a request, unless one that wins over it was asked for already.
+void ask(Options& o, Request request) {
+    o.request = std::max(o.request, request);
+}
+
+// One option: its name, whether a value follows it, the programs that take it, and what it
+// sets (false for a value it cannot take).
+struct OptionRow {
+    const char* name;
+    bool takesValue;
+    uint8_t programs;
+    bool (*set)(Options& o, const std::string& value);
+    const char* noValue = N_("no value for"); // what a missing or empty value is called
+};
+
+constexpr OptionRow OPTIONS[] = {
+    {"--help", false, GAME | REPLAY, [](Options& o, const std::string&) {
+         ask(o, Request::Help);
+         return true;
+     }},
+    {"-h", false, GAME | REPLAY, [](Options& o, const std::string&) {
+         ask(o, Request::Help);
+         return true;
+     }},
+    {"--version", false, GAME | REPLAY, [](Options& o, const std::string&) {
+         ask(o, Request::Version);
+         return true;
+     }},
+    {"--fullscreen", false, GAME | PAGE | REPLAY, [](Options& o, const std::string&) {
+         o.platform.fullscreen = true;
+         return true;
+     }},
+    {"--practice", false, GAME | PAGE | REPLAY, [](Options& o, const std::string&) {
+         o.practice = true;
+         return true;
+     }},
+    {"--stats", false, GAME | REPLAY, [](Options& o, const std::string&) {
+         ask(o, Request::Stats);
+         return true;
+     }},
+    {"--json", false, GAME | REPLAY, [](Options& o, const std::string&) {
+         o.json = true;
+         return true;
+     }},
+    {"--report", true, GAME | REPLAY, [](Options& o, const std::string& file) {
+         if (file.empty()) return false;
+         o.report = file;
+         ask(o, Request::Report);
+         return true;
+     },
+     N_("no file for")},
+    {"--dir", true, REPLAY, [](Options& o, const std::string& dir) {
+         o.dir = dir;
+         return true;
+     }},
+    {"--snap-dir", true, REPLAY, [](Options& o, const std::string& dir) {
+         o.snapDir = dir;
+         return true;
+     }},
+    {"--time", true, REPLAY, [](Options& o, const std::string& seconds) {
+         // The calendar time goes on with the clock: it must fit all along the run.
+         auto n = decimal_number(seconds, uint64_t(INT64_MAX) - LONGEST_RUN_MS / 1000);
+         if (n) o.startTime = static_cast<int64_t>(*n);
+         return n.has_value();
+     }},
+    {"--limit", true, REPLAY, [](Options& o, const std::string& ms) {
+         auto n = decimal_number(ms, LONGEST_RUN_MS);
+         if (n) o.limitMs = *n;
+         return n.has_value();
+     }},
+};
+
+bool refuse(CommandLineError& error, const char* what, const char* word) {
+    error.what = what;
+    error.word = word;
+    return false;
+}
+
+} // namespace
+
+std::optional<uint64_t> decimal_number(const std::string& s, uint64_t max) {
+    if (s.empty()) return std::nullopt;
+    uint64_t n = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        auto d = static_cast<uint64_t>(c - '0');
+        if (n > (max - d) / 10) return std::nullopt;
+        n = n * 10 + d;
+    }
+    return n;
+}
+
+bool read_command_line(Program program, int argc, const char* const* argv, Options& options,
+                       CommandLineError& error) {
+    options = Options{};
+    error = CommandLineError{};
+    if (argc > 0 && argv[0]) options.platform.program = argv[0];
+    uint8_t mine = static_cast<uint8_t>(1 << static_cast<int>(program));
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        const OptionRow* row = nullptr;
+        for (const OptionRow& r : OPTIONS)
+            if ((r.programs & mine) && std::strcmp(a, r.name) == 0) row = &r;
+        if (!row && a[0] == '-') return refuse(error, N_("unknown option"), a);
+        if (!row) {
+            // ktotam-replay's one argument is its script; the others take none.
+            if (program != Program::Replay || !options.script.empty())
+                return refuse(error, N_("unexpected argument"), a);
+            options.script = a;
+            continue;
+        }
+        std::string value;
+        if (row->takesValue) {
+            if (i + 1 >= argc) return refuse(error, row->noValue, a);
+            value = argv[++i];
+        }
+        if (!row->set(options, value))
+            return refuse(error, value.empty() ? row->noValue : N_("a bad value for"), a);
+    }
+    Request r = options.request;
+    if (options.json && r != Request::Stats && r != Request::Help && r != Request::Version)
+        return refuse(error, N_("--json goes with --stats, not alone:"), "--json");
+    if (program == Program::Replay && r == Request::Play && options.script.empty())
+        return refuse(error, N_("no script to run"), "");
+    return true;
+}
