@@ -34,56 +34,68 @@ struct OptionRow {
 };
 
 constexpr OptionRow OPTIONS[] = {
-    {"--help", false, GAME | REPLAY, [](Options& o, const std::string&) {
+    {"--help", false, GAME | REPLAY,
+     [](Options& o, const std::string&) {
          ask(o, Request::Help);
          return true;
      }},
-    {"-h", false, GAME | REPLAY, [](Options& o, const std::string&) {
+    {"-h", false, GAME | REPLAY,
+     [](Options& o, const std::string&) {
          ask(o, Request::Help);
          return true;
      }},
-    {"--version", false, GAME | REPLAY, [](Options& o, const std::string&) {
+    {"--version", false, GAME | REPLAY,
+     [](Options& o, const std::string&) {
          ask(o, Request::Version);
          return true;
      }},
-    {"--fullscreen", false, GAME | PAGE | REPLAY, [](Options& o, const std::string&) {
+    {"--fullscreen", false, GAME | PAGE | REPLAY,
+     [](Options& o, const std::string&) {
          o.platform.fullscreen = true;
          return true;
      }},
-    {"--practice", false, GAME | PAGE | REPLAY, [](Options& o, const std::string&) {
+    {"--practice", false, GAME | PAGE | REPLAY,
+     [](Options& o, const std::string&) {
          o.practice = true;
          return true;
      }},
-    {"--stats", false, GAME | REPLAY, [](Options& o, const std::string&) {
+    {"--stats", false, GAME | REPLAY,
+     [](Options& o, const std::string&) {
          ask(o, Request::Stats);
          return true;
      }},
-    {"--json", false, GAME | REPLAY, [](Options& o, const std::string&) {
+    {"--json", false, GAME | REPLAY,
+     [](Options& o, const std::string&) {
          o.json = true;
          return true;
      }},
-    {"--report", true, GAME | REPLAY, [](Options& o, const std::string& file) {
+    {"--report", true, GAME | REPLAY,
+     [](Options& o, const std::string& file) {
          if (file.empty()) return false;
          o.report = file;
          ask(o, Request::Report);
          return true;
      },
      N_("no file for")},
-    {"--dir", true, REPLAY, [](Options& o, const std::string& dir) {
+    {"--dir", true, REPLAY,
+     [](Options& o, const std::string& dir) {
          o.dir = dir;
          return true;
      }},
-    {"--snap-dir", true, REPLAY, [](Options& o, const std::string& dir) {
+    {"--snap-dir", true, REPLAY,
+     [](Options& o, const std::string& dir) {
          o.snapDir = dir;
          return true;
      }},
-    {"--time", true, REPLAY, [](Options& o, const std::string& seconds) {
+    {"--time", true, REPLAY,
+     [](Options& o, const std::string& seconds) {
          // The calendar time goes on with the clock: it must fit all along the run.
          auto n = decimal_number(seconds, uint64_t(INT64_MAX) - LONGEST_RUN_MS / 1000);
          if (n) o.startTime = static_cast<int64_t>(*n);
          return n.has_value();
      }},
-    {"--limit", true, REPLAY, [](Options& o, const std::string& ms) {
+    {"--limit", true, REPLAY,
+     [](Options& o, const std::string& ms) {
          auto n = decimal_number(ms, LONGEST_RUN_MS);
          if (n) o.limitMs = *n;
          return n.has_value();
