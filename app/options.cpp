@@ -18,9 +18,19 @@ enum : uint8_t {
     REPLAY = 1 << static_cast<int>(Program::Replay),
 };
 
-// Asks for a request, unless one that wins over it was asked for already.
-void ask(Options& o, Request request) {
-    o.request = std::max(o.request, request);
+// What an option sets: a request, unless one that wins over it was asked for already; a flag;
+// a text.
+template <Request R> bool asks(Options& o, const std::string&) {
+    o.request = std::max(o.request, R);
+    return true;
+}
+template <bool Options::*Flag> bool turns_on(Options& o, const std::string&) {
+    o.*Flag = true;
+    return true;
+}
+template <std::string Options::*Field> bool takes(Options& o, const std::string& value) {
+    o.*Field = value;
+    return true;
 }
 
 // One option: its name, whether a value follows it, the programs that take it, and what it
@@ -34,59 +44,21 @@ struct OptionRow {
 };
 
 constexpr OptionRow OPTIONS[] = {
-    {"--help", false, GAME | REPLAY,
-     [](Options& o, const std::string&) {
-         ask(o, Request::Help);
-         return true;
-     }},
-    {"-h", false, GAME | REPLAY,
-     [](Options& o, const std::string&) {
-         ask(o, Request::Help);
-         return true;
-     }},
-    {"--version", false, GAME | REPLAY,
-     [](Options& o, const std::string&) {
-         ask(o, Request::Version);
-         return true;
-     }},
+    {"--help", false, GAME | REPLAY, asks<Request::Help>},
+    {"-h", false, GAME | REPLAY, asks<Request::Help>},
+    {"--version", false, GAME | REPLAY, asks<Request::Version>},
     {"--fullscreen", false, GAME | PAGE | REPLAY,
-     [](Options& o, const std::string&) {
-         o.platform.fullscreen = true;
-         return true;
-     }},
-    {"--practice", false, GAME | PAGE | REPLAY,
-     [](Options& o, const std::string&) {
-         o.practice = true;
-         return true;
-     }},
-    {"--stats", false, GAME | REPLAY,
-     [](Options& o, const std::string&) {
-         ask(o, Request::Stats);
-         return true;
-     }},
-    {"--json", false, GAME | REPLAY,
-     [](Options& o, const std::string&) {
-         o.json = true;
-         return true;
-     }},
+     [](Options& o, const std::string&) { return o.platform.fullscreen = true; }},
+    {"--practice", false, GAME | PAGE | REPLAY, turns_on<&Options::practice>},
+    {"--stats", false, GAME | REPLAY, asks<Request::Stats>},
+    {"--json", false, GAME | REPLAY, turns_on<&Options::json>},
     {"--report", true, GAME | REPLAY,
      [](Options& o, const std::string& file) {
-         if (file.empty()) return false;
-         o.report = file;
-         ask(o, Request::Report);
-         return true;
+         return !file.empty() && takes<&Options::report>(o, file) && asks<Request::Report>(o, file);
      },
      N_("no file for")},
-    {"--dir", true, REPLAY,
-     [](Options& o, const std::string& dir) {
-         o.dir = dir;
-         return true;
-     }},
-    {"--snap-dir", true, REPLAY,
-     [](Options& o, const std::string& dir) {
-         o.snapDir = dir;
-         return true;
-     }},
+    {"--dir", true, REPLAY, takes<&Options::dir>},
+    {"--snap-dir", true, REPLAY, takes<&Options::snapDir>},
     {"--time", true, REPLAY,
      [](Options& o, const std::string& seconds) {
          // The calendar time goes on with the clock: it must fit all along the run.
