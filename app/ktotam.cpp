@@ -50,17 +50,13 @@ constexpr const char* USAGE = N_("Usage: ktotam [--fullscreen] [--practice]\n"
 constexpr const char* ABOUT =
     N_("\n«Кто там?» is a typing-practice game. Visitors, each carrying one character, walk up to\n"
        "a house door: type the character of the visitor waiting there before the catcher gets\n"
-       "to the door, and the visitor is let in. Let in 39 and the visitors celebrate.\n"
-       "\n"
-       "Options:\n"
-       "  --fullscreen  start in fullscreen (Alt+Enter switches to a window and back)\n"
-       "  --practice    visitors bring the characters you find hardest more often\n"
-       "  --stats       show what the practice journal holds: last games, best scores,\n"
-       "                the hardest characters, confusions, the trend (--json: as JSON)\n"
-       "  --report FILE.html  write the journal as a page for any browser\n"
-       "  -h, --help    show this text and end\n"
-       "  --version     show the version and end\n"
-       "\n"
+       "to the door, and the visitor is let in. Let in 39 and the visitors celebrate.\n");
+
+// The options' own lines come from their table (options_help).
+constexpr const char* OPTIONS = N_("\nOptions:\n");
+
+constexpr const char* KEYS =
+    N_("\n"
        "Keys:\n"
        "  Enter                  turns the title pages\n"
        "  1, 2, 3, then 1, 2     the menus: which characters, then lower case only or both\n"
@@ -168,6 +164,9 @@ int main(int argc, char** argv) {
     if (options.request == Request::Help) {
         std::fputs(tr(USAGE), stdout);
         std::fputs(tr(ABOUT), stdout);
+        std::fputs(tr(OPTIONS), stdout);
+        for (const char* line : options_help(Program::Game)) std::fputs(tr(line), stdout);
+        std::fputs(tr(KEYS), stdout);
         print_files();
         std::fputs(tr(STATUSES), stdout);
         return 0;

@@ -33,30 +33,37 @@ template <std::string Options::*Field> bool takes(Options& o, const std::string&
     return true;
 }
 
-// One option: its name, whether a value follows it, the programs that take it, and what it
-// sets (false for a value it cannot take).
+// One option: its name, whether a value follows it, the programs that take it, what it sets
+// (false for a value it cannot take), and its line of the game's --help.
 struct OptionRow {
     const char* name;
     bool takesValue;
     uint8_t programs;
     bool (*set)(Options& o, const std::string& value);
+    const char* help = nullptr;
     const char* noValue = N_("no value for"); // what a missing or empty value is called
 };
 
 constexpr OptionRow OPTIONS[] = {
-    {"--help", false, GAME | REPLAY, asks<Request::Help>},
-    {"-h", false, GAME | REPLAY, asks<Request::Help>},
-    {"--version", false, GAME | REPLAY, asks<Request::Version>},
     {"--fullscreen", false, GAME | PAGE | REPLAY,
-     [](Options& o, const std::string&) { return o.platform.fullscreen = true; }},
-    {"--practice", false, GAME | PAGE | REPLAY, turns_on<&Options::practice>},
-    {"--stats", false, GAME | REPLAY, asks<Request::Stats>},
+     [](Options& o, const std::string&) { return o.platform.fullscreen = true; },
+     N_("  --fullscreen  start in fullscreen (Alt+Enter switches to a window and back)\n")},
+    {"--practice", false, GAME | PAGE | REPLAY, turns_on<&Options::practice>,
+     N_("  --practice    visitors bring the characters you find hardest more often\n")},
+    {"--stats", false, GAME | REPLAY, asks<Request::Stats>,
+     N_("  --stats       show what the practice journal holds: last games, best scores,\n"
+        "                the hardest characters, confusions, the trend (--json: as JSON)\n")},
     {"--json", false, GAME | REPLAY, turns_on<&Options::json>},
     {"--report", true, GAME | REPLAY,
      [](Options& o, const std::string& file) {
          return !file.empty() && takes<&Options::report>(o, file) && asks<Request::Report>(o, file);
      },
-     N_("no file for")},
+     N_("  --report FILE.html  write the journal as a page for any browser\n"), N_("no file for")},
+    {"-h", false, GAME | REPLAY, asks<Request::Help>},
+    {"--help", false, GAME | REPLAY, asks<Request::Help>,
+     N_("  -h, --help    show this text and end\n")},
+    {"--version", false, GAME | REPLAY, asks<Request::Version>,
+     N_("  --version     show the version and end\n")},
     {"--dir", true, REPLAY, takes<&Options::dir>},
     {"--snap-dir", true, REPLAY, takes<&Options::snapDir>},
     {"--time", true, REPLAY,
@@ -74,6 +81,10 @@ constexpr OptionRow OPTIONS[] = {
      }},
 };
 
+uint8_t bit(Program program) {
+    return static_cast<uint8_t>(1 << static_cast<int>(program));
+}
+
 bool refuse(CommandLineError& error, const char* what, const char* word) {
     error.what = what;
     error.word = word;
@@ -81,6 +92,13 @@ bool refuse(CommandLineError& error, const char* what, const char* word) {
 }
 
 } // namespace
+
+std::vector<const char*> options_help(Program program) {
+    std::vector<const char*> lines;
+    for (const OptionRow& r : OPTIONS)
+        if ((r.programs & bit(program)) && r.help) lines.push_back(r.help);
+    return lines;
+}
 
 std::optional<uint64_t> decimal_number(const std::string& s, uint64_t max) {
     if (s.empty()) return std::nullopt;
@@ -99,7 +117,7 @@ bool read_command_line(Program program, int argc, const char* const* argv, Optio
     options = Options{};
     error = CommandLineError{};
     if (argc > 0 && argv[0]) options.platform.program = argv[0];
-    uint8_t mine = static_cast<uint8_t>(1 << static_cast<int>(program));
+    uint8_t mine = bit(program);
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const OptionRow* row = nullptr;

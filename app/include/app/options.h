@@ -2,13 +2,14 @@
 // The programs' command lines, read once, in one place, into one record.
 //
 // Each program's main reads its command line with read_command_line and hands the record's
-// parts out: `platform` to platform_start, the journal's to the journal, and so on. An option
-// is one row of the table in options.cpp and one field here; nothing else reads argv.
+// parts out: `platform` to platform_start, the journal's to the journal, and so on. Nothing
+// else reads argv.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -24,7 +25,9 @@ enum class Request : uint8_t { Play, Stats, Report, Version, Help };
 // above.
 constexpr uint64_t LONGEST_RUN_MS = (uint64_t{1} << 57) / 1000;
 
-// Everything a command line can say; the defaults are a run with no options.
+// Everything a command line can say; the defaults are a run with no options. An option is a
+// field here and a row of the table in options.cpp, which reads it and holds its line of the
+// help.
 struct Options {
     Request request = Request::Play;
     PlatformOptions platform; // --fullscreen, and the program's own path
@@ -51,6 +54,10 @@ struct CommandLineError {
 // no argument goes, --json without --stats, or (ktotam-replay) no script or two for a run.
 bool read_command_line(Program program, int argc, const char* const* argv, Options& options,
                        CommandLineError& error);
+
+// The lines --help shows for the options program takes, in the table's order (texts to
+// translate, N_ marked; an option without a line of its own is on another's).
+std::vector<const char*> options_help(Program program);
 
 // A decimal number of digits alone, at most max; none when it is anything else.
 std::optional<uint64_t> decimal_number(const std::string& s, uint64_t max);
