@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int DEFAULT_WINDOW_WIDTH = 960;
-constexpr int DEFAULT_WINDOW_HEIGHT = 720;
 constexpr unsigned GL_RENDERER_NAME = 0x1F01; // glGetString's GL_RENDERER
 
 // Where the 320x200 picture goes in an output of w x h pixels (platform/shared/layout.h).
@@ -133,14 +131,24 @@ bool renderer_is_software(SDL_Renderer* renderer) {
     return false;
 }
 
+// The first window's scale for the screen it opens on: SDL's usable bounds are the work area
+// where the window manager tells it (without panels), else the whole screen.
+int first_scale() {
+    SDL_Rect usable, bounds;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0)
+        return FIRST_WINDOW_MAX_SCALE;
+    return first_window_scale(usable.w, usable.h, usable.w != bounds.w || usable.h != bounds.h);
+}
+
 SDL_Window* create_window() {
     SDL_Window* window = nullptr;
+    int scale = first_scale();
     with_title_charset([&] {
         backend.titleRussian = key_shows_russian(backend.keyboard) ? 1 : 0;
-        window =
-            SDL_CreateWindow(window_title(backend.titleRussian == 1), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow(
+            window_title(backend.titleRussian == 1, backend.notice).c_str(), SDL_WINDOWPOS_CENTERED,
+            SDL_WINDOWPOS_CENTERED, PLATFORM_WIDTH * scale, PICTURE_ASPECT_HEIGHT * scale,
+            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     });
     if (!window) fail_sdl("cannot open the window");
     // The picture at 1x with the VGA's shape: smaller, rows of it would be lost.
@@ -480,7 +488,15 @@ void update_title() {
     int russian = key_shows_russian(backend.keyboard) ? 1 : 0;
     if (!backend.window || russian == backend.titleRussian) return;
     backend.titleRussian = russian;
-    with_title_charset([russian] { SDL_SetWindowTitle(backend.window, window_title(russian)); });
+    with_title_charset([russian] {
+        SDL_SetWindowTitle(backend.window, window_title(russian, backend.notice).c_str());
+    });
+}
+
+void platform_notice(const char* utf8) {
+    backend.notice = utf8;
+    backend.titleRussian = -1; // the title is made anew
+    update_title();
 }
 
 void open_window() {

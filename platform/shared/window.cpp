@@ -12,6 +12,11 @@
 
 WindowWaits windowWaits;
 
+std::string window_title(bool russian, const std::string& notice) {
+    std::string title = russian ? "Кто там? — РУС" : "Кто там? — LAT";
+    return notice.empty() ? title : title + " — " + notice;
+}
+
 void platform_wait_retrace() {
     windowWaits.call = 'r';
     int64_t now = window_now_us();

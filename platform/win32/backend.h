@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/shared/keys.h"
@@ -39,6 +40,7 @@ struct Backend {
     // Input.
     KeyboardState keyboard;
     uint32_t highSurrogate = 0;
+    std::string notice; // shown in the title after the alphabet (platform_notice), UTF-8
     // Timer.
     LARGE_INTEGER frequency{}, start{};
     HANDLE timer = nullptr;

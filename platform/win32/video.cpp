@@ -13,9 +13,10 @@ namespace {
 
 constexpr const wchar_t* WINDOW_CLASS = L"ktotam";
 
-// The title, with the alphabet the letter keys give.
+// The title, with the alphabet the letter keys give and the notice.
 std::wstring title() {
-    return utf8_to_utf16<std::wstring>(window_title(key_shows_russian(backend.keyboard)));
+    return utf8_to_utf16<std::wstring>(
+        window_title(key_shows_russian(backend.keyboard), backend.notice));
 }
 
 void present(HDC dc) {
@@ -196,7 +197,12 @@ void window_show_frame() {
     refresh();
 }
 
-// --- The platform contract: the mode -------------------------------------------------------
+// --- The platform contract: the mode, the notice ------------------------------------------
+
+void platform_notice(const char* utf8) {
+    backend.notice = utf8;
+    update_title();
+}
 
 void platform_set_graphics_mode(bool graphics) {
     vga.graphics = graphics;

@@ -6,16 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/shared/pacing.h"
 
-// The window's title, with the alphabet the letter keys give («РУС» or «LAT»), in UTF-8.
-constexpr const char* WINDOW_TITLE_RUSSIAN = "Кто там? — РУС";
-constexpr const char* WINDOW_TITLE_LATIN = "Кто там? — LAT";
-constexpr const char* window_title(bool russian) {
-    return russian ? WINDOW_TITLE_RUSSIAN : WINDOW_TITLE_LATIN;
-}
+// The window's title, in UTF-8: the alphabet the letter keys give («Кто там? — РУС» or
+// «— LAT»), and after it the notice, where there is one (platform_notice).
+std::string window_title(bool russian, const std::string& notice);
 
 // The shortest time between two redraws, and between two looks at the window's events.
 constexpr int64_t WINDOW_REFRESH_US = 1000000 / PLATFORM_RETRACE_HZ;
