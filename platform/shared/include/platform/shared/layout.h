@@ -24,6 +24,15 @@ struct PictureRect {
 // area.
 PictureRect picture_rect(int w, int h);
 
+// The first window's inside: 960x720 (three times 320x240) on a screen of 96 DPI, as much
+// larger as the screen's DPI is, in whole multiples of 320x240 so that every pixel is sharp,
+// and no larger than the room given (the work area less the window's frame); 320x240 where
+// not even that fits. A DPI of 0 (not known) is taken as 96.
+struct WindowSize {
+    int w, h;
+};
+WindowSize first_window_size(int dpi, int roomW, int roomH);
+
 // How far a picture of w x h is from 4:3, in percent of 4:3's width for its height (positive
 // when wider).
 double picture_aspect_error(int w, int h);
