@@ -38,8 +38,8 @@ namespace {
 constexpr const wchar_t* TITLE_LATIN = L"Кто там? — LAT";
 constexpr const wchar_t* TITLE_RUSSIAN = L"Кто там? — РУС";
 constexpr const wchar_t* WINDOW_CLASS = L"ktotam";
-// Longer waits sleep in steps of this; a message wakes them earlier.
-constexpr int64_t MAX_WAIT_STEP_US = 100000;
+// A wait at least this long sleeps on the system's own timeout, not the waitable timer.
+constexpr int64_t LONG_WAIT_US = 50000;
 // The picture is looked at for changes this often while the game runs.
 constexpr int64_t REFRESH_US = 1000000 / PLATFORM_RETRACE_HZ;
 
@@ -59,7 +59,6 @@ struct Backend {
     bool shownGraphics = false;
     bool needRedraw = true;
     int64_t lastPumpUs = -1000000;
-    int64_t lastRefreshUs = -1000000;
     KeyboardState keyboard;
     BusyLoops busy;
     bool fullscreen = false;
@@ -204,8 +203,8 @@ void present(HDC dc) {
 
 // Draws the picture when it or the DAC changed since it was last shown.
 void refresh() {
-    backend.lastRefreshUs = now_us();
-    if (!backend.window) return;
+    // A minimised window shows nothing: its picture is drawn when it is shown again (WM_PAINT).
+    if (!backend.window || IsIconic(backend.window)) return;
     if (!backend.needRedraw && backend.shownGraphics == vga.graphics &&
         std::memcmp(backend.shownDac, vga.dac, sizeof backend.shownDac) == 0 &&
         std::memcmp(backend.shownDisplay, vga.display, sizeof backend.shownDisplay) == 0)
@@ -384,15 +383,31 @@ void wait_until(int64_t deadlineUs, bool untilKey) {
         uint16_t word;
         int64_t now = now_us();
         if (now >= deadlineUs || (untilKey && keybuf_peek(&word))) return;
-        int64_t step = std::min({deadlineUs - now, MAX_WAIT_STEP_US,
-                                 std::max<int64_t>(backend.lastRefreshUs + REFRESH_US - now, 1)});
+        // Nothing of the game runs while it waits, so the picture cannot change meanwhile: the
+        // wait sleeps to its end, woken earlier only by a message (a key, a repaint, a close),
+        // minimised or not. MWMO_INPUTAVAILABLE wakes for messages already in the queue too.
+        // A short wait (a retrace, a tick) needs the high-resolution timer, which the system's
+        // own timeouts lack (15.6 ms steps on Windows); a long one (the menus' idle polls)
+        // does not, and spares setting it.
+        int64_t step = deadlineUs - now;
+        // Minimised, a wait for a key (the menus' and the title's idle polls, which nothing
+        // else times) sleeps until a message comes: the window shown again, closed, a key.
+        if (untilKey && backend.window && IsIconic(backend.window)) {
+            MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            pump_messages();
+            continue;
+        }
         LARGE_INTEGER due;
         due.QuadPart = -std::max<int64_t>(step * 10, 1); // relative, in 100 ns
-        if (backend.timer && SetWaitableTimer(backend.timer, &due, 0, nullptr, nullptr, FALSE))
-            MsgWaitForMultipleObjects(1, &backend.timer, FALSE, INFINITE, QS_ALLINPUT);
+        if (step >= LONG_WAIT_US)
+            MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>((step + 999) / 1000),
+                                        QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        else if (backend.timer && SetWaitableTimer(backend.timer, &due, 0, nullptr, nullptr, FALSE))
+            MsgWaitForMultipleObjectsEx(1, &backend.timer, INFINITE, QS_ALLINPUT,
+                                        MWMO_INPUTAVAILABLE);
         else
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>((step + 999) / 1000),
-                                      QS_ALLINPUT);
+            MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>((step + 999) / 1000),
+                                        QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         pump_messages();
     }
 }
@@ -438,11 +453,16 @@ void platform_wait_retrace() {
 
 bool platform_key_peek(uint16_t* word) {
     int64_t now = now_us();
-    if (backend.busy.poll_sleeps(now, keybuf_peek(word)))
+    // The clock is read again only after a wait or the messages: under Wine every read is a
+    // call into the system, and the menus poll thousands of times a second.
+    if (backend.busy.poll_sleeps(now, keybuf_peek(word))) {
         wait_until(now + POLL_WAIT_US, true);
-    else if (now - backend.lastPumpUs >= REFRESH_US)
+        now = now_us();
+    } else if (now - backend.lastPumpUs >= REFRESH_US) {
         pump_messages();
-    backend.busy.poll_done(now_us());
+        now = now_us();
+    }
+    backend.busy.poll_done(now);
     return keybuf_peek(word);
 }
 

@@ -116,8 +116,8 @@ TEST_F(FirstWindow, GrowsWithTheDpiInWholeMultiplesInsideTheWorkArea) {
             EXPECT_TRUE(outside.left >= work.left && outside.top >= work.top &&
                         outside.right <= work.right && outside.bottom <= work.bottom)
                 << "the window " << outside.left << "," << outside.top << " to " << outside.right
-                << "," << outside.bottom << " is not inside the work area to " << work.right
-                << "," << work.bottom;
+                << "," << outside.bottom << " is not inside the work area to " << work.right << ","
+                << work.bottom;
             // Centred, to a pixel of rounding.
             EXPECT_LE(std::abs((outside.left - work.left) - (work.right - outside.right)), 1);
         }
