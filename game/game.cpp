@@ -94,6 +94,8 @@ void frame() {
     }
     gfx_draw(FOREGROUND_X, FOREGROUND_Y, foregroundRight, 0);
     gfx_present();
+    if (arriving && g.visitorActive == 1)
+        observe({.kind = GameEventKind::SHOWN, .tick = lastFrameTick, .character = g.target});
     pace_frame();
     if (arriving && g.visitorActive == 1)
         observe({.kind = GameEventKind::AT_DOOR, .tick = lastFrameTick, .character = g.target});
@@ -156,6 +158,7 @@ int16_t run_game() {
         g.lastKey = 0;
         g.visitorActive = 1;
         g.visitorX = START_X;
+        observe({.kind = GameEventKind::WALK, .tick = lastFrameTick, .character = g.target});
         while (g.visitorActive) {
             frame();
             if (g.lastKey == KEY_BACKSPACE) break;

@@ -36,7 +36,8 @@ void write_entry() {
     // player is told so; the game goes on.
     if (!sys_make_folders_for(r.path.c_str()) ||
         !sys_append_file(r.path.c_str(), line.data(), line.size()))
-        sys_report_not_kept("this game's journal line", r.path.c_str());
+        sys_report_not_kept("this game's journal line", r.path.c_str(),
+                            "игра не записана в дневник");
 }
 
 void finish(const GameEvent& e) {
@@ -52,10 +53,6 @@ void finish(const GameEvent& e) {
 
 void at_exit() {
     if (r.pending) write_entry();
-}
-
-bool is_command_key(uint8_t c) {
-    return c == 0 || c == KEY_ESC || c == KEY_BACKSPACE;
 }
 
 } // namespace
@@ -167,6 +164,10 @@ void journal_observe(const GameEvent& e) {
         } else if (r.pending) {
             write_entry();
         }
+        break;
+    case GameEventKind::WALK:
+    case GameEventKind::SHOWN:
+    case GameEventKind::MENU:
         break;
     }
 }

@@ -35,10 +35,17 @@ void sys_set_lock_wait(long ms) {
     lockWaitMs = ms;
 }
 
-void sys_report_not_kept(const char* what, const char* path) {
+void sys_report_not_kept(const char* what, const char* path, const char* notice) {
     std::string line =
         std::string("ktotam: ") + what + " was not kept in " + path + ": " + sys_file_problem();
     platform_console_line(line.c_str(), true);
+    // Each loss once in the notice, in the order they came.
+    static std::string notices;
+    if (!notice ||
+        (", " + notices + ", ").find(", " + std::string(notice) + ", ") != std::string::npos)
+        return;
+    notices += (notices.empty() ? "" : ", ") + std::string(notice);
+    platform_notice(notices.c_str());
 }
 
 bool sys_read_file(const char* name, std::string& bytes) {
@@ -122,6 +129,20 @@ int32_t sys_ticks() {
 int sys_ticks_to_ms(int32_t ticks) {
     constexpr auto PER_10S = static_cast<int64_t>(PLATFORM_TICKS_PER_10S);
     return static_cast<int>((int64_t{ticks} * 10000 + PER_10S / 2) / PER_10S);
+}
+
+static_assert(SYS_SOUND_RATE == PLATFORM_SOUND_RATE);
+
+bool sys_sound_open() {
+    return platform_sound_open();
+}
+
+void sys_sound_play(const int16_t* samples, uint32_t count, uint32_t delayMs) {
+    platform_sound_play(samples, count, delayMs);
+}
+
+void sys_sound_stop() {
+    platform_sound_stop();
 }
 
 void sys_delay(uint16_t ms) {

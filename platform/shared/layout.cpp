@@ -17,7 +17,7 @@ bool near_four_to_three(int sx, int sy) {
 
 WindowSize first_window_size(int dpi, int roomW, int roomH) {
     if (dpi <= 0) dpi = 96; // a system that does not say: the usual screen
-    int scale = std::min({3 * dpi / 96, roomW / PLATFORM_WIDTH, roomH / PICTURE_ASPECT_HEIGHT});
+    int scale = std::min({FIRST_WINDOW_MAX_SCALE * dpi / 96, roomW / PLATFORM_WIDTH, roomH / PICTURE_ASPECT_HEIGHT});
     scale = std::max(scale, 1);
     return {scale * PLATFORM_WIDTH, scale * PICTURE_ASPECT_HEIGHT};
 }
@@ -46,4 +46,14 @@ PictureRect picture_rect(int w, int h) {
 
 double picture_aspect_error(int w, int h) {
     return h > 0 ? (3.0 * w / (4.0 * h) - 1) * 100 : 0;
+}
+
+int first_window_scale(int w, int h, bool workAreaKnown) {
+    // A frame's borders and title bar, and a panel along the top or bottom edge, as common
+    // desktops draw them (a little more than most).
+    constexpr int FRAME_WIDTH = 16, FRAME_HEIGHT = 40, PANEL_HEIGHT = 48;
+    int roomW = w - FRAME_WIDTH;
+    int roomH = h - FRAME_HEIGHT - (workAreaKnown ? 0 : PANEL_HEIGHT);
+    int scale = std::min(roomW / PLATFORM_WIDTH, roomH / PICTURE_ASPECT_HEIGHT);
+    return std::clamp(scale, 1, FIRST_WINDOW_MAX_SCALE);
 }

@@ -109,6 +109,19 @@ void platform_sleep(uint16_t ms);
 // Calendar time in seconds since 1 January 1970.
 int64_t platform_calendar_time();
 
+// --- Sound ---------------------------------------------------------------------------------
+
+// Every sound is mono 16-bit samples at this rate, on every backend.
+constexpr int PLATFORM_SOUND_RATE = 22050;
+// Opens the system's sound output, once; false when there is none or it fails (the backend has
+// said why on standard error), and the game plays on silently.
+bool platform_sound_open();
+// Starts `count` samples playing `delayMs` milliseconds from now, mixed with what plays. They
+// must stay as they are until they have played or every sound is stopped.
+void platform_sound_play(const int16_t* samples, uint32_t count, uint32_t delayMs);
+// Stops every sound at once.
+void platform_sound_stop();
+
 // --- Files and the console -----------------------------------------------------------------
 
 // Where to open an asset file of this name: the current directory first, then wherever the
@@ -127,6 +140,10 @@ const char* platform_data_place(int index, char* buf, size_t size);
 const char* platform_record_path(const char* name, char* buf, size_t size);
 // One line of text (UTF-8) and a line break, on standard output or standard error.
 void platform_console_line(const char* utf8, bool to_stderr);
+// A short notice the player sees from now on while the program runs (UTF-8, "" for none): what
+// of the player's data could not be kept. A window shows it in its title after the alphabet;
+// the page shows such notes in its own way.
+void platform_notice(const char* utf8);
 
 // --- Ending --------------------------------------------------------------------------------
 

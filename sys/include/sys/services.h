@@ -19,6 +19,14 @@ int sys_ticks_to_ms(int32_t ticks);
 // Waits ms milliseconds without reading the keyboard: keys typed meanwhile stay queued.
 void sys_delay(uint16_t ms);
 
+// The system's sound output: opened once (false: none, and the game plays silently); a sound
+// of mono 16-bit samples at the platform's rate started delayMs from now, left as it is until
+// it has played or every sound is stopped.
+inline constexpr int SYS_SOUND_RATE = 22050;
+bool sys_sound_open();
+void sys_sound_play(const int16_t* samples, uint32_t count, uint32_t delayMs);
+void sys_sound_stop();
+
 // Pseudo-random numbers 0..32767 from one seedable sequence.
 int16_t sys_rand();
 void sys_srand(uint16_t seed);
@@ -110,8 +118,9 @@ bool sys_read_file(const char* name, std::string& bytes);
 // holds its lock", "it is a folder", "No space left on device").
 const char* sys_file_problem();
 // Says on standard error, in one line, that what ("the record", "this game's journal line") was
-// not kept in the file path, and why (sys_file_problem).
-void sys_report_not_kept(const char* what, const char* path);
+// not kept in the file path, and why (sys_file_problem); and, where notice is given, shows the
+// player that short text (UTF-8, "рекорд не сохранён") from now on, after any shown before.
+void sys_report_not_kept(const char* what, const char* path, const char* notice = nullptr);
 // How long a save, an append or a rewrite waits for the lock another program holds before it
 // gives up: 10 seconds unless set (tests set it short).
 void sys_set_lock_wait(long ms);

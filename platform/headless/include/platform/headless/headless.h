@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -33,6 +34,8 @@ HeadlessCall headless_current_call();
 // Back to the start: clock 0, no keys, no actions, black display, graphics mode off.
 void headless_reset(int64_t start_calendar_time = 0);
 uint64_t headless_now_us();
+// The notice the program gave the player last (platform_notice), "" for none.
+const char* headless_notice();
 // Runs action when the virtual clock reaches at_us (at once when it already has).
 void headless_at(uint64_t at_us, std::function<void()> action);
 // Called after every move of the clock (with jumps on, at every step a jump goes over). With
@@ -54,3 +57,11 @@ PlatformAlphabet headless_alphabet();
 const uint8_t* headless_dac();
 // Writes the display memory seen through the DAC as a 320x200 PNG.
 bool headless_snap(const char* path);
+
+// Keeps every sound the program plays from now on, mixed on the virtual clock at
+// PLATFORM_SOUND_RATE (false: keeps none, the default after headless_reset).
+void headless_keep_sound(bool keep);
+// The sound kept so far, with what still plays heard to its end.
+const std::vector<int16_t>& headless_sound();
+// Writes it as a WAV file (mono, 16-bit); false when the file cannot be written.
+bool headless_write_sound(const char* path);

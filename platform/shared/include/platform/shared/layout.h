@@ -24,15 +24,24 @@ struct PictureRect {
 // area.
 PictureRect picture_rect(int w, int h);
 
-// The first window's inside: 960x720 (three times 320x240) on a screen of 96 DPI, as much
-// larger as the screen's DPI is, in whole multiples of 320x240 so that every pixel is sharp,
-// and no larger than the room given (the work area less the window's frame); 320x240 where
-// not even that fits. A DPI of 0 (not known) is taken as 96.
+// How far a picture of w x h is from 4:3, in percent of 4:3's width for its height (positive
+// when wider).
+double picture_aspect_error(int w, int h);
+
+// The largest scale of the first window, 320x240 times it, by which the picture shows as 4:3.
+constexpr int FIRST_WINDOW_MAX_SCALE = 3;
+
+// The first window's whole-number scale (1 to FIRST_WINDOW_MAX_SCALE): the largest whose window,
+// in a window manager's frame, fits a work area of w x h pixels. Where the system gives only the
+// screen's size (workAreaKnown false), room for a panel is left too.
+int first_window_scale(int w, int h, bool workAreaKnown);
+
+// The first window's inside where the system tells the DPI and the frame (Windows): at 96 DPI
+// FIRST_WINDOW_MAX_SCALE times 320x240, as on Linux, and as much larger as the screen's DPI
+// is, in whole multiples of 320x240 so that every pixel is sharp, no larger than the room
+// given (the work area less the window's frame); 320x240 where not even that fits. A DPI of 0
+// (not known) is taken as 96.
 struct WindowSize {
     int w, h;
 };
 WindowSize first_window_size(int dpi, int roomW, int roomH);
-
-// How far a picture of w x h is from 4:3, in percent of 4:3's width for its height (positive
-// when wider).
-double picture_aspect_error(int w, int h);
