@@ -119,6 +119,9 @@ measure_span() {
         if [ "${side%-min}" = wine ]; then
             echo "$side $round wineserver $(percent $((s1 - s0)) "$seconds")"
             echo "$side $round services $(percent $((o1 - o0)) "$seconds")"
+            # What the program costs where Windows has no wineserver: its own time and the
+            # server's work for it (and for the services, which a quiet prefix keeps small).
+            echo "$side $round prog+server $(percent $((p1 - p0 + s1 - s0)) "$seconds")"
         fi
         echo "$side $round total $(percent $((p1 - p0 + x1 - x0 + s1 - s0 + o1 - o0)) "$seconds")"
     } >>"$RESULTS"
