@@ -49,7 +49,7 @@ __attribute__((format_arg(1))) const char* tr(const char* text) {
 #endif
 }
 
-constexpr const char* USAGE = N_("Usage: ktotam [--fullscreen] [--practice]\n"
+constexpr const char* USAGE = N_("Usage: ktotam [--fullscreen] [--practice] [--sound] [--voice]\n"
                                  "       ktotam --stats [--json] | --report FILE.html\n"
                                  "       ktotam --help | --version\n");
 
