@@ -222,7 +222,15 @@ class WindowsConsole : public ::testing::Test {
     }
     void TearDown() override {
         SetCurrentDirectoryW(fs::temp_directory_path().c_str());
-        fs::remove_all(root);
+        // The console host of a test that made a console started in the scratch folder and
+        // ends a moment after the console is freed: the folder is removed once it has let go
+        // (within ten seconds).
+        std::error_code error;
+        for (int tries = 0; fs::remove_all(root, error) == static_cast<std::uintmax_t>(-1);
+             ++tries) {
+            ASSERT_LT(tries, 100) << "the scratch folder stays: " << error.message();
+            Sleep(100);
+        }
     }
 };
 
