@@ -24,6 +24,9 @@
 #include "journal/commands.h"
 #include "journal/journal.h"
 #include "sys/services.h"
+#ifdef __EMSCRIPTEN__
+#include "web/spoken.h"
+#endif
 
 #ifndef KTOTAM_VERSION
 #define KTOTAM_VERSION "unknown"
@@ -219,6 +222,10 @@ int main(int argc, char** argv) {
     if (request == Request::Report) return journal_write_report(journal_place(), c.report);
     journal_start(journal_place());
     if (c.practice) journal_practice(journal_place());
+#ifdef __EMSCRIPTEN__
+    // The page's screen reader hears what each screen says.
+    speak_screens();
+#endif
     ktotam_main();
     sys_exit(0);
 }

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the page's screen reader hears: each screen's text as it appears, read back from the
+// texts the game draws that stand on the display (ShownText), and in a game a short line for
+// the character at the door and for each visitor let in, from the game's events. The game
+// knows nothing of it: it learns the texts from the kit's text observer, the events from the
+// game's observer (handed on to the journal first), and is called after each new picture.
+#include "web/spoken.h"
+
+#include <string>
+
+#include "game/observer.h"
+#include "gfx/display.h"
+#include "gfx/shown_text.h"
+#include "gfx/text.h"
+#include "journal/journal.h"
+#include "platform/codepage.h"
+#include "platform/web_page.h"
+
+namespace {
+
+struct Spoken {
+    ShownText shown;
+    std::string said; // the screen's text last read out
+    int letIn = 0;    // visitors let in this game
+};
+
+Spoken spoken;
+
+// Black ink is the game scene's: the visitors' signs, the balloons. Those move with the actors
+// and would be read at every step; the game's events tell them once.
+void cell_drawn(Surface surface, int x, int y, uint8_t code, uint16_t colour) {
+    if ((colour & 0xFF) != 0) spoken.shown.drawn(surface, x, y, code, colour);
+}
+
+void picture_shown() {
+    std::string text = spoken.shown.lines(screen);
+    if (text == spoken.said) return;
+    spoken.said = text;
+    if (!text.empty()) web_say(text.c_str(), WebLine::SCREEN);
+}
+
+std::string character(uint8_t code) {
+    char utf8[5] = {};
+    utf8_encode(cp866_to_unicode(code), utf8);
+    return utf8;
+}
+
+void game_event(const GameEvent& e) {
+    journal_observe(e);
+    std::string line;
+    switch (e.kind) {
+    case GameEventKind::START:
+        spoken.letIn = 0;
+        break;
+    case GameEventKind::AT_DOOR:
+        line = "У двери «" + character(e.character) + "»";
+        break;
+    case GameEventKind::LET_IN:
+        line = "Впущено: " + std::to_string(++spoken.letIn);
+        break;
+    default:
+        break;
+    }
+    if (!line.empty()) web_say(line.c_str(), WebLine::GAME);
+}
+
+} // namespace
+
+void speak_screens() {
+    textCellObserver = cell_drawn;
+    set_game_observer(game_event);
+    web_set_picture_listener(picture_shown);
+}
