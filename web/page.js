@@ -43,17 +43,23 @@
       for (let sx = 1; sx * (WIDTH + 2 * BORDER) <= across; ++sx) {
         const off = Math.abs(6 * sx - 5 * sy);
         if (off * 100 > 5 * sy * TOLERANCE) continue;
-        if (!best || sx * sy > best.x * best.y ||
-            (sx * sy === best.x * best.y && off * best.y < best.off * sy))
+        if (
+          !best ||
+          sx * sy > best.x * best.y ||
+          (sx * sy === best.x * best.y && off * best.y < best.off * sy)
+        )
           best = {x: sx, y: sy, off: off};
       }
     }
     if (best) return {width: WIDTH * best.x, height: HEIGHT * best.y, across: best.x, down: best.y};
-    let scale = Math.floor(Math.min(across / (WIDTH + 2 * BORDER),
-                                    down / (ASPECT_HEIGHT + 2 * BORDER)));
+    let scale = Math.floor(
+      Math.min(across / (WIDTH + 2 * BORDER), down / (ASPECT_HEIGHT + 2 * BORDER)),
+    );
     if (scale < 1)
-      scale = Math.max(0.25, Math.min(across / (WIDTH + 2 * BORDER),
-                                      down / (ASPECT_HEIGHT + 2 * BORDER)));
+      scale = Math.max(
+        0.25,
+        Math.min(across / (WIDTH + 2 * BORDER), down / (ASPECT_HEIGHT + 2 * BORDER)),
+      );
     return {width: WIDTH * scale, height: ASPECT_HEIGHT * scale, across: scale, down: scale};
   }
 
@@ -69,16 +75,22 @@
     // The screen's height (the stage grows past it when the journal's panel opens under the
     // game, and the page scrolls), less what stays on the screen with the picture.
     const shown = document.fullscreenElement === stage ? stage : root;
-    let height = shown.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+    let height =
+      shown.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
     for (const part of stage.children) {
       if (part === screen || part.id === 'progress-panel' || part.hidden) continue;
       const partStyle = getComputedStyle(part);
       if (partStyle.display === 'none' || partStyle.position === 'absolute') continue;
       if (arrangement === 'side')
-        width = Math.min(width, stage.clientWidth - part.offsetWidth - (parseFloat(style.columnGap) || 0) -
-                                parseFloat(style.paddingLeft) - parseFloat(style.paddingRight));
-      else
-        height -= part.offsetHeight + gap;
+        width = Math.min(
+          width,
+          stage.clientWidth -
+            part.offsetWidth -
+            (parseFloat(style.columnGap) || 0) -
+            parseFloat(style.paddingLeft) -
+            parseFloat(style.paddingRight),
+        );
+      else height -= part.offsetHeight + gap;
     }
     return {width, height};
   }
@@ -100,7 +112,7 @@
     }
     canvas.style.width = size.width / ratio + 'px';
     canvas.style.height = size.height / ratio + 'px';
-    screen.style.padding = `${BORDER * size.down / ratio}px ${BORDER * size.across / ratio}px`;
+    screen.style.padding = `${(BORDER * size.down) / ratio}px ${(BORDER * size.across) / ratio}px`;
   }
 
   function toggleFullscreen() {
@@ -121,8 +133,12 @@
   // The page's controls keep the focus a key finds them with: Space ticks a box, Enter presses
   // a button.
   function onControl(element) {
-    return !!(element && element !== canvas && element.closest &&
-              element.closest('button, a, input, select, textarea, summary, #progress-panel'));
+    return !!(
+      element &&
+      element !== canvas &&
+      element.closest &&
+      element.closest('button, a, input, select, textarea, summary, #progress-panel')
+    );
   }
 
   // What the screen says, for a screen reader: each screen's text as it appears and the game's
@@ -172,11 +188,12 @@
     recordsNote(what) {
       if (root.dataset.records === 'memory') return;
       root.dataset.records = what;
-      recordsNote.textContent = what === 'memory' ?
-          'Рекорды не сохранятся: этот браузер не даёт странице хранилища (IndexedDB). ' +
-          'Играть можно, но таблица рекордов пропадёт, когда страницу закроют.' :
-          'Рекорд не удалось сохранить в этом браузере: таблица рекордов пропадёт, ' +
-          'когда страницу закроют.';
+      recordsNote.textContent =
+        what === 'memory'
+          ? 'Рекорды не сохранятся: этот браузер не даёт странице хранилища (IndexedDB). ' +
+            'Играть можно, но таблица рекордов пропадёт, когда страницу закроют.'
+          : 'Рекорд не удалось сохранить в этом браузере: таблица рекордов пропадёт, ' +
+            'когда страницу закроют.';
       recordsNote.hidden = false;
       fit();
     },
@@ -207,24 +224,32 @@
   }
 
   function fetchFile(name) {
-    return fetch(name + '?v=' + build).then((response) => {
-      if (!response.ok)
-        throw new Missing(name, 'сервер ответил ' + response.status +
-                                (response.statusText ? ' (' + response.statusText + ')' : ''));
-      return response.arrayBuffer();
-    }, () => {
-      throw new Missing(name, 'нет связи с сервером');
-    });
+    return fetch(name + '?v=' + build).then(
+      (response) => {
+        if (!response.ok)
+          throw new Missing(
+            name,
+            'сервер ответил ' +
+              response.status +
+              (response.statusText ? ' (' + response.statusText + ')' : ''),
+          );
+        return response.arrayBuffer();
+      },
+      () => {
+        throw new Missing(name, 'нет связи с сервером');
+      },
+    );
   }
 
   function cannotLoad(error) {
     console.error(error);
     if (location.protocol === 'file:') {
-      loading.textContent = 'Не удалось загрузить игру: страницу с диска браузер не даёт ' +
-                            'загрузить. Откройте её через веб-сервер (например, python3 -m http.server).';
+      loading.textContent =
+        'Не удалось загрузить игру: страницу с диска браузер не даёт ' +
+        'загрузить. Откройте её через веб-сервер (например, python3 -m http.server).';
     } else if (error instanceof Missing) {
-      loading.textContent = 'Не удалось загрузить игру: файл ' + error.file + ' не получен — ' +
-                            error.why + '.';
+      loading.textContent =
+        'Не удалось загрузить игру: файл ' + error.file + ' не получен — ' + error.why + '.';
     } else {
       loading.textContent = 'Не удалось загрузить игру: ' + error.message;
     }
@@ -278,19 +303,31 @@
     focusGame();
   });
   let sawKey = false;
-  window.addEventListener('keydown', (event) => {
-    sawKey = true;
-    keyboardNote.hidden = true;
-    if (event.key !== 'Tab' && document.activeElement !== canvas && !onControl(document.activeElement))
-      focusGame();
-  }, true);
+  window.addEventListener(
+    'keydown',
+    (event) => {
+      sawKey = true;
+      keyboardNote.hidden = true;
+      if (
+        event.key !== 'Tab' &&
+        document.activeElement !== canvas &&
+        !onControl(document.activeElement)
+      )
+        focusGame();
+    },
+    true,
+  );
   // A touch before any key: a phone or a tablet without a keyboard, where nothing the player
   // can do reaches the game. The note lies over the picture, so the tap that brought it still
   // lands on what was under the finger.
-  window.addEventListener('pointerdown', (event) => {
-    if (sawKey || event.pointerType !== 'touch' || !keyboardNote.hidden) return;
-    keyboardNote.hidden = false;
-  }, true);
+  window.addEventListener(
+    'pointerdown',
+    (event) => {
+      if (sawKey || event.pointerType !== 'touch' || !keyboardNote.hidden) return;
+      keyboardNote.hidden = false;
+    },
+    true,
+  );
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
   fit();
@@ -298,7 +335,12 @@
 
   // Kept for play without the network, once the game's files have come.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    files.then(() => navigator.serviceWorker.register('service-worker.js').catch((error) =>
-        console.warn('ktotam: the page is not kept for play offline', error)), () => {});
+    files.then(
+      () =>
+        navigator.serviceWorker
+          .register('service-worker.js')
+          .catch((error) => console.warn('ktotam: the page is not kept for play offline', error)),
+      () => {},
+    );
   }
 })();

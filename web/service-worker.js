@@ -10,39 +10,60 @@ const BUILD = '@KTOTAM_BUILD@';
 const CACHE = 'ktotam-' + BUILD;
 const PAGE = 'index.html';
 const FILES = [
-  PAGE, 'page.css?v=' + BUILD, 'page.js?v=' + BUILD, 'progress.css?v=' + BUILD,
-  'progress.js?v=' + BUILD, 'progress-panel.js?v=' + BUILD, 'ktotam.js?v=' + BUILD,
-  'ktotam.wasm?v=' + BUILD, 'ktotam.data?v=' + BUILD, 'manifest.webmanifest?v=' + BUILD,
-  'icon-32.png', 'icon-192.png', 'icon-512.png',
+  PAGE,
+  'page.css?v=' + BUILD,
+  'page.js?v=' + BUILD,
+  'progress.css?v=' + BUILD,
+  'progress.js?v=' + BUILD,
+  'progress-panel.js?v=' + BUILD,
+  'ktotam.js?v=' + BUILD,
+  'ktotam.wasm?v=' + BUILD,
+  'ktotam.data?v=' + BUILD,
+  'manifest.webmanifest?v=' + BUILD,
+  'icon-32.png',
+  'icon-192.png',
+  'icon-512.png',
 ];
 // A network that neither answers nor fails (a captive portal, a train) is given up on after
 // this long, and the kept page shown.
 const PAGE_WAIT_MS = 4000;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE)
-                      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, {cache: 'no-cache'}))))
-                      .then(() => self.skipWaiting()));
+  event.waitUntil(
+    caches
+      .open(CACHE)
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, {cache: 'no-cache'}))))
+      .then(() => self.skipWaiting()),
+  );
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(caches.keys()
-                      .then((names) => Promise.all(names.filter((n) => n.startsWith('ktotam-') && n !== CACHE)
-                                                       .map((n) => caches.delete(n))))
-                      .then(() => self.clients.claim()));
+  event.waitUntil(
+    caches
+      .keys()
+      .then((names) =>
+        Promise.all(
+          names.filter((n) => n.startsWith('ktotam-') && n !== CACHE).map((n) => caches.delete(n)),
+        ),
+      )
+      .then(() => self.clients.claim()),
+  );
 });
 
 function pageFromNetwork(request) {
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('no answer')), PAGE_WAIT_MS);
-    fetch(request).then((response) => {
-      clearTimeout(timer);
-      if (response.ok) resolve(response);
-      else reject(new Error(String(response.status)));
-    }, (error) => {
-      clearTimeout(timer);
-      reject(error);
-    });
+    fetch(request).then(
+      (response) => {
+        clearTimeout(timer);
+        if (response.ok) resolve(response);
+        else reject(new Error(String(response.status)));
+      },
+      (error) => {
+        clearTimeout(timer);
+        reject(error);
+      },
+    );
   });
 }
 
@@ -50,10 +71,20 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   if (request.mode === 'navigate') {
-    event.respondWith(pageFromNetwork(request).catch(() =>
-        caches.open(CACHE).then((cache) => cache.match(PAGE)).then((kept) => kept || fetch(request))));
+    event.respondWith(
+      pageFromNetwork(request).catch(() =>
+        caches
+          .open(CACHE)
+          .then((cache) => cache.match(PAGE))
+          .then((kept) => kept || fetch(request)),
+      ),
+    );
     return;
   }
-  event.respondWith(caches.open(CACHE).then((cache) => cache.match(request))
-                        .then((kept) => kept || fetch(request)));
+  event.respondWith(
+    caches
+      .open(CACHE)
+      .then((cache) => cache.match(request))
+      .then((kept) => kept || fetch(request)),
+  );
 });

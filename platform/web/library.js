@@ -42,7 +42,7 @@ mergeInto(LibraryManager.library, {
     syncing: false,
     syncAgain: false,
 
-    listen: function(target, type, handler) {
+    listen: function (target, type, handler) {
       target.addEventListener(type, handler);
       WEB.listeners.push([target, type, handler]);
     },
@@ -50,7 +50,7 @@ mergeInto(LibraryManager.library, {
     // A key went down: the backend turns it into a key word. Keys the page keeps never reach
     // the browser (Backspace would leave the page, the quote key open the quick find, Space
     // and the arrows scroll).
-    onKeyDown: function(event) {
+    onKeyDown: function (event) {
       if (event.isComposing) return;
       // Tab and Shift+Tab move the focus between the picture and the page's controls, as on
       // any page: the game takes no Tab.
@@ -58,28 +58,38 @@ mergeInto(LibraryManager.library, {
       // The page's own controls keep the keys that work them: Enter and Space press a button
       // or tick a box.
       var target = event.target;
-      if (target && target !== WEB.page.canvas && target.closest &&
-          target.closest('button, a, input, select, textarea') &&
-          !event.altKey && (event.key === 'Enter' || event.key === ' '))
+      if (
+        target &&
+        target !== WEB.page.canvas &&
+        target.closest &&
+        target.closest('button, a, input, select, textarea') &&
+        !event.altKey &&
+        (event.key === 'Enter' || event.key === ' ')
+      )
         return;
       stringToUTF8(event.code || '', WEB.codeBuffer, WEB.bufferSize);
       stringToUTF8(event.key || '', WEB.keyBuffer, WEB.bufferSize);
       var caps = event.getModifierState && event.getModifierState('CapsLock');
-      var flags = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-                  (event.metaKey ? 8 : 0) | (caps ? 16 : 0) | (event.repeat ? 32 : 0);
+      var flags =
+        (event.shiftKey ? 1 : 0) |
+        (event.ctrlKey ? 2 : 0) |
+        (event.altKey ? 4 : 0) |
+        (event.metaKey ? 8 : 0) |
+        (caps ? 16 : 0) |
+        (event.repeat ? 32 : 0);
       var result = _web_key_down(flags);
       if (result & 1) event.preventDefault();
       if (result & 2) WEB.keyArrived();
     },
 
-    onKeyUp: function(event) {
+    onKeyUp: function (event) {
       stringToUTF8(event.code || '', WEB.codeBuffer, WEB.bufferSize);
       _web_key_up();
     },
 
     // Ends a wait for a key from outside the game's code: the wake-up must come from a fresh
     // turn of the event loop, not from inside the key handler's call into the module.
-    keyArrived: function() {
+    keyArrived: function () {
       if (WEB.hiddenAt !== null) {
         WEB.keyWhileHidden = true;
         return;
@@ -92,7 +102,7 @@ mergeInto(LibraryManager.library, {
     // A hidden page holds the game where it is: the wait under way stops counting, the clock
     // leaves the hidden time out, and nothing runs or is drawn until the page is shown again.
     // (Browsers slow a hidden page's timers down, which would let the game play on slowly.)
-    onVisibility: function() {
+    onVisibility: function () {
       var now = performance.now();
       if (document.visibilityState === 'hidden') {
         if (WEB.hiddenAt !== null) return;
@@ -112,7 +122,7 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    arm: function(ms) {
+    arm: function (ms) {
       WEB.waitLeft = ms;
       WEB.timerEnd = performance.now() + ms;
       WEB.timer = setTimeout(WEB.wake, ms);
@@ -120,15 +130,20 @@ mergeInto(LibraryManager.library, {
 
     // The page's line about the records: 'memory' when they are kept for this visit only,
     // 'failed' when a record could not be written to IndexedDB.
-    recordsNote: function(what, error) {
-      console.warn('ktotam: ' + (what === 'memory' ? 'no records kept in this browser' :
-                                 'the record file could not be kept in the browser'), error);
+    recordsNote: function (what, error) {
+      console.warn(
+        'ktotam: ' +
+          (what === 'memory'
+            ? 'no records kept in this browser'
+            : 'the record file could not be kept in the browser'),
+        error,
+      );
       if (WEB.page.recordsNote) WEB.page.recordsNote(what);
     },
 
     // IndexedDB, where the browser has one the page may use: a private window or the
     // browser's settings may leave it out, or make touching it throw.
-    recordStore: function() {
+    recordStore: function () {
       try {
         var db = typeof indexedDB !== 'undefined' ? indexedDB : window.indexedDB;
         return db && typeof db.open === 'function';
@@ -137,7 +152,7 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    isRecordPath: function(path) {
+    isRecordPath: function (path) {
       if (typeof path !== 'string') return false;
       path = PATH_FS.resolve(path);
       return path === WEB.RECORDS || path.indexOf(WEB.RECORDS + '/') === 0;
@@ -146,15 +161,15 @@ mergeInto(LibraryManager.library, {
     // Writes the record folder back to IndexedDB once the game has given the browser its
     // turn (so a file written and renamed in one go is written whole), one write at a time; a
     // change made while one is under way is written by another right after it.
-    saveRecords: function() {
+    saveRecords: function () {
       if (WEB.saveTimer) return;
-      WEB.saveTimer = setTimeout(function() {
+      WEB.saveTimer = setTimeout(function () {
         WEB.saveTimer = 0;
         WEB.syncRecords();
       }, 0);
     },
 
-    syncRecords: function() {
+    syncRecords: function () {
       if (!WEB.keepRecords) return;
       if (WEB.syncing) {
         WEB.syncAgain = true;
@@ -162,7 +177,7 @@ mergeInto(LibraryManager.library, {
       }
       WEB.syncing = true;
       var finished = false;
-      FS.syncfs(false, function(error) {
+      FS.syncfs(false, function (error) {
         if (finished) return;
         finished = true;
         WEB.syncing = false;
@@ -179,28 +194,35 @@ mergeInto(LibraryManager.library, {
     // the record folder closed after writing, renamed or removed is written back. A file there
     // that cannot be opened for writing (something else by its name, a folder), or a rename
     // that fails, is a save that failed: the page says so.
-    watchRecords: function() {
-      var open = FS.open, close = FS.close, rename = FS.rename, unlink = FS.unlink;
-      var writes = function(flags) {
-        return typeof flags === 'number' &&
-               (flags & {{{ cDefine('O_ACCMODE') }}}) !== {{{ cDefine('O_RDONLY') }}};
+    watchRecords: function () {
+      var open = FS.open,
+        close = FS.close,
+        rename = FS.rename,
+        unlink = FS.unlink;
+      // The C library's numbers, filled in by Emscripten's preprocessor when it links this file;
+      // written inside strings, so the file is JavaScript to the linter and the formatter too.
+      var O_ACCMODE = Number('{{{ cDefine("O_ACCMODE") }}}');
+      var O_RDONLY = Number('{{{ cDefine("O_RDONLY") }}}');
+      var ENOENT = Number('{{{ cDefine("ENOENT") }}}');
+      var writes = function (flags) {
+        return typeof flags === 'number' && (flags & O_ACCMODE) !== O_RDONLY;
       };
-      FS.open = function(path, flags, mode, fdStart, fdEnd) {
+      FS.open = function (path, flags, mode, fdStart, fdEnd) {
         try {
           return open(path, flags, mode, fdStart, fdEnd);
         } catch (e) {
-          if (writes(flags) && WEB.isRecordPath(path) && e && e.errno !== {{{ cDefine('ENOENT') }}})
+          if (writes(flags) && WEB.isRecordPath(path) && e && e.errno !== ENOENT)
             WEB.recordsNote('failed', e);
           throw e;
         }
       };
-      FS.close = function(stream) {
+      FS.close = function (stream) {
         var wrote = writes(stream.flags) && WEB.isRecordPath(stream.path);
         var result = close(stream);
         if (wrote) WEB.saveRecords();
         return result;
       };
-      FS.rename = function(from, to) {
+      FS.rename = function (from, to) {
         var record = WEB.isRecordPath(from) || WEB.isRecordPath(to);
         var result;
         try {
@@ -212,7 +234,7 @@ mergeInto(LibraryManager.library, {
         if (record) WEB.saveRecords();
         return result;
       };
-      FS.unlink = function(path) {
+      FS.unlink = function (path) {
         var result = unlink(path);
         if (WEB.isRecordPath(path)) WEB.saveRecords();
         return result;
@@ -228,8 +250,8 @@ mergeInto(LibraryManager.library, {
   // An import that sleeps is called once more when the game wakes up (Asyncify winds the
   // stack back through it): what it does belongs inside the sleep's callback, which runs once.
   web_start__deps: ['$WEB'],
-  web_start: function(codeBuffer, keyBuffer, bufferSize, hiddenMsPtr) {
-    Asyncify.handleSleep(function(wakeUp) {
+  web_start: function (codeBuffer, keyBuffer, bufferSize, hiddenMsPtr) {
+    Asyncify.handleSleep(function (wakeUp) {
       WEB.page = Module['page'] || {};
       WEB.codeBuffer = codeBuffer;
       WEB.keyBuffer = keyBuffer;
@@ -246,9 +268,8 @@ mergeInto(LibraryManager.library, {
       WEB.onVisibility();
       try {
         FS.mkdir(WEB.RECORDS);
-      } catch (e) {
-      }
-      var started = function() {
+      } catch (e) {}
+      var started = function () {
         FS.chdir(WEB.RECORDS);
         // Watched only from now on: reading the folder in writes its files too.
         WEB.watchRecords();
@@ -263,7 +284,7 @@ mergeInto(LibraryManager.library, {
       }
       FS.mount(IDBFS, {}, WEB.RECORDS);
       var finished = false;
-      FS.syncfs(true, function(error) {
+      FS.syncfs(true, function (error) {
         if (finished) return;
         finished = true;
         if (error) {
@@ -279,9 +300,9 @@ mergeInto(LibraryManager.library, {
   // Gives the browser its turn for ms milliseconds (ms < 0: for as long as it takes); with
   // untilKey, a key that arrives ends the wait at once.
   web_wait__deps: ['$WEB'],
-  web_wait: function(ms, untilKey) {
-    Asyncify.handleSleep(function(wakeUp) {
-      var done = function() {
+  web_wait: function (ms, untilKey) {
+    Asyncify.handleSleep(function (wakeUp) {
+      var done = function () {
         if (WEB.wake !== done) return;
         WEB.wake = null;
         clearTimeout(WEB.timer);
@@ -298,7 +319,7 @@ mergeInto(LibraryManager.library, {
 
   // Shows a picture of 320x200 RGBA pixels, and the border colour (0xRRGGBB) around it.
   web_present__deps: ['$WEB'],
-  web_present: function(rgba, border) {
+  web_present: function (rgba, border) {
     if (!WEB.image) return;
     WEB.image.data.set(HEAPU8.subarray(rgba, rgba + WEB.image.data.length));
     WEB.context.putImageData(WEB.image, 0, 0);
@@ -309,7 +330,7 @@ mergeInto(LibraryManager.library, {
   },
 
   web_graphics__deps: ['$WEB'],
-  web_graphics: function(on) {
+  web_graphics: function (on) {
     // The text mode shows nothing of the picture.
     if (!on && WEB.context) {
       WEB.context.fillStyle = '#000';
@@ -318,22 +339,22 @@ mergeInto(LibraryManager.library, {
   },
 
   web_layout__deps: ['$WEB'],
-  web_layout: function(russian) {
+  web_layout: function (russian) {
     if (WEB.page.layout) WEB.page.layout(!!russian);
   },
 
   web_fullscreen__deps: ['$WEB'],
-  web_fullscreen: function() {
+  web_fullscreen: function () {
     if (WEB.page.toggleFullscreen) WEB.page.toggleFullscreen();
   },
 
   web_announce__deps: ['$WEB'],
-  web_announce: function(utf8, screen) {
+  web_announce: function (utf8, screen) {
     if (WEB.page.say) WEB.page.say(UTF8ToString(utf8), !!screen);
   },
 
   web_console__deps: ['$WEB'],
-  web_console: function(utf8, toStderr) {
+  web_console: function (utf8, toStderr) {
     var line = UTF8ToString(utf8);
     if (toStderr) console.error(line);
     else console.log(line);
@@ -343,9 +364,9 @@ mergeInto(LibraryManager.library, {
   // The end of the program: the keyboard is let go, the page told, and the module sleeps for
   // good (the page starts a fresh one for another game).
   web_halt__deps: ['$WEB'],
-  web_halt: function(status) {
-    Asyncify.handleSleep(function() {
-      WEB.listeners.forEach(function(l) {
+  web_halt: function (status) {
+    Asyncify.handleSleep(function () {
+      WEB.listeners.forEach(function (l) {
         l[0].removeEventListener(l[1], l[2]);
       });
       WEB.listeners = [];

@@ -25,12 +25,21 @@ import path from 'node:path';
 
 import {launchChromium, readArgs, serveFolder} from './browser.mjs';
 
-const args = readArgs(['web', 'host', 'fixture', 'chromium'],
-                      'access_in_browser.mjs --web DIR --host DIR --fixture FILE --chromium PATH ' +
-                      '[--screenshots DIR]');
-const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-const font = JSON.parse(spawnSync(path.join(args.host, 'tools', 'glyph-table'), [],
-                                  {encoding: 'utf8', maxBuffer: 1 << 24}).stdout);
+const args = readArgs(
+  ['web', 'host', 'fixture', 'chromium'],
+  'access_in_browser.mjs --web DIR --host DIR --fixture FILE --chromium PATH ' +
+    '[--screenshots DIR]',
+);
+const axeSource = fs.readFileSync(
+  createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
+  'utf8',
+);
+const font = JSON.parse(
+  spawnSync(path.join(args.host, 'tools', 'glyph-table'), [], {
+    encoding: 'utf8',
+    maxBuffer: 1 << 24,
+  }).stdout,
+);
 const journal = fs.readFileSync(args.fixture, 'utf8');
 const server = await serveFolder(args.web);
 const url = `http://127.0.0.1:${server.address().port}/`;
@@ -39,7 +48,8 @@ const browser = await launchChromium(args.chromium, scratch, {width: 1100, heigh
 const failures = [];
 const check = (ok, what) => ok || failures.push(what);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const W = 320, H = 200;
+const W = 320,
+  H = 200;
 let page = null;
 
 async function waitFor(what, timeoutMs, test) {
@@ -56,7 +66,9 @@ async function openPage(viewport) {
   page = await browser.newPage();
   await page.setViewport(viewport);
   await page.goto(url, {waitUntil: 'load'});
-  await page.waitForFunction(() => window.KtotamPanel && window.KtotamPanel.module, {timeout: 30000});
+  await page.waitForFunction(() => window.KtotamPanel && window.KtotamPanel.module, {
+    timeout: 30000,
+  });
   return page;
 }
 
@@ -67,15 +79,23 @@ async function shot(name) {
 // --- The canvas, read in the game's font ---------------------------------------------------
 
 async function grab() {
-  return Buffer.from(await page.evaluate(() => {
-    const data = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 320, 200).data;
-    let s = '';
-    for (let i = 0; i < data.length; i += 0x8000) s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return btoa(s);
-  }), 'base64');
+  return Buffer.from(
+    await page.evaluate(() => {
+      const data = document
+        .getElementById('canvas')
+        .getContext('2d')
+        .getImageData(0, 0, 320, 200).data;
+      let s = '';
+      for (let i = 0; i < data.length; i += 0x8000)
+        s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      return btoa(s);
+    }),
+    'base64',
+  );
 }
 
-const pixel = (rgba, x, y) => (rgba[(y * W + x) * 4] << 16) | (rgba[(y * W + x) * 4 + 1] << 8) | rgba[(y * W + x) * 4 + 2];
+const pixel = (rgba, x, y) =>
+  (rgba[(y * W + x) * 4] << 16) | (rgba[(y * W + x) * 4 + 1] << 8) | rgba[(y * W + x) * 4 + 2];
 
 // Whether the text stands at (x, y): every ink pixel of its glyphs in one colour, each glyph's
 // cell holding some other colour.
@@ -103,15 +123,16 @@ function textAt(rgba, text, x, y) {
 
 function textOnCanvas(rgba, text) {
   for (let y = 0; y + 8 <= H; ++y)
-    for (let x = 0; x + 8 <= W; ++x)
-      if (textAt(rgba, text, x, y)) return true;
+    for (let x = 0; x + 8 <= W; ++x) if (textAt(rgba, text, x, y)) return true;
   return false;
 }
 
 // The character on the sign of the visitor at the door: an 8x8 cell of ink in a frame of one
 // other colour, matched with the visitors' glyphs.
 function doorSign(rgba) {
-  const x = 91, y = 144, sign = pixel(rgba, x - 1, y - 1);
+  const x = 91,
+    y = 144,
+    sign = pixel(rgba, x - 1, y - 1);
   const rows = [];
   for (let r = 0; r < 8; ++r) {
     let bits = 0;
@@ -124,10 +145,11 @@ function doorSign(rgba) {
 
 // --- The screen reader's log ---------------------------------------------------------------
 
-const lastSpoken = () => page.evaluate(() => {
-  const last = document.querySelector('#spoken > :last-child');
-  return last ? last.textContent : '';
-});
+const lastSpoken = () =>
+  page.evaluate(() => {
+    const last = document.querySelector('#spoken > :last-child');
+    return last ? last.textContent : '';
+  });
 
 // Waits for the log's last entry to hold want (a text, or a pattern it matches), then checks that every word of the entry
 // stands on the canvas.
@@ -149,8 +171,9 @@ async function axe(what) {
   await page.addScriptTag({content: axeSource});
   const result = await page.evaluate(async () => {
     const r = await window.axe.run(document, {resultTypes: ['violations']});
-    return r.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
-        .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    return r.violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
   });
   check(result.length === 0, `axe on ${what}: ${result.join('; ')}`);
 }
@@ -168,8 +191,11 @@ try {
     title.focus();
     title.removeAttribute('tabindex');
   });
-  const visible = await page.evaluate(() => [...document.querySelectorAll('button, input, canvas[tabindex], a[href]')]
-      .filter((e) => e.getClientRects().length && !e.closest('[hidden]')).map((e) => e.id));
+  const visible = await page.evaluate(() =>
+    [...document.querySelectorAll('button, input, canvas[tabindex], a[href]')]
+      .filter((e) => e.getClientRects().length && !e.closest('[hidden]'))
+      .map((e) => e.id),
+  );
   const reached = [];
   for (let i = 0; i < visible.length + 3; ++i) {
     await page.keyboard.press('Tab');
@@ -183,25 +209,38 @@ try {
     reached.push(focus.id);
   }
   check(reached[0] === 'canvas', `the first Tab goes to #${reached[0]}, not the canvas`);
-  for (const id of visible) check(reached.includes(id), `Tab never reaches #${id} (reached: ${reached.join(', ')})`);
-  check(reached.length <= visible.length + 1, `Tab does not come back to the canvas: ${reached.join(', ')}`);
+  for (const id of visible)
+    check(reached.includes(id), `Tab never reaches #${id} (reached: ${reached.join(', ')})`);
+  check(
+    reached.length <= visible.length + 1,
+    `Tab does not come back to the canvas: ${reached.join(', ')}`,
+  );
   // Shift+Tab from the canvas leaves it too.
   await page.focus('#canvas');
   await page.keyboard.down('Shift');
   await page.keyboard.press('Tab');
   await page.keyboard.up('Shift');
-  check(await page.evaluate(() => document.activeElement.id !== 'canvas'), 'Shift+Tab stays on the canvas');
+  check(
+    await page.evaluate(() => document.activeElement.id !== 'canvas'),
+    'Shift+Tab stays on the canvas',
+  );
 
   await page.focus('#practice');
   await page.keyboard.press('Space');
-  check(await page.evaluate(() => document.getElementById('practice').checked &&
-                                  document.activeElement.id === 'practice'),
-        'Space on the practice box does not tick it');
+  check(
+    await page.evaluate(
+      () => document.getElementById('practice').checked && document.activeElement.id === 'practice',
+    ),
+    'Space on the practice box does not tick it',
+  );
   await page.keyboard.press('Space');
   await axe('the title page');
   await page.focus('#progress-button');
   await page.keyboard.press('Enter');
-  check(await page.evaluate(() => !document.getElementById('progress-panel').hidden), 'Enter on «Успехи» does not open it');
+  check(
+    await page.evaluate(() => !document.getElementById('progress-panel').hidden),
+    'Enter on «Успехи» does not open it',
+  );
   await axe('the page with the panel open');
   await page.keyboard.press('Enter');
 
@@ -241,7 +280,10 @@ try {
     await sleep(1000);
   });
   const results = await spokenScreen('the results', 'Набрано очков:');
-  check(results.startsWith('Очень жаль!\nНадо было доиграть.\nНабрано очков: '), `the results read «${results}»`);
+  check(
+    results.startsWith('Очень жаль!\nНадо было доиграть.\nНабрано очков: '),
+    `the results read «${results}»`,
+  );
   await page.keyboard.type('Ann');
   await page.keyboard.press('Enter');
   await spokenScreen('the record table', /Ann\.+ *\d/);
@@ -253,18 +295,29 @@ try {
 }
 
 // --- The phone ------------------------------------------------------------------------------
-for (const [width, height] of [[360, 740], [390, 844]]) {
+for (const [width, height] of [
+  [360, 740],
+  [390, 844],
+]) {
   try {
     await openPage({width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
-    await page.evaluate((t) => window.KtotamPanel.module.FS.writeFile('/records/ktotam-journal.jsonl', t), journal);
+    await page.evaluate(
+      (t) => window.KtotamPanel.module.FS.writeFile('/records/ktotam-journal.jsonl', t),
+      journal,
+    );
     const box = await (await page.$('#progress-button')).boundingBox();
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     await sleep(300);
-    check(await page.evaluate(() => !document.getElementById('progress-panel').hidden),
-          `${width}x${height}: the first tap on «Успехи» does not open it`);
-    check(await page.evaluate(() => !document.getElementById('keyboard-note').hidden),
-          `${width}x${height}: no note about the keyboard after a tap`);
-    const outside = await page.evaluate(() => [...document.querySelectorAll('#progress-panel, #progress-panel *')]
+    check(
+      await page.evaluate(() => !document.getElementById('progress-panel').hidden),
+      `${width}x${height}: the first tap on «Успехи» does not open it`,
+    );
+    check(
+      await page.evaluate(() => !document.getElementById('keyboard-note').hidden),
+      `${width}x${height}: no note about the keyboard after a tap`,
+    );
+    const outside = await page.evaluate(() =>
+      [...document.querySelectorAll('#progress-panel, #progress-panel *')]
         .filter((e) => {
           const r = e.getBoundingClientRect();
           if (!r.width) return false;
@@ -272,11 +325,19 @@ for (const [width, height] of [[360, 740], [390, 844]]) {
           for (let up = e.parentElement; up && up.id !== 'progress-panel'; up = up.parentElement)
             if (getComputedStyle(up).overflowX === 'auto') return false;
           return r.left < -0.5 || r.right > innerWidth + 0.5;
-        }).slice(0, 5).map((e) => `${e.tagName.toLowerCase()}.${e.className.baseVal ?? e.className}`));
+        })
+        .slice(0, 5)
+        .map((e) => `${e.tagName.toLowerCase()}.${e.className.baseVal ?? e.className}`),
+    );
     check(outside.length === 0, `${width}x${height}: outside the screen: ${outside.join(', ')}`);
-    check(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth),
-          `${width}x${height}: the page scrolls sideways`);
-    await page.screenshot({path: path.join(args.screenshots || scratch, `web-phone-${width}x${height}.png`), fullPage: true});
+    check(
+      await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth),
+      `${width}x${height}: the page scrolls sideways`,
+    );
+    await page.screenshot({
+      path: path.join(args.screenshots || scratch, `web-phone-${width}x${height}.png`),
+      fullPage: true,
+    });
   } catch (error) {
     failures.push(`${width}x${height}: ${error}`);
   }
@@ -285,7 +346,10 @@ for (const [width, height] of [[360, 740], [390, 844]]) {
 // --- Even rows ------------------------------------------------------------------------------
 // The picture's rows in a screenshot: rows of alternate colours put on the canvas, and the
 // height of each in device pixels down the middle of the picture.
-for (const [width, height, even] of [[1920, 1080, true], [1366, 768, false]]) {
+for (const [width, height, even] of [
+  [1920, 1080, true],
+  [1366, 768, false],
+]) {
   try {
     await openPage({width, height});
     await page.waitForFunction(() => document.documentElement.dataset.state === 'running');
@@ -306,7 +370,9 @@ for (const [width, height, even] of [[1920, 1080, true], [1366, 768, false]]) {
     });
     const png = await page.screenshot({clip: box, encoding: 'binary'});
     const rows = await page.evaluate(async (base64) => {
-      const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + base64)).blob());
+      const bitmap = await createImageBitmap(
+        await (await fetch('data:image/png;base64,' + base64)).blob(),
+      );
       const c = new OffscreenCanvas(bitmap.width, bitmap.height);
       const ctx = c.getContext('2d');
       ctx.drawImage(bitmap, 0, 0);
@@ -314,7 +380,7 @@ for (const [width, height, even] of [[1920, 1080, true], [1366, 768, false]]) {
       const runs = [];
       for (let y = 0, run = 0; y < bitmap.height; ++y) {
         ++run;
-        if (y + 1 === bitmap.height || (column[4 * y] > 127) !== (column[4 * y + 4] > 127)) {
+        if (y + 1 === bitmap.height || column[4 * y] > 127 !== column[4 * y + 4] > 127) {
           runs.push(run);
           run = 0;
         }
@@ -322,19 +388,31 @@ for (const [width, height, even] of [[1920, 1080, true], [1366, 768, false]]) {
       return runs;
     }, Buffer.from(png).toString('base64'));
     const heights = [...new Set(rows)];
-    if (even) check(rows.length === 200 && heights.length === 1, `${width}x${height}: rows of ${heights.join(', ')} pixels`);
+    if (even)
+      check(
+        rows.length === 200 && heights.length === 1,
+        `${width}x${height}: rows of ${heights.join(', ')} pixels`,
+      );
     // The largest picture for the whole screen: no pair of whole-number scales fits 768 rows, so
     // it is 4:3 at three times 320 columns.
-    else check(rows.length === 200 && box.width === 960, `${width}x${height}: a picture ${box.width} wide, not 960`);
-    console.log(`${width}x${height}: picture ${box.width}x${box.height}, rows of ${heights.join(' and ')} pixels`);
-    if (args.screenshots) await page.screenshot({path: path.join(args.screenshots, `web-${width}x${height}.png`)});
+    else
+      check(
+        rows.length === 200 && box.width === 960,
+        `${width}x${height}: a picture ${box.width} wide, not 960`,
+      );
+    console.log(
+      `${width}x${height}: picture ${box.width}x${box.height}, rows of ${heights.join(' and ')} pixels`,
+    );
+    if (args.screenshots)
+      await page.screenshot({path: path.join(args.screenshots, `web-${width}x${height}.png`)});
   } catch (error) {
     failures.push(`${width}x${height}: ${error}`);
   }
 }
 
 for (const f of failures) console.error('FAIL: ' + f);
-if (failures.length === 0) console.log('the page: keyboard, screen reader, phone and rows as they should be');
+if (failures.length === 0)
+  console.log('the page: keyboard, screen reader, phone and rows as they should be');
 status = failures.length ? 1 : 0;
 await browser.close();
 server.close();

@@ -10,7 +10,7 @@
 #include "gfx/display.h"
 
 class ShownText {
-public:
+  public:
     // A glyph cell of the built-in font drawn at (x, y) of the screen or the back buffer in the
     // colour word's ink (gfx's TextCellObserver); a cell drawn later at the same place takes the
     // place of the one before. Cells without ink (spaces) are left out: they show nothing.
@@ -23,7 +23,7 @@ public:
     // Forgets every cell.
     void clear() { cells.clear(); }
 
-private:
+  private:
     struct Cell {
         int16_t x, y;
         uint8_t code, ink;
