@@ -10,7 +10,7 @@
 namespace {
 
 // More cells than a screen can hold: past it the older half is let go (they are the ones
-// most likely drawn over).
+// most likely drawn over long ago).
 constexpr size_t MOST_CELLS = 4096;
 
 bool has_ink(uint8_t code) {
@@ -46,8 +46,9 @@ void ShownText::drawn(Surface surface, int x, int y, uint8_t code, uint16_t colo
 }
 
 std::string ShownText::lines(const uint8_t* display) {
-    std::erase_if(cells, [&](const Cell& c) { return !stands(display, c.x, c.y, c.code, c.ink); });
-    std::vector<Cell> order = cells;
+    std::vector<Cell> order;
+    for (const Cell& c : cells)
+        if (stands(display, c.x, c.y, c.code, c.ink)) order.push_back(c);
     std::stable_sort(order.begin(), order.end(), [](const Cell& a, const Cell& b) {
         return a.y != b.y ? a.y < b.y : a.x < b.x;
     });

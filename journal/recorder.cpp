@@ -183,5 +183,7 @@ void journal_observe(const GameEvent& e) {
             write_entry();
         }
         break;
+    case GameEventKind::TITLE_PAGE:
+        break;
     }
 }

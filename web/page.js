@@ -71,7 +71,10 @@
     stage.dataset.arrangement = arrangement;
     const style = getComputedStyle(stage);
     const gap = parseFloat(style.rowGap) || 0;
-    let width = stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const columnGap = parseFloat(style.columnGap) || 0;
+    const across =
+      stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    let width = across;
     // The screen's height (the stage grows past it when the journal's panel opens under the
     // game, and the page scrolls), less what stays on the screen with the picture.
     const shown = document.fullscreenElement === stage ? stage : root;
@@ -81,15 +84,7 @@
       if (part === screen || part.id === 'progress-panel' || part.hidden) continue;
       const partStyle = getComputedStyle(part);
       if (partStyle.display === 'none' || partStyle.position === 'absolute') continue;
-      if (arrangement === 'side')
-        width = Math.min(
-          width,
-          stage.clientWidth -
-            part.offsetWidth -
-            (parseFloat(style.columnGap) || 0) -
-            parseFloat(style.paddingLeft) -
-            parseFloat(style.paddingRight),
-        );
+      if (arrangement === 'side') width = Math.min(width, across - part.offsetWidth - columnGap);
       else height -= part.offsetHeight + gap;
     }
     return {width, height};
@@ -104,12 +99,8 @@
     };
     const stacked = sized('stacked');
     const side = sized('side');
-    let size = stacked;
-    if (side.width * side.height > stacked.width * stacked.height) {
-      size = side;
-    } else {
-      stage.dataset.arrangement = 'stacked';
-    }
+    const size = side.width * side.height > stacked.width * stacked.height ? side : stacked;
+    stage.dataset.arrangement = size === side ? 'side' : 'stacked';
     canvas.style.width = size.width / ratio + 'px';
     canvas.style.height = size.height / ratio + 'px';
     screen.style.padding = `${(BORDER * size.down) / ratio}px ${(BORDER * size.across) / ratio}px`;
@@ -142,9 +133,9 @@
   }
 
   // What the screen says, for a screen reader: each screen's text as it appears and the game's
-  // short lines, one entry each in the polite log (the last few kept).
-  // A screen's text waits SCREEN_SETTLE_MS before it is added: a screen drawn in steps (the
-  // results, line by line) is read once, whole.
+  // short lines, one entry each in the polite log (the last few kept). A screen's text waits
+  // SCREEN_SETTLE_MS before it is added, and a newer one in that time takes its place: a screen
+  // drawn in steps (the results, line by line) is read once, whole.
   const spoken = document.getElementById('spoken');
   const SPOKEN_KEPT = 4;
   const SCREEN_SETTLE_MS = 250;

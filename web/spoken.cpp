@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the page's screen reader hears: each screen's text as it appears, read back from the
-// texts the game draws that stand on the display (ShownText), and in a game a short line for
-// the character at the door and for each visitor let in, from the game's events. The game
+// texts the game draws that stand on the display (ShownText), the words of each title page as
+// it comes up, and in a game a short line for the character at the door and for each visitor
+// let in, from the game's events. The game
 // knows nothing of it: it learns the texts from the kit's text observer, the events from the
 // game's observer (handed on to the journal first), and is called after each new picture.
 #include "web/spoken.h"
 
+#include <iterator>
 #include <string>
 
 #include "game/observer.h"
@@ -39,6 +41,20 @@ void picture_shown() {
     if (!text.empty()) web_say(text.c_str(), WebLine::SCREEN);
 }
 
+// The words of each title page, as its art draws them (assets/title/pages.cpp): the pages
+// are pictures, so their words come from here; the page up comes from the game's events.
+constexpr const char* TITLE_WORDS[] = {
+    "Кто там?\nклавиатурный\nтренажер",
+    "Подождите...\nИдет загрузка игры",
+    "КАК ИГРАТЬ\nК двери дома идут\nгости. У каждого\nв руках буква или\nзнак.\n"
+    "Нажмите клавишу с\nэтим знаком, пока\nловец не добежал\nдо двери, и гость\n"
+    "войдет в дом.\nНажмите Enter",
+    "СЧЕТ\nИгра считает:\nвпущенных гостей\nупущенных гостей\nневерные нажатия\nклавиш.\n"
+    "Впустите в дом\n39 гостей - и вы\nпобедили!\nНажмите Enter",
+    "КЛАВИШИ\nBackspace\nзакончить игру.\nEsc\nпредложит выйти\nиз игры.\nУдачи!\n"
+    "Нажмите Enter",
+};
+
 std::string character(uint8_t code) {
     char utf8[5] = {};
     utf8_encode(cp866_to_unicode(code), utf8);
@@ -57,6 +73,9 @@ void game_event(const GameEvent& e) {
         break;
     case GameEventKind::LET_IN:
         line = "Впущено: " + std::to_string(++spoken.letIn);
+        break;
+    case GameEventKind::TITLE_PAGE:
+        if (e.page < std::size(TITLE_WORDS)) web_say(TITLE_WORDS[e.page], WebLine::SCREEN);
         break;
     default:
         break;

@@ -17,6 +17,9 @@
 //     cost it no size step).
 //
 //   access_in_browser.mjs --web DIR --host DIR --fixture FILE --chromium PATH [--screenshots DIR]
+//
+// With --screenshots DIR, the whole page with the panel open on each phone is saved there
+// (web-phone-panel-360x740.png, web-phone-panel-390x844.png).
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
@@ -70,10 +73,6 @@ async function openPage(viewport) {
     timeout: 30000,
   });
   return page;
-}
-
-async function shot(name) {
-  if (args.screenshots) await page.screenshot({path: path.join(args.screenshots, name)});
 }
 
 // --- The canvas, read in the game's font ---------------------------------------------------
@@ -246,13 +245,21 @@ try {
 
   // --- A visit, heard through the log ------------------------------------------------------
   await page.focus('#canvas');
-  // Enter turns the title pages (a page takes it once its figure has finished its gesture).
-  await waitFor('the menus', 30000, async () => {
-    if ((await lastSpoken()).includes('1. Русские буквы')) return true;
-    await page.keyboard.press('Enter');
-    await sleep(500);
-  });
-  await spokenScreen('the first menu', '1. Русские буквы');
+  // The title pages that wait for Enter, each read out whole as it comes up (a page takes
+  // Enter once its figure has finished its gesture: Enter again until the next is read).
+  await spokenScreen('the first waiting title page', 'КАК ИГРАТЬ\nК двери дома идут');
+  for (const [what, want] of [
+    ['the second waiting title page', 'СЧЕТ\nИгра считает:'],
+    ['the third waiting title page', 'КЛАВИШИ\nBackspace'],
+    ['the first menu', '1. Русские буквы'],
+  ]) {
+    await waitFor(what, 30000, async () => {
+      await page.keyboard.press('Enter');
+      for (let i = 0; i < 20; ++i, await sleep(100))
+        if ((await lastSpoken()).includes(want)) return true;
+    });
+    await spokenScreen(what, want);
+  }
   await page.keyboard.press('1');
   await spokenScreen('the second menu', '1. Только строчные');
   await page.keyboard.press('1');
@@ -289,7 +296,6 @@ try {
   await spokenScreen('the record table', /Ann\.+ *\d/);
   await page.keyboard.press('Enter');
   await spokenScreen('a new game?', 'Сыграем  еще  раз ?');
-  await shot('web-access-results.png');
 } catch (error) {
   failures.push(String(error));
 }
@@ -335,7 +341,7 @@ for (const [width, height] of [
       `${width}x${height}: the page scrolls sideways`,
     );
     await page.screenshot({
-      path: path.join(args.screenshots || scratch, `web-phone-${width}x${height}.png`),
+      path: path.join(args.screenshots || scratch, `web-phone-panel-${width}x${height}.png`),
       fullPage: true,
     });
   } catch (error) {
@@ -403,8 +409,6 @@ for (const [width, height, even] of [
     console.log(
       `${width}x${height}: picture ${box.width}x${box.height}, rows of ${heights.join(' and ')} pixels`,
     );
-    if (args.screenshots)
-      await page.screenshot({path: path.join(args.screenshots, `web-${width}x${height}.png`)});
   } catch (error) {
     failures.push(`${width}x${height}: ${error}`);
   }

@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the game tells an onlooker about a game as it is played: a visitor at the door, a key
-// read, a visitor let in or taken, how the game ended. The game runs the same whether anyone
-// listens or not; nothing here feeds back into it.
+// read, a visitor let in or taken, how the game ended; and before the games, which title page
+// is up. The game runs the same whether anyone listens or not; nothing here feeds back into it.
 #pragma once
 
 #include <cstdint>
 
 enum class GameEventKind : uint8_t {
-    START,   // a game began in `mode`
-    AT_DOOR, // the visitor carrying `character` reached the door and can be let in
-    KEY,     // the game read the key `character` while the visitor carried `target`
-    LET_IN,  // the visitor at the door was let in
-    TAKEN,   // the visitor at the door was taken away
-    END,     // the game ended (`ended`), with its counts and score
-    RECORD,  // the results are over: `record` tells whether the score entered the table
-    QUIT,    // the quit dialog ended the program, with the counts of the game, if one was on
+    START,      // a game began in `mode`
+    AT_DOOR,    // the visitor carrying `character` reached the door and can be let in
+    KEY,        // the game read the key `character` while the visitor carried `target`
+    LET_IN,     // the visitor at the door was let in
+    TAKEN,      // the visitor at the door was taken away
+    END,        // the game ended (`ended`), with its counts and score
+    RECORD,     // the results are over: `record` tells whether the score entered the table
+    QUIT,       // the quit dialog ended the program, with the counts of the game, if one was on
+    TITLE_PAGE, // the title page `page` (0 to 4, the art's titlePages) was put up
 };
 
 enum class GameEnd : uint8_t { WON, BACKSPACE, QUIT };
@@ -31,6 +32,7 @@ struct GameEvent {
     int16_t wrong = 0; // the game's own count of frames ended with a wrong key
     int16_t score = 0;
     bool record = false;
+    uint8_t page = 0;
 };
 
 // The one listener, or null (the default): a plain function, called at once.

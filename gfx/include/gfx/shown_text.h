@@ -18,10 +18,9 @@ class ShownText {
     // The lines of text that stand on display now, in UTF-8, top to bottom and each left to
     // right, joined by line feeds, cells of one row apart spaced by a space for each cell's
     // width between them (one at least); "" for none. A cell stands while every ink pixel of its
-    // glyph is in its ink and some other pixel of its cell is not: the rest are forgotten.
+    // glyph is in its ink and some other pixel of its cell is not; one that does not is kept
+    // (a text composed on the back buffer stands once it is shown).
     std::string lines(const uint8_t* display);
-    // Forgets every cell.
-    void clear() { cells.clear(); }
 
   private:
     struct Cell {
