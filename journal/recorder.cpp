@@ -2,7 +2,6 @@
 // The journal's ear on the game: events become one entry a game, appended as a line.
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 #include "game/practice.h"
 #include "game/results.h"
@@ -28,27 +27,16 @@ struct Recorder {
 
 Recorder r;
 
-// Whether the file ends in the middle of a line (a write cut short by a crash, an editor):
-// the next line must not be glued to it.
-bool ends_mid_line(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() <= 0) return false;
-    in.seekg(-1, std::ios::end);
-    char last = '\n';
-    in.get(last);
-    return last != '\n';
-}
-
 void write_entry() {
     r.pending = false;
     r.playing = false;
     if (!r.listening || r.path.empty()) return;
     std::string line = entry_line(r.entry) + "\n";
-    if (ends_mid_line(r.path)) line.insert(line.begin(), '\n');
-    // A journal that cannot be written is no reason to stop a game: the entry is lost, the
-    // game goes on.
-    if (sys_make_folders_for(r.path.c_str()))
-        sys_append_file(r.path.c_str(), line.data(), line.size());
+    // A journal that cannot be written is no reason to stop a game: the entry is lost, and the
+    // player is told so; the game goes on.
+    if (!sys_make_folders_for(r.path.c_str()) ||
+        !sys_append_file(r.path.c_str(), line.data(), line.size()))
+        sys_report_not_kept("this game's journal line", r.path.c_str());
 }
 
 void finish(const GameEvent& e) {
@@ -71,10 +59,6 @@ bool is_command_key(uint8_t c) {
 }
 
 } // namespace
-
-int ticks_to_ms(int32_t ticks) {
-    return static_cast<int>((int64_t{ticks} * 10000 + 91) / 182);
-}
 
 std::string journal_beside(const std::string& record) {
     // The record file's name ends its path whatever the system's separator is ("\\" on
@@ -100,7 +84,8 @@ void journal_start(const std::string& path) {
     r.path = path;
     r.exitHooked = hooked;
     r.listening = true;
-    if (!path.empty()) fold_journal_file(path);
+    if (!path.empty() && !fold_journal_file(path))
+        sys_report_not_kept("the fold of the journal's oldest games", path.c_str());
     if (!r.exitHooked) r.exitHooked = std::atexit(at_exit) == 0;
     set_game_observer(journal_observe);
 }
@@ -153,7 +138,7 @@ void journal_observe(const GameEvent& e) {
         if (!r.playing) break;
         CharacterLog& log = r.entry.chars[character_utf8(e.character)];
         ++log.caught;
-        log.reactionMs.push_back(ticks_to_ms(e.tick - r.doorTick));
+        log.reactionMs.push_back(sys_ticks_to_ms(e.tick - r.doorTick));
         ++r.entry.caught;
         r.waiting = false;
         break;
