@@ -54,10 +54,6 @@ void at_exit() {
     if (r.pending) write_entry();
 }
 
-bool is_command_key(uint8_t c) {
-    return c == 0 || c == KEY_ESC || c == KEY_BACKSPACE;
-}
-
 } // namespace
 
 std::string journal_beside(const std::string& record) {
@@ -168,6 +164,8 @@ void journal_observe(const GameEvent& e) {
             write_entry();
         }
         break;
+    case GameEventKind::WALK:
+    case GameEventKind::MENU:
     case GameEventKind::TITLE_PAGE:
         break;
     }
