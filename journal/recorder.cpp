@@ -165,6 +165,7 @@ void journal_observe(const GameEvent& e) {
         }
         break;
     case GameEventKind::WALK:
+    case GameEventKind::SHOWN:
     case GameEventKind::MENU:
     case GameEventKind::TITLE_PAGE:
         break;
