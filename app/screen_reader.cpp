@@ -2,10 +2,10 @@
 // What the page's screen reader hears: each screen's text as it appears, read back from the
 // texts the game draws that stand on the display (ShownText), the words of each title page as
 // it comes up, and in a game a short line for the character at the door and for each visitor
-// let in, from the game's events. The game
-// knows nothing of it: it learns the texts from the kit's text observer, the events from the
-// game's observer (handed on to the journal first), and is called after each new picture.
-#include "web/spoken.h"
+// let in, from the game's events. The game knows nothing of it: it learns the texts from the
+// kit's text observer and the events from the game's observer (handed on first to whoever
+// listened before), and the browser backend calls it after each new picture.
+#include "app/screen_reader.h"
 
 #include <iterator>
 #include <string>
@@ -14,7 +14,6 @@
 #include "gfx/display.h"
 #include "gfx/shown_text.h"
 #include "gfx/text.h"
-#include "journal/journal.h"
 #include "platform/codepage.h"
 #include "platform/web_page.h"
 
@@ -24,6 +23,8 @@ struct Spoken {
     ShownText shown;
     std::string said; // the screen's text last read out
     int letIn = 0;    // visitors let in this game
+    // Who listened to the game before (the journal, the sound).
+    GameObserver before = nullptr;
 };
 
 Spoken spoken;
@@ -62,7 +63,7 @@ std::string character(uint8_t code) {
 }
 
 void game_event(const GameEvent& e) {
-    journal_observe(e);
+    if (spoken.before) spoken.before(e);
     std::string line;
     switch (e.kind) {
     case GameEventKind::START:
@@ -87,6 +88,7 @@ void game_event(const GameEvent& e) {
 
 void speak_screens() {
     textCellObserver = cell_drawn;
+    spoken.before = game_observer();
     set_game_observer(game_event);
     web_set_picture_listener(picture_shown);
 }
