@@ -36,8 +36,7 @@ bool has_row(const uint8_t* row, const uint8_t* file, long got, bool* used) {
 // to merge: stored stays). The game's table in memory is left as it was.
 extern "C" EMSCRIPTEN_KEEPALIVE long web_merge_records(const uint8_t* base, long baseGot,
                                                        const uint8_t* local, long localGot,
-                                                       uint8_t* stored, long storedGot,
-                                                       long size) {
+                                                       uint8_t* stored, long storedGot, long size) {
     constexpr long TABLE = RECORDS * static_cast<long>(RECORD_BYTES);
     if (size < TABLE || localGot <= 0) return -1;
     const uint8_t* before = baseGot >= 0 ? base : stored;

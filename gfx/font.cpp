@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in 8x8 font: the 256 glyphs of code page 866 as this program draws them, with
-// the code page 437 symbols in place of the letters F0h..FFh. Every glyph is kept here as a
-// picture, "X" ink and "." paper, top row first; the pictures are turned into the font record
-// when the program is compiled, so the record is plain initialised data.
+// the code page 437 symbols in place of the letters F2h..FFh. Ё and ё (F0h, F1h) are drawn as
+// letters: no text of the game holds them, but a name typed at the record table may. Every
+// glyph is kept here as a picture, "X" ink and "." paper, top row first; the pictures are
+// turned into the font record when the program is compiled, so the record is plain
+// initialised data.
 //
 // Style: bold strokes two pixels wide; letters and digits stand on row 6 and leave column 7
 // blank as the space between characters, row 7 holds only the descenders. The wide Cyrillic
@@ -2186,23 +2188,23 @@ consteval std::array<GlyphPicture, 256> glyphPictures() {
           "..XX.XX.",
           ".XX..XX.",
           "........"}},
-        {0xF0, // F0h ≡, identical to
-         {"........",
-          ".XXXXXX.",
+        {0xF0, // F0h Ё, Cyrillic capital Io: Е a row shorter under its two dots
+         {".XX..XX.",
           "........",
           ".XXXXXX.",
-          "........",
+          ".XX.....",
+          ".XXXXX..",
+          ".XX.....",
           ".XXXXXX.",
-          "........",
           "........"}},
-        {0xF1, // F1h ±, plus-minus sign
-         {"...XX...",
-          "...XX...",
-          ".XXXXXX.",
-          "...XX...",
-          "...XX...",
+        {0xF1, // F1h ё, Cyrillic small io
+         {".XX..XX.",
           "........",
+          "..XXXX..",
+          ".XX..XX.",
           ".XXXXXX.",
+          ".XX.....",
+          "..XXXX..",
           "........"}},
         {0xF2, // F2h ≥, greater-than or equal to
          {"..XX....",

@@ -43,17 +43,23 @@
       for (let sx = 1; sx * (WIDTH + 2 * BORDER) <= across; ++sx) {
         const off = Math.abs(6 * sx - 5 * sy);
         if (off * 100 > 5 * sy * TOLERANCE) continue;
-        if (!best || sx * sy > best.x * best.y ||
-            (sx * sy === best.x * best.y && off * best.y < best.off * sy))
+        if (
+          !best ||
+          sx * sy > best.x * best.y ||
+          (sx * sy === best.x * best.y && off * best.y < best.off * sy)
+        )
           best = {x: sx, y: sy, off: off};
       }
     }
     if (best) return {width: WIDTH * best.x, height: HEIGHT * best.y, across: best.x, down: best.y};
-    let scale = Math.floor(Math.min(across / (WIDTH + 2 * BORDER),
-                                    down / (ASPECT_HEIGHT + 2 * BORDER)));
+    let scale = Math.floor(
+      Math.min(across / (WIDTH + 2 * BORDER), down / (ASPECT_HEIGHT + 2 * BORDER)),
+    );
     if (scale < 1)
-      scale = Math.max(0.25, Math.min(across / (WIDTH + 2 * BORDER),
-                                      down / (ASPECT_HEIGHT + 2 * BORDER)));
+      scale = Math.max(
+        0.25,
+        Math.min(across / (WIDTH + 2 * BORDER), down / (ASPECT_HEIGHT + 2 * BORDER)),
+      );
     return {width: WIDTH * scale, height: ASPECT_HEIGHT * scale, across: scale, down: scale};
   }
 
@@ -66,10 +72,15 @@
     // game, and the page scrolls), less what stays on the screen with the picture: the title,
     // the line of keys, the notes and the journal's bar.
     const shown = document.fullscreenElement === stage ? stage : root;
-    let height = shown.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+    let height =
+      shown.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
     for (const part of stage.children) {
-      if (part === screen || part.id === 'progress-panel' || part.hidden ||
-          getComputedStyle(part).display === 'none')
+      if (
+        part === screen ||
+        part.id === 'progress-panel' ||
+        part.hidden ||
+        getComputedStyle(part).display === 'none'
+      )
         continue;
       height -= part.offsetHeight + gap;
     }
@@ -77,7 +88,7 @@
     const size = scales(width * ratio, height * ratio);
     canvas.style.width = size.width / ratio + 'px';
     canvas.style.height = size.height / ratio + 'px';
-    screen.style.padding = `${BORDER * size.down / ratio}px ${BORDER * size.across / ratio}px`;
+    screen.style.padding = `${(BORDER * size.down) / ratio}px ${(BORDER * size.across) / ratio}px`;
   }
 
   function toggleFullscreen() {
@@ -122,15 +133,21 @@
       root.dataset.records = what;
       const said = [];
       if (what === 'memory') {
-        said.push('Рекорды не сохранятся: этот браузер не даёт странице хранилища (IndexedDB). ' +
-                  'Играть можно, но таблица рекордов пропадёт, когда страницу закроют.');
+        said.push(
+          'Рекорды не сохранятся: этот браузер не даёт странице хранилища (IndexedDB). ' +
+            'Играть можно, но таблица рекордов пропадёт, когда страницу закроют.',
+        );
       } else {
         if (notKept.has('records'))
-          said.push('Рекорд не удалось сохранить в этом браузере: таблица рекордов пропадёт, ' +
-                    'когда страницу закроют.');
+          said.push(
+            'Рекорд не удалось сохранить в этом браузере: таблица рекордов пропадёт, ' +
+              'когда страницу закроют.',
+          );
         if (notKept.has('journal'))
-          said.push('Игру не удалось записать в журнал успехов в этом браузере (хранилище ' +
-                    'полно или недоступно): её не будет в «Успехах», когда страницу закроют.');
+          said.push(
+            'Игру не удалось записать в журнал успехов в этом браузере (хранилище ' +
+              'полно или недоступно): её не будет в «Успехах», когда страницу закроют.',
+          );
       }
       recordsNote.textContent = said.join(' ');
       recordsNote.hidden = false;
@@ -163,24 +180,32 @@
   }
 
   function fetchFile(name) {
-    return fetch(name + '?v=' + build).then((response) => {
-      if (!response.ok)
-        throw new Missing(name, 'сервер ответил ' + response.status +
-                                (response.statusText ? ' (' + response.statusText + ')' : ''));
-      return response.arrayBuffer();
-    }, () => {
-      throw new Missing(name, 'нет связи с сервером');
-    });
+    return fetch(name + '?v=' + build).then(
+      (response) => {
+        if (!response.ok)
+          throw new Missing(
+            name,
+            'сервер ответил ' +
+              response.status +
+              (response.statusText ? ' (' + response.statusText + ')' : ''),
+          );
+        return response.arrayBuffer();
+      },
+      () => {
+        throw new Missing(name, 'нет связи с сервером');
+      },
+    );
   }
 
   function cannotLoad(error) {
     console.error(error);
     if (location.protocol === 'file:') {
-      loading.textContent = 'Не удалось загрузить игру: страницу с диска браузер не даёт ' +
-                            'загрузить. Откройте её через веб-сервер (например, python3 -m http.server).';
+      loading.textContent =
+        'Не удалось загрузить игру: страницу с диска браузер не даёт ' +
+        'загрузить. Откройте её через веб-сервер (например, python3 -m http.server).';
     } else if (error instanceof Missing) {
-      loading.textContent = 'Не удалось загрузить игру: файл ' + error.file + ' не получен — ' +
-                            error.why + '.';
+      loading.textContent =
+        'Не удалось загрузить игру: файл ' + error.file + ' не получен — ' + error.why + '.';
     } else {
       loading.textContent = 'Не удалось загрузить игру: ' + error.message;
     }
@@ -232,19 +257,27 @@
     focusGame();
   });
   let sawKey = false;
-  window.addEventListener('keydown', () => {
-    sawKey = true;
-    keyboardNote.hidden = true;
-    if (document.activeElement !== canvas && document.activeElement.tagName !== 'BUTTON')
-      focusGame();
-  }, true);
+  window.addEventListener(
+    'keydown',
+    () => {
+      sawKey = true;
+      keyboardNote.hidden = true;
+      if (document.activeElement !== canvas && document.activeElement.tagName !== 'BUTTON')
+        focusGame();
+    },
+    true,
+  );
   // A touch before any key: a phone or a tablet without a keyboard, where nothing the player
   // can do reaches the game.
-  window.addEventListener('pointerdown', (event) => {
-    if (sawKey || event.pointerType !== 'touch' || !keyboardNote.hidden) return;
-    keyboardNote.hidden = false;
-    fit();
-  }, true);
+  window.addEventListener(
+    'pointerdown',
+    (event) => {
+      if (sawKey || event.pointerType !== 'touch' || !keyboardNote.hidden) return;
+      keyboardNote.hidden = false;
+      fit();
+    },
+    true,
+  );
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
   fit();
@@ -252,7 +285,12 @@
 
   // Kept for play without the network, once the game's files have come.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    files.then(() => navigator.serviceWorker.register('service-worker.js').catch((error) =>
-        console.warn('ktotam: the page is not kept for play offline', error)), () => {});
+    files.then(
+      () =>
+        navigator.serviceWorker
+          .register('service-worker.js')
+          .catch((error) => console.warn('ktotam: the page is not kept for play offline', error)),
+      () => {},
+    );
   }
 })();

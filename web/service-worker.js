@@ -12,10 +12,19 @@ const BUILD = '@KTOTAM_BUILD@';
 const CACHE = 'ktotam-' + BUILD;
 const PAGE = 'index.html';
 const FILES = [
-  PAGE, 'page.css?v=' + BUILD, 'page.js?v=' + BUILD, 'progress.css?v=' + BUILD,
-  'progress.js?v=' + BUILD, 'progress-panel.js?v=' + BUILD, 'ktotam.js?v=' + BUILD,
-  'ktotam.wasm?v=' + BUILD, 'ktotam.data?v=' + BUILD, 'manifest.webmanifest?v=' + BUILD,
-  'icon-32.png', 'icon-192.png', 'icon-512.png',
+  PAGE,
+  'page.css?v=' + BUILD,
+  'page.js?v=' + BUILD,
+  'progress.css?v=' + BUILD,
+  'progress.js?v=' + BUILD,
+  'progress-panel.js?v=' + BUILD,
+  'ktotam.js?v=' + BUILD,
+  'ktotam.wasm?v=' + BUILD,
+  'ktotam.data?v=' + BUILD,
+  'manifest.webmanifest?v=' + BUILD,
+  'icon-32.png',
+  'icon-192.png',
+  'icon-512.png',
 ];
 // A network that neither answers nor fails (a captive portal, a train) is given up on after
 // this long, and the kept page shown; a file, which may be large, is given longer.
@@ -23,16 +32,25 @@ const PAGE_WAIT_MS = 4000;
 const FILE_WAIT_MS = 15000;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE)
-                      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, {cache: 'no-cache'}))))
-                      .then(() => self.skipWaiting()));
+  event.waitUntil(
+    caches
+      .open(CACHE)
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, {cache: 'no-cache'}))))
+      .then(() => self.skipWaiting()),
+  );
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(caches.keys()
-                      .then((names) => Promise.all(names.filter((n) => n.startsWith('ktotam-') && n !== CACHE)
-                                                       .map((n) => caches.delete(n))))
-                      .then(() => self.clients.claim()));
+  event.waitUntil(
+    caches
+      .keys()
+      .then((names) =>
+        Promise.all(
+          names.filter((n) => n.startsWith('ktotam-') && n !== CACHE).map((n) => caches.delete(n)),
+        ),
+      )
+      .then(() => self.clients.claim()),
+  );
 });
 
 function kept(key) {
@@ -47,13 +65,16 @@ function fromNetwork(request, key, waitMs) {
   const fallBack = () => kept(key).then((answer) => answer || network);
   return new Promise((resolve) => {
     const timer = setTimeout(() => resolve(fallBack()), waitMs);
-    network.then((response) => {
-      clearTimeout(timer);
-      resolve(response.ok ? response : fallBack());
-    }, () => {
-      clearTimeout(timer);
-      resolve(fallBack());
-    });
+    network.then(
+      (response) => {
+        clearTimeout(timer);
+        resolve(response.ok ? response : fallBack());
+      },
+      () => {
+        clearTimeout(timer);
+        resolve(fallBack());
+      },
+    );
   });
 }
 

@@ -706,9 +706,10 @@ ART_ITEM(questionBalloon) {
 
 ART_ITEM(answerBalloon) {
     // Centre (95, 93): the sprite spans x 80..109, y 54..131, its body x 84..107, y 55..78
-    // around the character at (92, 63); the tail runs down past the porch's gable to the top
-    // of the head of the guest at the door (row 126), so the balloon reads as the guest's word.
-    return balloon(30, 78, 4, 1, 24, 24, 14, 11, 71);
+    // around the character at (92, 63); the tail is as short as the question's and ends in the
+    // air at row 87, above the porch's gable, leaning toward the guest at the door below. The
+    // rows under it stay clear, so the sprite keeps the height its centre is given for.
+    return balloon(30, 78, 4, 1, 24, 24, 14, 11, 33);
 }
 
 // The little hedgehog of the score row, one for every guest let in: as tall as the sky's calm

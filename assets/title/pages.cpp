@@ -11,19 +11,24 @@
 
 namespace {
 
-constexpr int PAGE_W = 156;
-constexpr int PAGE_H = 148;
-// The sprite is taller than the page: the game centres it at row 94, and the rows below the
-// page are left clear, so the page stands from row 4 to row 151, above the cat on the bench
-// and the lantern.
-constexpr int SPRITE_H = 180;
+// The page covers the whole slate of the backdrop, its frame, nail heads and chalk included
+// (columns 0 to 174, rows 3 to 153), so nothing of the board shows beside the paper.
+constexpr int PAGE_W = 175;
+constexpr int PAGE_H = 151;
+// The game centres the sprite at column 80 and row 94. It is wider than the page to the left,
+// where its first columns fall off the screen, so that the page's left edge is the screen's;
+// and taller than the page, with the rows below the page left clear, so that the page stands
+// from row 3 to row 153, above the cat on the bench and the lantern.
+constexpr int SPRITE_W = 190;
+constexpr int SPRITE_H = 182;
 // The paper inside the frame.
 constexpr int PAPER_X = 3;
 constexpr int PAPER_Y = 3;
 constexpr int PAPER_W = PAGE_W - 6;
 constexpr int PAPER_H = PAGE_H - 6;
-// Body text: left edge and line pitch.
-constexpr int TEXT_X = 7;
+// Body text: left edge (the lines run up to some 140 pixels, so the block stands near the
+// middle of the page) and line pitch.
+constexpr int TEXT_X = 16;
 constexpr int LINE = 10;
 
 int centred(const std::string& utf8, int scale = 1) {
@@ -308,10 +313,10 @@ void horseshoe(Image& img, int x, int y) {
     img.blit(shoe, x - 1, y - 1);
 }
 
-// The page at the top of its sprite, with the clear rows under it.
+// The page at the top right of its sprite, with the clear rows under it.
 Image standing(const Image& page) {
-    Image img(PAGE_W, SPRITE_H);
-    img.blit(page, 0, 0, false);
+    Image img(SPRITE_W, SPRITE_H);
+    img.blit(page, SPRITE_W - PAGE_W, 0, false);
     return img;
 }
 

@@ -8,61 +8,14 @@
 #include <string>
 
 #include "assets/tool/art.h"
-#include "platform/codepage.h"
 #include "platform/platform.h"
 
 namespace {
 
-// The icon is drawn at this size, one pixel of the game's art to one pixel of the icon.
-constexpr int DRAWN = 64;
-// Where the game draws a waiting visitor's character: 3 pixels left of the sprite's centre and
-// 6 above it (the sign the visitor holds).
-constexpr int SIGN_DX = -3, SIGN_DY = -6;
-
-struct Canvas {
-    std::vector<uint8_t> rgba = std::vector<uint8_t>(DRAWN * DRAWN * 4, 0);
-
-    void put(int x, int y, uint8_t index) {
-        if (x < 0 || y < 0 || x >= DRAWN || y >= DRAWN) return;
-        const uint8_t* c = art_palette().data() + 3 * index;
-        uint8_t* p = &rgba[(y * DRAWN + x) * 4];
-        for (int k = 0; k < 3; ++k) p[k] = platform_dac_to_8bit(c[k]);
-        p[3] = 255;
-    }
-    // A sprite with its top-left corner at (x, y); colour 0 is transparent.
-    void sprite(const Image& img, int x, int y) {
-        for (int j = 0; j < img.h; ++j)
-            for (int i = 0; i < img.w; ++i)
-                if (uint8_t c = img.get(i, j)) put(x + i, y + j, c);
-    }
-    // A character of the game's font in colour 0, the ink of every sign.
-    void character(uint8_t code, int x, int y) {
-        Image ink(8, 8);
-        ink.text(std::string(1, static_cast<char>(code)), 0, 0, 1);
-        for (int j = 0; j < 8; ++j)
-            for (int i = 0; i < 8; ++i)
-                if (ink.get(i, j)) put(x + i, y + j, 0);
-    }
-};
-
-std::vector<uint8_t> drawn_icon() {
-    Canvas canvas;
-    Image door = art("doorFrames0");
-    Image visitor = art("visitorWaitFrames0");
-    // The door at the left, the visitor in front of its right side, standing on its step;
-    // the pair centred.
-    int doorY = (DRAWN - door.h) / 2;
-    canvas.sprite(door, 4, doorY);
-    int vx = DRAWN - 4 - visitor.w, vy = doorY + door.h - visitor.h;
-    canvas.sprite(visitor, vx, vy);
-    canvas.character(static_cast<uint8_t>(cp866_from_unicode(U'А')), vx + visitor.w / 2 + SIGN_DX,
-                     vy + visitor.h / 2 + SIGN_DY);
-    return canvas.rgba;
-}
-
-// The small sizes are drawn pixel by pixel of their own, since a reduction of the large icon
-// blurs the letter into a blob: the guest alone, holding up its sign with the letter as large
-// as the size allows.
+// Every size is drawn pixel by pixel, since a reduction of a large picture blurs the letter
+// into a blob: the guest alone, holding up its sign with the letter as large as the size
+// allows. The sizes drawn are the small ones; a larger size is the largest drawing it is a
+// whole multiple of, each pixel repeated, sharp as the game's own pixels.
 //   o outline   w the sign   g its shaded rim   a the letter   s S l the spines, dark to light
 //   f the face and paws      k the feet         . transparent
 struct SmallIcon {
@@ -209,7 +162,7 @@ const char* small_icon_colour(char c) {
     }
 }
 
-// The drawn icon of this size, or an empty vector when the size has none of its own.
+// The drawing of this size, or an empty vector when the size has none of its own.
 std::vector<uint8_t> small_icon(int size) {
     for (const SmallIcon& icon : small_icons()) {
         if (icon.size != size) continue;
@@ -234,48 +187,21 @@ std::vector<uint8_t> small_icon(int size) {
     return {};
 }
 
-// Box-filter resampling: each output pixel averages the drawn pixels it covers, by area and
-// weighted by their alpha, so the transparent surround does not darken the edges.
-std::vector<uint8_t> resampled(const std::vector<uint8_t>& src, int size) {
-    std::vector<uint8_t> out(static_cast<size_t>(size) * size * 4);
-    double scale = double(DRAWN) / size;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            double x0 = x * scale, x1 = (x + 1) * scale, y0 = y * scale, y1 = (y + 1) * scale;
-            double sum[4] = {0, 0, 0, 0}, area = 0;
-            for (int sy = int(y0); sy < std::min(DRAWN, int(y1 + 0.999999)); ++sy)
-                for (int sx = int(x0); sx < std::min(DRAWN, int(x1 + 0.999999)); ++sx) {
-                    double wx = std::min(x1, sx + 1.0) - std::max(x0, double(sx));
-                    double wy = std::min(y1, sy + 1.0) - std::max(y0, double(sy));
-                    double w = std::max(0.0, wx) * std::max(0.0, wy);
-                    const uint8_t* p = &src[(sy * DRAWN + sx) * 4];
-                    double a = p[3] / 255.0;
-                    for (int k = 0; k < 3; ++k) sum[k] += p[k] * a * w;
-                    sum[3] += a * w;
-                    area += w;
-                }
-            uint8_t* o = &out[(static_cast<size_t>(y) * size + x) * 4];
-            for (int k = 0; k < 3; ++k)
-                o[k] = sum[3] > 0
-                           ? static_cast<uint8_t>(std::clamp(sum[k] / sum[3] + 0.5, 0.0, 255.0))
-                           : 0;
-            o[3] = static_cast<uint8_t>(std::clamp(sum[3] / area * 255.0 + 0.5, 0.0, 255.0));
-        }
-    return out;
-}
-
 } // namespace
 
 std::vector<uint8_t> icon_rgba(int size) {
-    std::vector<uint8_t> own = small_icon(size);
-    if (!own.empty()) return own;
-    std::vector<uint8_t> drawn = drawn_icon();
-    if (size < DRAWN || size % DRAWN != 0) return resampled(drawn, size);
-    int k = size / DRAWN;
+    int base = 0;
+    for (const SmallIcon& icon : small_icons())
+        if (size % icon.size == 0) base = std::max(base, icon.size);
+    if (base == 0)
+        art_fail("icon: no drawing of which " + std::to_string(size) + " is a whole multiple");
+    std::vector<uint8_t> drawn = small_icon(base);
+    if (base == size) return drawn;
+    int k = size / base;
     std::vector<uint8_t> out(static_cast<size_t>(size) * size * 4);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            std::copy_n(&drawn[((y / k) * DRAWN + x / k) * 4], 4,
+            std::copy_n(&drawn[(static_cast<size_t>(y / k) * base + x / k) * 4], 4,
                         &out[(static_cast<size_t>(y) * size + x) * 4]);
     return out;
 }

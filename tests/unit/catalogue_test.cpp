@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "assets/tool/encode.h"
 #include "game/catalogue.h"
 #include "gfx/display.h"
+#include "gfx/draw.h"
 #include "gfx/palette.h"
 #include "platform/headless/headless.h"
 #include "tests/unit/case_names.h"
@@ -135,6 +137,25 @@ TEST_F(CatalogueTest, TitlePagesStandClearOfThePanel) {
         int first = 0, last = 0;
         opaque_rows(page, first, last);
         EXPECT_LT(94 - page->hotY + last, panelTop) << "title page " << i;
+    }
+}
+
+// Each title page, drawn where the game draws it, hides the whole slate of the backdrop (its
+// board, frame, nail heads and chalk stub: columns 0 to 174, rows 3 to 153), so that no strip
+// of the board shows beside the paper.
+TEST_F(CatalogueTest, TitlePagesHideTheSlate) {
+    copy_built(TITLE_ASSET_FILE);
+    load_title_assets();
+    std::vector<uint8_t> surface(SCREEN_BYTES);
+    for (int i = 0; i < 5; ++i) {
+        std::fill(surface.begin(), surface.end(), uint8_t{0});
+        gfx_draw_to(80, 94, titlePages[i], surface.data(), 0);
+        int bare = 0, firstX = -1, firstY = -1;
+        for (int y = 3; y <= 153; ++y)
+            for (int x = 0; x <= 174; ++x)
+                if (surface[y * SCREEN_WIDTH + x] == 0 && bare++ == 0) firstX = x, firstY = y;
+        EXPECT_EQ(bare, 0) << "title page " << i << " leaves " << bare
+                           << " pixels of the slate, the first at " << firstX << "," << firstY;
     }
 }
 

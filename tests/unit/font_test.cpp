@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,11 +67,12 @@ bool contains(const std::vector<int>& list, int code) {
 
 const std::vector<int> LATIN_CAPITALS = codes({{0x41, 0x5A}});
 const std::vector<int> LATIN_SMALL = codes({{0x61, 0x7A}});
-const std::vector<int> RUSSIAN_CAPITALS = codes({{0x80, 0x9F}});
-const std::vector<int> RUSSIAN_SMALL = codes({{0xA0, 0xAF}, {0xE0, 0xEF}});
+// Ё and ё stand apart from the other letters, at F0h and F1h.
+const std::vector<int> RUSSIAN_CAPITALS = codes({{0x80, 0x9F}, {0xF0, 0xF0}});
+const std::vector<int> RUSSIAN_SMALL = codes({{0xA0, 0xAF}, {0xE0, 0xEF}, {0xF1, 0xF1}});
 const std::vector<int> DIGITS = codes({{0x30, 0x39}});
 const std::vector<int> LETTERS_AND_DIGITS =
-    codes({{0x30, 0x39}, {0x41, 0x5A}, {0x61, 0x7A}, {0x80, 0xAF}, {0xE0, 0xEF}});
+    codes({{0x30, 0x39}, {0x41, 0x5A}, {0x61, 0x7A}, {0x80, 0xAF}, {0xE0, 0xF1}});
 
 // Ж Ф Ц Ш Щ Ю and ж ф ц ш щ ю.
 const std::vector<int> WIDE_LETTERS = {0x86, 0x94, 0x96, 0x98, 0x99, 0x9E,
@@ -78,9 +80,9 @@ const std::vector<int> WIDE_LETTERS = {0x86, 0x94, 0x96, 0x98, 0x99, 0x9E,
 // g j p q y, д р у, and the tails of Д Ц Щ ц щ.
 const std::vector<int> DESCENDERS = {0x67, 0x6A, 0x70, 0x71, 0x79, 0xA4, 0xE0,
                                      0xE3, 0x84, 0x96, 0x99, 0xE6, 0xE9};
-// Small letters with an ascender, a dot or a breve above the x-height: b d f h i j k l t, б й.
+// Small letters with an ascender, a dot or a breve above the x-height: b d f h i j k l t, б й ё.
 const std::vector<int> TALL_SMALL_LETTERS = {0x62, 0x64, 0x66, 0x68, 0x69, 0x6A,
-                                             0x6B, 0x6C, 0x74, 0xA1, 0xA9};
+                                             0x6B, 0x6C, 0x74, 0xA1, 0xA9, 0xF1};
 
 // The record's header is what the text routines go by: with it set as the font, every code
 // draws its own glyph in an 8x8 cell, code 0 and code 255 included.
@@ -119,6 +121,22 @@ TEST(BuiltinFont, SampleGlyphsAreExact) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(glyph(c.code), c.rows) << hex(c.code) << "\n" << picture(glyph(c.code));
+}
+
+// Ё and ё are Е and е with the same two dots above, so that a name typed with them reads as
+// written: ё keeps е whole under its dots, Ё is Е a row shorter, with its top and bottom bars.
+TEST(BuiltinFont, YoIsIeUnderTwoDots) {
+    const Glyph ie = glyph(0xA5), yo = glyph(0xF1), capitalIe = glyph(0x85),
+                capitalYo = glyph(0xF0);
+    for (int y = 2; y < 8; ++y) EXPECT_EQ(yo[y], ie[y]) << "row " << y << "\n" << picture(yo);
+    EXPECT_EQ(yo[0], capitalYo[0]);
+    EXPECT_EQ(yo[1], 0) << picture(yo);
+    EXPECT_EQ(capitalYo[1], 0) << picture(capitalYo);
+    // Two dots of two pixels each, apart.
+    EXPECT_EQ(std::popcount(yo[0]), 4) << picture(yo);
+    EXPECT_EQ(yo[0] & 0x18, 0) << picture(yo);
+    EXPECT_EQ(capitalYo[2], capitalIe[0]) << picture(capitalYo);
+    EXPECT_EQ(capitalYo[6], capitalIe[6]) << picture(capitalYo);
 }
 
 TEST(BuiltinFont, OnlyNulSpaceAndFfAreBlank) {
@@ -165,10 +183,10 @@ TEST(BuiltinFont, CharactersOfEachTargetGroupAreDistinct) {
         {"Latin small letters", LATIN_SMALL},
         {"punctuation and digits",
          codes({{0x21, 0x2F}, {0x30, 0x39}, {0x3A, 0x40}, {0x5B, 0x60}, {0x7B, 0x7E}})},
-        {"Russian letters", codes({{0x80, 0xAF}, {0xE0, 0xEF}})},
+        {"Russian letters", codes({{0x80, 0xAF}, {0xE0, 0xF1}})},
         {"Latin letters", codes({{0x41, 0x5A}, {0x61, 0x7A}})},
     };
-    EXPECT_EQ(groups[0].members.size(), 32u);
+    EXPECT_EQ(groups[0].members.size(), 33u);
     EXPECT_EQ(groups[2].members.size(), 42u);
     for (const Group& group : groups)
         for (size_t i = 0; i < group.members.size(); ++i)

@@ -146,6 +146,22 @@ TEST_F(GameTest, WrongKeyAtTheDoorShowsInTheAnswerBalloonFromTheNextFrame) {
     EXPECT_TRUE(balloonAt28);
 }
 
+// The answer balloon speaks for the guest at the door from the air: its tail ends above the
+// porch's gable (which rises from row 94), never as a stick across the porch and its lamp.
+TEST_F(GameTest, AnswerBalloonsTailEndsAboveThePorch) {
+    load_game_assets();
+    const Sprite* balloon = answerBalloon;
+    ASSERT_NE(balloon, nullptr);
+    const uint8_t* px = sprite_pixels(balloon);
+    int lowest = -1;
+    for (int y = 0; y < balloon->height; ++y)
+        for (int x = 0; x < balloon->width; ++x)
+            if (px[y * balloon->width + x] != 0) lowest = y;
+    ASSERT_GE(lowest, 0);
+    EXPECT_LT(93 - balloon->hotY + lowest, 94)
+        << "the tail reaches row " << 93 - balloon->hotY + lowest;
+}
+
 TEST_F(GameTest, EscCountsOnceThenOpensTheDialogAndClearsTheKey) {
     onFrame = [this](int n) {
         if (n == 5) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon as the asset tool draws it: every size shows its figures on a transparent
-// ground, the small sizes are drawn of their own, sizes that are whole multiples keep the
-// pixels sharp, and the window icon's source holds exactly the pixels it says.
+// ground, pixel for pixel, the larger sizes repeating the pixels of a small drawing, and the
+// window icon's source holds exactly the pixels it says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,16 +40,11 @@ TEST_F(Icon, EverySizeShowsTheFiguresOnATransparentGround) {
     }
 }
 
-TEST_F(Icon, TheLargerSizesShowTheOneLargeDrawing) {
-    double drawn = coverage(icon_rgba(64), 64);
-    for (int size : {48, 128, 256}) EXPECT_NEAR(coverage(icon_rgba(size), size), drawn, 0.02);
-}
-
-// A reduction of the large drawing leaves half-covered pixels along every edge and the letter
-// in grey; the small sizes are drawn of their own, every pixel either the figure's or clear,
-// with the letter in the font's black.
-TEST_F(Icon, TheSmallSizesAreDrawnPixelForPixel) {
-    for (int size : {16, 22, 24, 32}) {
+// A reduction of a large picture leaves half-covered pixels along every edge and the letter
+// in grey; every size is drawn pixel for pixel, each pixel either the figure's or clear, with
+// the letter in the font's black.
+TEST_F(Icon, EverySizeIsDrawnPixelForPixel) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         Bytes rgba = icon_rgba(size);
         int partial = 0, black = 0;
         for (size_t i = 0; i < rgba.size(); i += 4) {
@@ -61,13 +56,19 @@ TEST_F(Icon, TheSmallSizesAreDrawnPixelForPixel) {
     }
 }
 
-TEST_F(Icon, WholeMultiplesRepeatEveryPixel) {
-    Bytes drawn = icon_rgba(64), twice = icon_rgba(128);
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x)
-            ASSERT_TRUE(std::equal(&twice[(y * 128 + x) * 4], &twice[(y * 128 + x) * 4 + 4],
-                                   &drawn[((y / 2) * 64 + x / 2) * 4]))
-                << x << "," << y;
+// The larger sizes repeat every pixel of the largest drawing they are a whole multiple of: 48
+// of the 24-pixel one, the window's 64 and the rest of the 32-pixel one.
+TEST_F(Icon, LargerSizesRepeatEveryPixelOfADrawing) {
+    const std::pair<int, int> cases[] = {{48, 24}, {64, 32}, {128, 32}, {256, 32}};
+    for (auto [size, base] : cases) {
+        Bytes drawn = icon_rgba(base), large = icon_rgba(size);
+        int k = size / base;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                ASSERT_TRUE(std::equal(&large[(y * size + x) * 4], &large[(y * size + x) * 4 + 4],
+                                       &drawn[((y / k) * base + x / k) * 4]))
+                    << size << " at " << x << "," << y;
+    }
 }
 
 TEST_F(Icon, TheSignCarriesALetterInBlack) {

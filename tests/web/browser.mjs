@@ -8,8 +8,12 @@ import http from 'node:http';
 import path from 'node:path';
 
 export const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
   '.webmanifest': 'application/manifest+json',
 };
 
@@ -28,20 +32,32 @@ export function readArgs(required, usage) {
 // Headless Chromium with its profile in the scratch folder, without the sandbox only as root
 // (where Chromium refuses to start with it), and nothing of its own reaching the network.
 export function launchChromium(executable, scratch, viewport, moreFlags = []) {
-  const flags = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                 '--disable-component-update', '--disable-sync', ...moreFlags,
-                 `--user-data-dir=${path.join(scratch, 'profile')}`];
+  const flags = [
+    '--headless',
+    '--disable-gpu',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    ...moreFlags,
+    `--user-data-dir=${path.join(scratch, 'profile')}`,
+  ];
   if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-  return puppeteer.launch({executablePath: executable, headless: true, args: flags,
-                           defaultViewport: viewport});
+  return puppeteer.launch({
+    executablePath: executable,
+    headless: true,
+    args: flags,
+    defaultViewport: viewport,
+  });
 }
 
 // Serves the folder's files on a free port of 127.0.0.1, nothing outside it.
 export async function serveFolder(dir) {
   const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') ||
-                 'index.html';
+    const name =
+      decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') ||
+      'index.html';
     const file = path.join(root, path.normalize(name));
     fs.readFile(file, (error, data) => {
       if (error || !file.startsWith(root + path.sep)) {
@@ -49,7 +65,9 @@ export async function serveFolder(dir) {
         response.end();
         return;
       }
-      response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+      response.writeHead(200, {
+        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      });
       response.end(data);
     });
   });

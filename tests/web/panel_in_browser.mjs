@@ -11,8 +11,10 @@ import path from 'node:path';
 import {launchChromium, readArgs, reportChecks, serveFolder} from './browser.mjs';
 import {checkProgress} from './progress_check.mjs';
 
-const args = readArgs(['web', 'fixture', 'chromium'],
-                      'panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG]');
+const args = readArgs(
+  ['web', 'fixture', 'chromium'],
+  'panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG]',
+);
 const server = await serveFolder(args.web);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-panel-'));
 const failures = [];
@@ -24,24 +26,39 @@ try {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(`http://127.0.0.1:${server.address().port}/`, {waitUntil: 'load'});
-  await page.waitForFunction(() => window.KtotamPanel && window.KtotamPanel.module, {timeout: 30000});
+  await page.waitForFunction(() => window.KtotamPanel && window.KtotamPanel.module, {
+    timeout: 30000,
+  });
 
   // Before any game: the panel says so.
   await page.click('#progress-button');
-  const empty = await page.evaluate(() => document.querySelector('#progress-panel .none').textContent);
+  const empty = await page.evaluate(
+    () => document.querySelector('#progress-panel .none').textContent,
+  );
   check(empty.includes('нет игр'), `an empty journal shows "${empty}"`);
   await page.click('#progress-button');
-  check(await page.evaluate(() => document.getElementById('progress-panel').hidden), 'the button does not hide the panel');
+  check(
+    await page.evaluate(() => document.getElementById('progress-panel').hidden),
+    'the button does not hide the panel',
+  );
 
   // The known journal, its last line cut short, where the game keeps it.
   const text = fs.readFileSync(args.fixture, 'utf8').replace(/\n$/, '');
-  await page.evaluate((t) => window.KtotamPanel.module.FS.writeFile('/records/ktotam-journal.jsonl', t), text);
+  await page.evaluate(
+    (t) => window.KtotamPanel.module.FS.writeFile('/records/ktotam-journal.jsonl', t),
+    text,
+  );
   await page.click('#progress-button');
   await page.waitForSelector('#progress-panel .boards svg.keyboard', {timeout: 10000});
   await checkProgress(page, check);
   check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
   if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
-  status = await reportChecks(page, failures, scratch, 'panel: every mode has a cell for each of its characters');
+  status = await reportChecks(
+    page,
+    failures,
+    scratch,
+    'panel: every mode has a cell for each of its characters',
+  );
 } finally {
   await browser.close();
   server.close();

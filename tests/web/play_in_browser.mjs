@@ -40,12 +40,17 @@ import zlib from 'node:zlib';
 
 import {launchChromium, readArgs, TYPES} from './browser.mjs';
 
-const args = readArgs(['web', 'host', 'source', 'chromium'],
-                      'play_in_browser.mjs --web DIR --host DIR --source DIR --chromium PATH');
+const args = readArgs(
+  ['web', 'host', 'source', 'chromium'],
+  'play_in_browser.mjs --web DIR --host DIR --source DIR --chromium PATH',
+);
 
-const W = 320, H = 200;
+const W = 320,
+  H = 200;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-web-'));
-let browser = null, server = null, page = null;
+let browser = null,
+  server = null,
+  page = null;
 
 function log(...what) {
   console.log(...what);
@@ -56,8 +61,7 @@ async function fail(why) {
   try {
     if (page) await page.screenshot({path: path.join(scratch, 'failure.png')});
     console.error('the page at the failure: ' + path.join(scratch, 'failure.png'));
-  } catch (e) {
-  }
+  } catch (e) {}
   await finish(1);
 }
 
@@ -75,7 +79,10 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // An 8-bit RGB or RGBA PNG without interlacing (what the snapshots are), as RGB bytes.
 function readPng(file) {
   const bytes = fs.readFileSync(file);
-  let at = 8, width = 0, height = 0, channels = 0;
+  let at = 8,
+    width = 0,
+    height = 0,
+    channels = 0;
   const idat = [];
   while (at < bytes.length) {
     const length = bytes.readUInt32BE(at);
@@ -95,24 +102,30 @@ function readPng(file) {
   const raw = zlib.inflateSync(Buffer.concat(idat));
   const stride = width * channels;
   const out = Buffer.alloc(width * height * 3);
-  let previous = Buffer.alloc(stride), row = Buffer.alloc(stride);
+  let previous = Buffer.alloc(stride),
+    row = Buffer.alloc(stride);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let i = 0; i < stride; ++i) {
-      const a = i >= channels ? row[i - channels] : 0, b = previous[i];
+      const a = i >= channels ? row[i - channels] : 0,
+        b = previous[i];
       const c = i >= channels ? previous[i - channels] : 0;
       let v = line[i];
       if (filter === 1) v += a;
       else if (filter === 2) v += b;
       else if (filter === 3) v += (a + b) >> 1;
       else if (filter === 4) {
-        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        const p = a + b - c,
+          pa = Math.abs(p - a),
+          pb = Math.abs(p - b),
+          pc = Math.abs(p - c);
         v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       }
       row[i] = v & 255;
     }
-    for (let x = 0; x < width; ++x) row.copy(out, (y * width + x) * 3, x * channels, x * channels + 3);
+    for (let x = 0; x < width; ++x)
+      row.copy(out, (y * width + x) * 3, x * channels, x * channels + 3);
     [previous, row] = [row, previous];
   }
   if (width !== W || height !== H) throw new Error(`${file}: ${width}x${height}, not ${W}x${H}`);
@@ -126,9 +139,15 @@ function run(program, programArgs) {
 }
 
 const tools = path.join(args.host, 'tools');
-run(path.join(tools, 'ktotam-replay'),
-    ['--dir', path.join(args.host, 'data'), '--snap-dir', scratch, '--limit', '6000',
-     path.join(args.source, 'tests/web/title.replay')]);
+run(path.join(tools, 'ktotam-replay'), [
+  '--dir',
+  path.join(args.host, 'data'),
+  '--snap-dir',
+  scratch,
+  '--limit',
+  '6000',
+  path.join(args.source, 'tests/web/title.replay'),
+]);
 const expected = {};
 for (const name of ['title-page', 'first-waiting-page']) {
   const file = path.join(scratch, name + '.png');
@@ -140,9 +159,10 @@ const font = JSON.parse(run(path.join(tools, 'glyph-table'), []).stdout);
 // --- The page, served as a static folder -------------------------------------------------
 
 // A page with no script, to measure the game's page beside.
-const STATIC_PAGE = '<!doctype html><html lang="ru"><head><meta charset="utf-8"><title>Кто там?</title>' +
-                    '<link rel="icon" href="data:,">' +
-                    '</head><body><h1>Кто там?</h1><p>Страница без игры.</p></body></html>';
+const STATIC_PAGE =
+  '<!doctype html><html lang="ru"><head><meta charset="utf-8"><title>Кто там?</title>' +
+  '<link rel="icon" href="data:,">' +
+  '</head><body><h1>Кто там?</h1><p>Страница без игры.</p></body></html>';
 // What the server serves (the page's folder, or another build of it), and whether it is down:
 // then every connection is cut, as a lost network would.
 let webRoot = path.resolve(args.web);
@@ -170,8 +190,10 @@ server = http.createServer((request, response) => {
       response.writeHead(404, 'Not Found').end();
       return;
     }
-    response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                             'Cache-Control': 'no-store'});
+    response.writeHead(200, {
+      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
     response.end(data);
   });
 });
@@ -179,7 +201,9 @@ await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const url = `http://127.0.0.1:${server.address().port}/`;
 
 browser = await launchChromium(args.chromium, scratch, {width: 1100, height: 900}, [
-  '--disable-quic', '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+  '--disable-quic',
+  '--disable-background-timer-throttling',
+  '--disable-renderer-backgrounding',
   // A window as large as the largest page pictured: what lies beyond it is not drawn.
   '--window-size=1920,1080',
 ]);
@@ -195,8 +219,10 @@ async function openPage(context = browser, init = null) {
   page.on('pageerror', (error) => pageErrors.push(error.message));
   page.on('console', (message) => {
     // (Chromium advises the test's own canvas reads to ask for willReadFrequently.)
-    if ((message.type() === 'error' || message.type() === 'warn') &&
-        !message.text().includes('willReadFrequently'))
+    if (
+      (message.type() === 'error' || message.type() === 'warn') &&
+      !message.text().includes('willReadFrequently')
+    )
       log('page: ' + message.text());
   });
   await page.evaluateOnNewDocument(() => {
@@ -216,7 +242,8 @@ async function openPage(context = browser, init = null) {
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
       ++window.framesDrawn;
-      if (window.keepFrames && window.keptFrames.length < 8) window.keptFrames.push(image.data.slice());
+      if (window.keepFrames && window.keptFrames.length < 8)
+        window.keptFrames.push(image.data.slice());
       return put.call(this, image, ...rest);
     };
   });
@@ -232,8 +259,10 @@ await openPage();
 async function grab(kept = -1) {
   const base64 = await page.evaluate((kept) => {
     const canvas = document.getElementById('canvas');
-    const data = kept >= 0 ? window.keptFrames[kept] :
-                             canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+    const data =
+      kept >= 0
+        ? window.keptFrames[kept]
+        : canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
     let s = '';
     for (let i = 0; i < data.length; i += 0x8000)
       s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
@@ -250,8 +279,11 @@ const pixel = (rgba, x, y) => {
 function differences(rgba, rgb) {
   let n = 0;
   for (let i = 0; i < W * H; ++i)
-    if (rgba[4 * i] !== rgb[3 * i] || rgba[4 * i + 1] !== rgb[3 * i + 1] ||
-        rgba[4 * i + 2] !== rgb[3 * i + 2])
+    if (
+      rgba[4 * i] !== rgb[3 * i] ||
+      rgba[4 * i + 1] !== rgb[3 * i + 1] ||
+      rgba[4 * i + 2] !== rgb[3 * i + 2]
+    )
       ++n;
   return n;
 }
@@ -264,10 +296,12 @@ function textAt(rgba, text, x, y) {
     if (ink === -2) return;
     const glyph = font.glyphs[ch];
     if (!glyph) throw new Error(`no glyph for ${ch}`);
-    let other = false, any = false;
+    let other = false,
+      any = false;
     for (let r = 0; r < 8; ++r)
       for (let b = 0; b < 8; ++b) {
-        const px = x + 8 * i + b, py = y + r;
+        const px = x + 8 * i + b,
+          py = y + r;
         if (px >= W || py >= H) {
           ink = -2;
           return;
@@ -299,13 +333,13 @@ const LATIN = [...'abcdefghijklmnopqrstuvwxyz'].map((char) => {
 // The character on the sign of the visitor waiting at the door, or null: an 8x8 cell in one
 // ink inside a one-pixel frame of one other colour, matched with the glyphs of the visitors
 // of the game (the Russian lower-case letters unless told).
-const SIGN_X = 91, SIGN_Y = 144;
+const SIGN_X = 91,
+  SIGN_Y = 144;
 function readSign(rgba, visitors = font.visitors, x = SIGN_X, y = SIGN_Y) {
   const sign = pixel(rgba, x - 1, y - 1);
   for (let i = -1; i <= 8; ++i)
     for (const j of [-1, 8])
-      if (pixel(rgba, x + i, y + j) !== sign || pixel(rgba, x + j, y + i) !== sign)
-        return null;
+      if (pixel(rgba, x + i, y + j) !== sign || pixel(rgba, x + j, y + i) !== sign) return null;
   let ink = -1;
   const rows = [];
   for (let r = 0; r < 8; ++r) {
@@ -326,8 +360,7 @@ function readSign(rgba, visitors = font.visitors, x = SIGN_X, y = SIGN_Y) {
 // The x of the sign a walking visitor carries on its row, or -1.
 const WALKING_SIGN_Y = 142;
 function walkingSignX(rgba, visitors = font.visitors) {
-  for (let x = 1; x + 9 < W; ++x)
-    if (readSign(rgba, visitors, x, WALKING_SIGN_Y)) return x;
+  for (let x = 1; x + 9 < W; ++x) if (readSign(rgba, visitors, x, WALKING_SIGN_Y)) return x;
   return -1;
 }
 
@@ -359,7 +392,8 @@ async function waitFor(what, timeoutMs, test) {
 // Waits until the canvas has stood still for stillMs with a picture other than before.
 async function settle(before, what, timeoutMs = 15000, stillMs = 900) {
   const deadline = Date.now() + timeoutMs;
-  let shown = await grab(), since = Date.now();
+  let shown = await grab(),
+    since = Date.now();
   while (Date.now() < deadline) {
     await sleep(100);
     const now = await grab();
@@ -376,22 +410,54 @@ async function settle(before, what, timeoutMs = 15000, stillMs = 900) {
 // --- Keys, as a keyboard sends them ------------------------------------------------------
 
 const VK = {
-  Enter: 13, Backspace: 8, Tab: 9, ShiftLeft: 16, ControlRight: 17, AltLeft: 18, Semicolon: 186, Equal: 187,
-  Comma: 188, Minus: 189, Period: 190, Slash: 191, Backquote: 192, BracketLeft: 219,
-  Backslash: 220, BracketRight: 221, Quote: 222,
+  Enter: 13,
+  Backspace: 8,
+  Tab: 9,
+  ShiftLeft: 16,
+  ControlRight: 17,
+  AltLeft: 18,
+  Semicolon: 186,
+  Equal: 187,
+  Comma: 188,
+  Minus: 189,
+  Period: 190,
+  Slash: 191,
+  Backquote: 192,
+  BracketLeft: 219,
+  Backslash: 220,
+  BracketRight: 221,
+  Quote: 222,
 };
 const US = {
-  Semicolon: ';', Comma: ',', Period: '.', Slash: '/', Backquote: '`', BracketLeft: '[',
-  BracketRight: ']', Quote: '\'', Backslash: '\\', Minus: '-', Equal: '=',
+  Semicolon: ';',
+  Comma: ',',
+  Period: '.',
+  Slash: '/',
+  Backquote: '`',
+  BracketLeft: '[',
+  BracketRight: ']',
+  Quote: "'",
+  Backslash: '\\',
+  Minus: '-',
+  Equal: '=',
 };
-const vkOf = (code) => VK[code] || (code.startsWith('Key') ? code.charCodeAt(3) :
-                                    code.startsWith('Digit') ? code.charCodeAt(5) : 0);
-const usKeyOf = (code) => US[code] || (code.startsWith('Key') ? code[3].toLowerCase() :
-                                       code.startsWith('Digit') ? code[5] : '');
+const vkOf = (code) =>
+  VK[code] ||
+  (code.startsWith('Key') ? code.charCodeAt(3) : code.startsWith('Digit') ? code.charCodeAt(5) : 0);
+const usKeyOf = (code) =>
+  US[code] ||
+  (code.startsWith('Key') ? code[3].toLowerCase() : code.startsWith('Digit') ? code[5] : '');
 
 async function keyEvent(type, key, code, {text, modifiers = 0, location = 0} = {}) {
-  const event = {type, key, code, windowsVirtualKeyCode: vkOf(code),
-                 nativeVirtualKeyCode: vkOf(code), modifiers, location};
+  const event = {
+    type,
+    key,
+    code,
+    windowsVirtualKeyCode: vkOf(code),
+    nativeVirtualKeyCode: vkOf(code),
+    modifiers,
+    location,
+  };
   if (text !== undefined) {
     event.text = text;
     event.unmodifiedText = text;
@@ -442,8 +508,10 @@ async function turnPage(what) {
 // (headless Chromium shows every tab, and its lifecycle calls freeze a page without hiding it).
 async function setHidden(hidden) {
   await page.evaluate((hidden) => {
-    Object.defineProperty(document, 'visibilityState',
-                          {configurable: true, get: () => (hidden ? 'hidden' : 'visible')});
+    Object.defineProperty(document, 'visibilityState', {
+      configurable: true,
+      get: () => (hidden ? 'hidden' : 'visible'),
+    });
     Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
@@ -452,29 +520,36 @@ async function setHidden(hidden) {
 const framesDrawn = () => page.evaluate(() => window.framesDrawn);
 
 // The line under the picture about the records: '' while it is hidden.
-const recordsLine = () => page.$eval('#records-note', (e) => (e.hidden ? '' : e.textContent.trim()));
+const recordsLine = () =>
+  page.$eval('#records-note', (e) => (e.hidden ? '' : e.textContent.trim()));
 
 // --- The game ------------------------------------------------------------------------------
 
 async function waitForPicture(name, timeoutMs) {
   let best = W * H;
-  await waitFor(() => `the ${name} as the headless backend draws it (closest: ${best} pixels apart)`,
-                timeoutMs, async () => {
-                  const d = differences(await grab(), expected[name]);
-                  best = Math.min(best, d);
-                  return d === 0;
-                });
+  await waitFor(
+    () => `the ${name} as the headless backend draws it (closest: ${best} pixels apart)`,
+    timeoutMs,
+    async () => {
+      const d = differences(await grab(), expected[name]);
+      best = Math.min(best, d);
+      return d === 0;
+    },
+  );
 }
 
 async function titleToMenus(letters = '1') {
   await turnPage('the second waiting title page');
   await turnPage('the third waiting title page');
   await pressEnter();
-  await waitFor('the first menu', 20000, async () => textAt(await grab(), '1. Русские буквы', 8, 45));
+  await waitFor('the first menu', 20000, async () =>
+    textAt(await grab(), '1. Русские буквы', 8, 45),
+  );
   await sleep(300);
   await press(letters, 'Digit' + letters, letters);
-  await waitFor('the second menu', 20000,
-                async () => textAt(await grab(), '1. Только строчные', 8, 35));
+  await waitFor('the second menu', 20000, async () =>
+    textAt(await grab(), '1. Только строчные', 8, 35),
+  );
   await sleep(300);
   await press('1', 'Digit1', '1');
 }
@@ -494,19 +569,26 @@ const WIN = 39;
 // Returns the icons in the row; beforeLast is called while the last visitor waits.
 async function letVisitorsIn(ways, icons = 0, beforeLast = null, visitors = font.visitors) {
   for (const [k, way] of ways.entries()) {
-    const visitor = await waitFor('a visitor at the door', 60000,
-                                  async () => readSign(await grab(), visitors));
+    const visitor = await waitFor('a visitor at the door', 60000, async () =>
+      readSign(await grab(), visitors),
+    );
     if (beforeLast && k === ways.length - 1) await beforeLast();
     await WAYS[way](visitor);
     if (icons + 1 < WIN)
-      await waitFor(`the icon for «${visitor.char}» (${way})`, 15000,
-                    async () => iconCount(await grab()) === icons + 1);
+      await waitFor(
+        `the icon for «${visitor.char}» (${way})`,
+        15000,
+        async () => iconCount(await grab()) === icons + 1,
+      );
     ++icons;
     if (icons <= 3 || icons === WIN)
       log(`let in «${visitor.char}» typed from a ${way} (code ${visitor.code}): ${icons} icon(s)`);
     // The next visitor may carry the same character: wait until this one has gone in.
-    await waitFor('the visitor to go in', 20000,
-                  async () => readSign(await grab(), visitors) === null);
+    await waitFor(
+      'the visitor to go in',
+      20000,
+      async () => readSign(await grab(), visitors) === null,
+    );
   }
   return icons;
 }
@@ -528,8 +610,10 @@ async function endGame() {
 // Types the name for the record table from a Russian system layout; a typo is typed after it
 // and taken back with Backspace.
 async function typeName(name, typo = '') {
-  await waitFor('the name entry', 90000, async () => textAt(await grab(), 'Напишите свое имя', 6, 60));
-  const RUSSIAN = {'Ё': ['Backquote', true], 'ж': ['Semicolon'], 'и': ['KeyB'], 'к': ['KeyR']};
+  await waitFor('the name entry', 90000, async () =>
+    textAt(await grab(), 'Напишите свое имя', 6, 60),
+  );
+  const RUSSIAN = {Ё: ['Backquote', true], ж: ['Semicolon'], и: ['KeyB'], к: ['KeyR']};
   for (const ch of name + typo) await pressRussian(ch, RUSSIAN[ch][0], !!RUSSIAN[ch][1]);
   for (const _ of typo) await press('Backspace', 'Backspace');
   await sleep(200);
@@ -545,35 +629,47 @@ const state = () => page.evaluate(() => document.documentElement.dataset.state);
 // (--part storage: these alone.)
 
 // The record folder as the browser's store holds it: each file's bytes by its name.
-const storedFiles = () => page.evaluate(() => new Promise((resolve, reject) => {
-  const open = indexedDB.open('/records');
-  open.onerror = () => reject(open.error);
-  open.onsuccess = () => {
-    const db = open.result, files = {};
-    if (!db.objectStoreNames.contains('FILE_DATA')) {
-      db.close();
-      resolve(files);
-      return;
-    }
-    const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
-    cursor.onsuccess = () => {
-      const at = cursor.result;
-      if (!at) {
-        db.close();
-        resolve(files);
-        return;
-      }
-      if (at.value && at.value.contents) files[String(at.key).replace('/records/', '')] = Array.from(at.value.contents);
-      at.continue();
-    };
-  };
-}));
+const storedFiles = () =>
+  page.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('/records');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result,
+            files = {};
+          if (!db.objectStoreNames.contains('FILE_DATA')) {
+            db.close();
+            resolve(files);
+            return;
+          }
+          const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+          cursor.onsuccess = () => {
+            const at = cursor.result;
+            if (!at) {
+              db.close();
+              resolve(files);
+              return;
+            }
+            if (at.value && at.value.contents)
+              files[String(at.key).replace('/records/', '')] = Array.from(at.value.contents);
+            at.continue();
+          };
+        };
+      }),
+  );
 const storedJournal = async () => {
   const bytes = (await storedFiles())['ktotam-journal.jsonl'];
-  return bytes ? Buffer.from(bytes).toString('utf8').split('\n').filter((l) => l).map((l) => JSON.parse(l)) : [];
+  return bytes
+    ? Buffer.from(bytes)
+        .toString('utf8')
+        .split('\n')
+        .filter((l) => l)
+        .map((l) => JSON.parse(l))
+    : [];
 };
 // The names in the stored record table, in code page 866 as the game writes them.
-const CP866 = {'Ё': 0xF0, 'ж': 0xA6, 'и': 0xA8, 'к': 0xAA};
+const CP866 = {Ё: 0xf0, ж: 0xa6, и: 0xa8, к: 0xaa};
 const storedNames = async () => {
   const bytes = (await storedFiles())['ZARN1-R.REC'] || [];
   const names = [];
@@ -581,8 +677,12 @@ const storedNames = async () => {
     const end = bytes.indexOf(0, k);
     names.push(bytes.slice(k, end >= k && end < k + 14 ? end : k + 14));
   }
-  return names.map((n) => [...Object.keys(CP866)].reduce((s, ch) => s.replaceAll(String.fromCharCode(CP866[ch]), ch),
-                                                         String.fromCharCode(...n)));
+  return names.map((n) =>
+    [...Object.keys(CP866)].reduce(
+      (s, ch) => s.replaceAll(String.fromCharCode(CP866[ch]), ch),
+      String.fromCharCode(...n),
+    ),
+  );
 };
 const saves = () => page.evaluate(() => Number(document.documentElement.dataset.recordsSaved || 0));
 
@@ -601,10 +701,16 @@ async function use(tab) {
 // From the title to a game over with one visitor let in: the name entry.
 async function oneVisitorGame() {
   await titleToMenus();
-  await waitFor('the game', 20000, async () => iconCount(await grab()) === 0 && pixel(await grab(), 160, 1) !== 0);
+  await waitFor(
+    'the game',
+    20000,
+    async () => iconCount(await grab()) === 0 && pixel(await grab(), 160, 1) !== 0,
+  );
   await letVisitorsIn(['Russian layout']);
   await endGame();
-  await waitFor('the name entry', 90000, async () => textAt(await grab(), 'Напишите свое имя', 6, 60));
+  await waitFor('the name entry', 90000, async () =>
+    textAt(await grab(), 'Напишите свое имя', 6, 60),
+  );
 }
 
 async function storageChecks() {
@@ -615,16 +721,24 @@ async function storageChecks() {
   // tab closed at the name entry keeps its game in the journal all the same.
   {
     const context = await browser.createBrowserContext();
-    const first = await openGame(context), second = await openGame(context);
-    const deaf = await openPage(context, () => { delete window.BroadcastChannel; });
+    const first = await openGame(context),
+      second = await openGame(context);
+    const deaf = await openPage(context, () => {
+      delete window.BroadcastChannel;
+    });
     await page.goto(url);
     await waitForPicture('first-waiting-page', 30000);
     const third = {page: deaf, cdp};
     await use(third);
     await oneVisitorGame();
-    await waitFor('the game over saved at the name entry', 10000, async () => (await storedJournal()).length === 1);
+    await waitFor(
+      'the game over saved at the name entry',
+      10000,
+      async () => (await storedJournal()).length === 1,
+    );
     const early = (await storedJournal())[0];
-    if (early.record !== false) await fail(`the line at the name entry says ${JSON.stringify(early)}`);
+    if (early.record !== false)
+      await fail(`the line at the name entry says ${JSON.stringify(early)}`);
     const record = async (tab, name) => {
       await use(tab);
       if (tab !== third) await oneVisitorGame();
@@ -641,20 +755,31 @@ async function storageChecks() {
     {
       const shot = await grab();
       if (![1, 2].some((k) => recordRow(shot, k, 'Ёж...........')))
-        await fail('the second tab\'s table lacks the first tab\'s record');
+        await fail("the second tab's table lacks the first tab's record");
     }
     await record(third, 'Ёжж');
-    const names = (await storedNames()).slice(0, 3).map((n) => n.replace(/\.+$/, '')).sort();
+    const names = (await storedNames())
+      .slice(0, 3)
+      .map((n) => n.replace(/\.+$/, ''))
+      .sort();
     const journal = await storedJournal();
     if (names.join() !== 'Ёж,Ёжж,Ёжик' || journal.length !== 3 || !journal.every((g) => g.record))
-      await fail(`three tabs: the stored table begins ${names}, the journal holds ${JSON.stringify(journal)}`);
-    log('three tabs each made a record: the second tab\'s table shows the first\'s too; the ' +
+      await fail(
+        `three tabs: the stored table begins ${names}, the journal holds ${JSON.stringify(journal)}`,
+      );
+    log(
+      "three tabs each made a record: the second tab's table shows the first's too; the " +
         'third, told nothing, merged into the store under the lock; the store keeps the three ' +
-        'records, and the three games in the journal, each with its record');
+        'records, and the three games in the journal, each with its record',
+    );
     const fourth = await openGame(context);
     await use(fourth);
     await oneVisitorGame();
-    await waitFor('the game over saved at the name entry', 10000, async () => (await storedJournal()).length === 4);
+    await waitFor(
+      'the game over saved at the name entry',
+      10000,
+      async () => (await storedJournal()).length === 4,
+    );
     await fourth.page.close();
     await use(first);
     const last = (await storedJournal())[3];
@@ -670,23 +795,34 @@ async function storageChecks() {
   {
     const context = await browser.createBrowserContext();
     const tab = await openPage(context);
-    await cdp.send('Storage.overrideQuotaForOrigin', {origin: new URL(url).origin, quotaSize: 2000});
+    await cdp.send('Storage.overrideQuotaForOrigin', {
+      origin: new URL(url).origin,
+      quotaSize: 2000,
+    });
     await page.goto(url);
     await waitForPicture('first-waiting-page', 30000);
     await use({page: tab, cdp});
     await oneVisitorGame();
     await typeName('Ёж');
-    await waitFor('the name in the record table', 20000, async () => recordRow(await grab(), 1, 'Ёж...........'));
-    await waitFor('the note that the record was not kept', 10000,
-                  async () => (await recordsLine()).includes('Рекорд не удалось сохранить'));
+    await waitFor('the name in the record table', 20000, async () =>
+      recordRow(await grab(), 1, 'Ёж...........'),
+    );
+    await waitFor('the note that the record was not kept', 10000, async () =>
+      (await recordsLine()).includes('Рекорд не удалось сохранить'),
+    );
     await pressEnter();
-    await waitFor('the question whether to play again', 20000,
-                  async () => textAt(await grab(), 'Сыграем  еще  раз ?', 8, 40));
+    await waitFor('the question whether to play again', 20000, async () =>
+      textAt(await grab(), 'Сыграем  еще  раз ?', 8, 40),
+    );
     await sleep(300);
     await pressRussian('д', 'KeyL');
-    await waitFor('the next game\'s menu', 20000, async () => textAt(await grab(), '1. Русские буквы', 8, 45));
-    log(`a store of 2,000 bytes: the record in the table, the game on to the next one, and under ` +
-        `the picture «${await recordsLine()}»`);
+    await waitFor("the next game's menu", 20000, async () =>
+      textAt(await grab(), '1. Русские буквы', 8, 45),
+    );
+    log(
+      `a store of 2,000 bytes: the record in the table, the game on to the next one, and under ` +
+        `the picture «${await recordsLine()}»`,
+    );
     await page.reload();
     await waitForPicture('first-waiting-page', 30000);
     const kept = Object.keys(await storedFiles());
@@ -716,14 +852,18 @@ async function storageChecks() {
           response.writeHead(304).end();
           return;
         }
-        response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                                 'Last-Modified': stat.mtime.toUTCString()});
+        response.writeHead(200, {
+          'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+          'Last-Modified': stat.mtime.toUTCString(),
+        });
         fs.createReadStream(file).pipe(response);
       });
     });
     await new Promise((resolve) => plain.listen(0, '127.0.0.1', resolve));
     const plainUrl = `http://127.0.0.1:${plain.address().port}/`;
-    const build = fs.readFileSync(path.join(args.web, 'index.html'), 'utf8').match(/data-build="([^"]+)"/)[1];
+    const build = fs
+      .readFileSync(path.join(args.web, 'index.html'), 'utf8')
+      .match(/data-build="([^"]+)"/)[1];
     // A copy of the page's folder stamped with another build, its files daysOld days old.
     const copy = (stamp, daysOld) => {
       const dir = path.join(scratch, 'build-' + stamp);
@@ -731,35 +871,42 @@ async function storageChecks() {
       const when = new Date(Date.now() - daysOld * 86400000);
       for (const name of fs.readdirSync(args.web)) {
         let data = fs.readFileSync(path.join(args.web, name));
-        if (name === 'index.html' || name === 'service-worker.js') data = data.toString('utf8').replaceAll(build, stamp);
+        if (name === 'index.html' || name === 'service-worker.js')
+          data = data.toString('utf8').replaceAll(build, stamp);
         fs.writeFileSync(path.join(dir, name), data);
         fs.utimesSync(path.join(dir, name), when, when);
       }
       return dir;
     };
-    const older = build.slice(0, -4) + 'aaaa', newer = build.slice(0, -4) + 'bbbb';
+    const older = build.slice(0, -4) + 'aaaa',
+      newer = build.slice(0, -4) + 'bbbb';
     root = copy(older, 5);
     const context = await browser.createBrowserContext();
     await openPage(context);
     const shownBuild = () => page.evaluate(() => document.documentElement.dataset.build);
     await page.goto(plainUrl);
     await waitForPicture('first-waiting-page', 30000);
-    await waitFor('the service worker to take the page over', 20000,
-                  async () => page.evaluate(() => !!navigator.serviceWorker.controller));
+    await waitFor('the service worker to take the page over', 20000, async () =>
+      page.evaluate(() => !!navigator.serviceWorker.controller),
+    );
     root = copy(newer, 4);
     await page.goto(plainUrl);
     await waitForPicture('first-waiting-page', 30000);
-    if ((await shownBuild()) !== newer) await fail(`the visit after a new build shows build ${await shownBuild()}`);
-    await waitFor('the new build\'s worker to keep it alone', 20000, async () => {
+    if ((await shownBuild()) !== newer)
+      await fail(`the visit after a new build shows build ${await shownBuild()}`);
+    await waitFor("the new build's worker to keep it alone", 20000, async () => {
       const names = await page.evaluate(() => caches.keys());
       return names.length === 1 && names[0] === 'ktotam-' + newer;
     });
     await page.setOfflineMode(true);
     await page.reload();
     await waitForPicture('first-waiting-page', 30000);
-    if ((await shownBuild()) !== newer) await fail(`offline after the update, build ${await shownBuild()}`);
-    log('a plain server (no caching said, files days old): the visit after a new build plays it, ' +
-        'the old cache is gone, and offline the new one plays');
+    if ((await shownBuild()) !== newer)
+      await fail(`offline after the update, build ${await shownBuild()}`);
+    log(
+      'a plain server (no caching said, files days old): the visit after a new build plays it, ' +
+        'the old cache is gone, and offline the new one plays',
+    );
     await page.close();
     await context.close();
     plain.close();
@@ -775,10 +922,11 @@ if (args.part === 'storage') {
 await page.goto(url);
 await waitFor('the page to start the game', 20000, async () => (await state()) === 'running');
 await waitForPicture('title-page', 20000);
-log('the title page is the headless backend\'s, pixel for pixel');
+log("the title page is the headless backend's, pixel for pixel");
 await waitForPicture('first-waiting-page', 20000);
 log('so is the first page that waits for Enter');
-if ((await shownLayout()) !== 'LAT') await fail(`the layout shown is ${await shownLayout()}, not LAT`);
+if ((await shownLayout()) !== 'LAT')
+  await fail(`the layout shown is ${await shownLayout()}, not LAT`);
 
 // Whole-number scales for columns and rows near 4:3 where the page has room: 4x5 in a page of
 // 1500x1300, 4:3 at 3x in one of 1100x900.
@@ -786,17 +934,24 @@ if ((await shownLayout()) !== 'LAT') await fail(`the layout shown is ${await sho
   const size = () => page.$eval('#canvas', (e) => `${e.style.width} x ${e.style.height}`);
   await page.setViewport({width: 1500, height: 1300});
   let shown = '';
-  await waitFor(() => `the picture at 4x5 in a page of 1500x1300 (${shown})`, 5000,
-                async () => (shown = await size()) === '1280px x 1000px');
+  await waitFor(
+    () => `the picture at 4x5 in a page of 1500x1300 (${shown})`,
+    5000,
+    async () => (shown = await size()) === '1280px x 1000px',
+  );
   await page.setViewport({width: 1100, height: 900});
-  await waitFor(() => `the picture at 4:3 in a page of 1100x900 (${shown})`, 5000,
-                async () => (shown = await size()) === '960px x 720px');
+  await waitFor(
+    () => `the picture at 4:3 in a page of 1100x900 (${shown})`,
+    5000,
+    async () => (shown = await size()) === '960px x 720px',
+  );
   log('the picture at 4x5 in a page of 1500x1300, at 4:3 in one of 1100x900');
 }
 
 // Full screen from the button, and back with Alt+Enter, which the game never sees (Enter would
 // turn the page).
-const fullscreen = () => page.evaluate(() => document.fullscreenElement ? document.fullscreenElement.id : '');
+const fullscreen = () =>
+  page.evaluate(() => (document.fullscreenElement ? document.fullscreenElement.id : ''));
 await page.click('#fullscreen');
 await waitFor('full screen from the button', 5000, async () => (await fullscreen()) === 'stage');
 if (!(await page.evaluate(() => document.activeElement.id === 'canvas')))
@@ -813,7 +968,7 @@ log('full screen from the button and back with Alt+Enter');
 
 // Keys that would take the page elsewhere stay in it.
 await press('Tab', 'Tab');
-await press('\'', 'Quote', '\'');
+await press("'", 'Quote', "'");
 await sleep(300);
 if (!(await page.evaluate(() => document.activeElement.id === 'canvas')))
   await fail('the canvas lost the focus to Tab');
@@ -821,19 +976,33 @@ if (!(await page.evaluate(() => document.activeElement.id === 'canvas')))
 await titleToMenus();
 await waitFor('the game', 20000, async () => {
   const shot = await grab();
-  return pixel(shot, 160, 1) === pixel(shot, 300, 1) && iconCount(shot) === 0 &&
-         pixel(shot, 160, 1) !== 0;
+  return (
+    pixel(shot, 160, 1) === pixel(shot, 300, 1) &&
+    iconCount(shot) === 0 &&
+    pixel(shot, 160, 1) !== 0
+  );
 });
 log('a game of Russian lower-case letters');
 
-await waitFor('РУС under the canvas in a Russian game', 5000, async () => (await shownLayout()) === 'РУС');
+await waitFor(
+  'РУС under the canvas in a Russian game',
+  5000,
+  async () => (await shownLayout()) === 'РУС',
+);
 let icons = await letVisitorsIn(['Russian layout', 'Russian layout']);
 // Right Ctrl turns the letters over to Latin for this game, and again back.
 await rightCtrl();
-await waitFor('LAT under the canvas after right Ctrl', 5000, async () => (await shownLayout()) === 'LAT');
+await waitFor(
+  'LAT under the canvas after right Ctrl',
+  5000,
+  async () => (await shownLayout()) === 'LAT',
+);
 await rightCtrl();
-await waitFor('РУС under the canvas after right Ctrl again', 5000,
-              async () => (await shownLayout()) === 'РУС');
+await waitFor(
+  'РУС under the canvas after right Ctrl again',
+  5000,
+  async () => (await shownLayout()) === 'РУС',
+);
 // Pictures of the page during the game: --screenshot as it is, --screenshots a folder for the
 // page on a large screen (and, below, on a phone).
 const screenshot = async () => {
@@ -841,20 +1010,28 @@ const screenshot = async () => {
   if (args.screenshots) {
     await page.setViewport({width: 1920, height: 1080});
     await sleep(400);
-    await page.screenshot({path: path.join(args.screenshots, 'web-1920x1080.png'), captureBeyondViewport: false});
+    await page.screenshot({
+      path: path.join(args.screenshots, 'web-1920x1080.png'),
+      captureBeyondViewport: false,
+    });
     await page.setViewport({width: 1100, height: 900});
     await sleep(400);
   }
 };
-icons = await letVisitorsIn(Array(WIN - icons).fill('Latin layout'), icons, screenshot);
+await letVisitorsIn(Array(WIN - icons).fill('Latin layout'), icons, screenshot);
 log('the Russian game won without right Ctrl, its letters typed from a Latin system layout');
 await typeName('Ёжик', 'ж');
-await waitFor('the name in the record table', 20000,
-              async () => recordRow(await grab(), 1, 'Ёжик.........'));
+await waitFor('the name in the record table', 20000, async () =>
+  recordRow(await grab(), 1, 'Ёжик.........'),
+);
 log('the record table holds «Ёжик» in the first row');
-if (await recordsLine()) await fail(`the page says «${await recordsLine()}» with IndexedDB at hand`);
-await waitFor('the table written to IndexedDB', 10000,
-              async () => Number(await page.evaluate(() => document.documentElement.dataset.recordsSaved)) > 0);
+if (await recordsLine())
+  await fail(`the page says «${await recordsLine()}» with IndexedDB at hand`);
+await waitFor(
+  'the table written to IndexedDB',
+  10000,
+  async () => Number(await page.evaluate(() => document.documentElement.dataset.recordsSaved)) > 0,
+);
 {
   const keys = await page.evaluate(() => window.keyLog);
   for (const code of ['Tab', 'Quote', 'Backspace']) {
@@ -874,11 +1051,17 @@ const icon = await page.evaluate(async () => {
   const link = document.querySelector('link[rel="icon"]');
   const response = await fetch(link.href);
   const picture = await createImageBitmap(await response.blob());
-  return {href: link.getAttribute('href'), ok: response.ok, size: `${picture.width}x${picture.height}`};
+  return {
+    href: link.getAttribute('href'),
+    ok: response.ok,
+    size: `${picture.width}x${picture.height}`,
+  };
 });
 if (!icon.ok || icon.size !== '32x32') await fail(`the favicon: ${JSON.stringify(icon)}`);
-log(`installable (no installability errors, manifest ${manifest.url.replace(url, '')}); ` +
-    `favicon ${icon.href}, ${icon.size}`);
+log(
+  `installable (no installability errors, manifest ${manifest.url.replace(url, '')}); ` +
+    `favicon ${icon.href}, ${icon.size}`,
+);
 
 // A new visit: the record is still there.
 await page.reload();
@@ -887,10 +1070,17 @@ await waitForPicture('first-waiting-page', 30000);
 await titleToMenus('2');
 await waitFor('the second game', 20000, async () => {
   const shot = await grab();
-  return pixel(shot, 160, 1) === pixel(shot, 300, 1) && pixel(shot, 160, 1) !== 0 &&
-         iconCount(shot) === 0;
+  return (
+    pixel(shot, 160, 1) === pixel(shot, 300, 1) &&
+    pixel(shot, 160, 1) !== 0 &&
+    iconCount(shot) === 0
+  );
 });
-await waitFor('LAT under the canvas in a Latin game', 5000, async () => (await shownLayout()) === 'LAT');
+await waitFor(
+  'LAT under the canvas in a Latin game',
+  5000,
+  async () => (await shownLayout()) === 'LAT',
+);
 log('a game of Latin lower-case letters');
 // Hidden for 10 s while a visitor walks to the door: nothing is drawn meanwhile, and the first
 // picture once shown again is the one after the last before: the visitor one step on, the row
@@ -901,7 +1091,8 @@ log('a game of Latin lower-case letters');
     return walkingSignX(now, LATIN) >= 200 ? now : null;
   });
   const before = await grab();
-  const x = walkingSignX(before, LATIN), row = iconCount(before);
+  const x = walkingSignX(before, LATIN),
+    row = iconCount(before);
   if (x < 200 || !shot) await fail('the visitor reached the door before the page was hidden');
   await setHidden(true);
   const drawnAtHiding = await framesDrawn();
@@ -909,19 +1100,26 @@ log('a game of Latin lower-case letters');
   const drawnHidden = (await framesDrawn()) - drawnAtHiding;
   if (drawnHidden > 1) await fail(`${drawnHidden} pictures drawn while the page was hidden`);
   const still = await grab();
-  await page.evaluate(() => { window.keepFrames = true; });
+  await page.evaluate(() => {
+    window.keepFrames = true;
+  });
   await setHidden(false);
-  await waitFor('a picture after the page was shown again', 5000,
-                async () => page.evaluate(() => window.keptFrames.length > 0));
+  await waitFor('a picture after the page was shown again', 5000, async () =>
+    page.evaluate(() => window.keptFrames.length > 0),
+  );
   const after = await grab(0);
   const xAfter = walkingSignX(after, LATIN);
   const hiddenX = walkingSignX(still, LATIN);
-  log(`hidden for 10 s: ${drawnHidden} picture(s) drawn meanwhile; the visitor's sign at x = ` +
+  log(
+    `hidden for 10 s: ${drawnHidden} picture(s) drawn meanwhile; the visitor's sign at x = ` +
       `${hiddenX} when hidden, at ${xAfter} in the first picture after (icons ${row}, then ` +
-      `${iconCount(after)})`);
+      `${iconCount(after)})`,
+  );
   if (xAfter < hiddenX - 10 || xAfter > hiddenX || iconCount(after) !== row)
     await fail('the game did not go on from where it was when the page was hidden');
-  await page.evaluate(() => { window.keepFrames = false; });
+  await page.evaluate(() => {
+    window.keepFrames = false;
+  });
 }
 await letVisitorsIn(Array(WIN).fill('Russian layout, Latin letter'), 0, null, LATIN);
 log('the Latin game won, its letters typed from a Russian system layout');
@@ -934,19 +1132,22 @@ log('after a reload, the table still holds «Ёжик», and «Ёж» below it')
 
 // «Нет» to another game ends it; the note's button starts a new one without the network.
 await pressEnter();
-await waitFor('the question whether to play again', 20000,
-              async () => textAt(await grab(), 'Сыграем  еще  раз ?', 8, 40));
+await waitFor('the question whether to play again', 20000, async () =>
+  textAt(await grab(), 'Сыграем  еще  раз ?', 8, 40),
+);
 await sleep(300);
 await pressRussian('н', 'KeyY');
 await waitFor('the note at the end of the game', 20000, async () => (await state()) === 'ended');
-const note = await page.$eval('#note', (e) => (e.hidden ? '' : e.textContent.replace(/\s+/g, ' ').trim()));
+const note = await page.$eval('#note', (e) =>
+  e.hidden ? '' : e.textContent.replace(/\s+/g, ' ').trim(),
+);
 if (!note.includes('Игра окончена')) await fail(`the note at the end says «${note}»`);
 log(`the note at the end: «${note}»`);
 await page.setOfflineMode(true);
 await page.click('#again');
 await waitFor('a new game from the note', 10000, async () => (await state()) === 'running');
 await waitForPicture('title-page', 20000);
-log('the note\'s button started a new game, with the network cut off');
+log("the note's button started a new game, with the network cut off");
 
 // Browsers that keep nothing for the page: without IndexedDB the game plays to a record kept
 // in memory, and the line under the picture says that records are not kept; where opening
@@ -957,17 +1158,24 @@ log('the note\'s button started a new game, with the network cut off');
     Object.defineProperty(window, 'indexedDB', {configurable: true, value: undefined});
   });
   await page.goto(url);
-  await waitFor('the page without IndexedDB to start the game', 20000,
-                async () => (await state()) === 'running');
+  await waitFor(
+    'the page without IndexedDB to start the game',
+    20000,
+    async () => (await state()) === 'running',
+  );
   await waitForPicture('first-waiting-page', 30000);
   await titleToMenus();
-  await waitFor('a game without IndexedDB', 20000, async () => iconCount(await grab()) === 0 &&
-                pixel(await grab(), 160, 1) !== 0);
+  await waitFor(
+    'a game without IndexedDB',
+    20000,
+    async () => iconCount(await grab()) === 0 && pixel(await grab(), 160, 1) !== 0,
+  );
   await letVisitorsIn(['Russian layout']);
   await endGame();
   await typeName('Ёж');
-  await waitFor('the name in the record table without IndexedDB', 20000,
-                async () => recordRow(await grab(), 1, 'Ёж...........'));
+  await waitFor('the name in the record table without IndexedDB', 20000, async () =>
+    recordRow(await grab(), 1, 'Ёж...........'),
+  );
   const line = await recordsLine();
   if (!line.includes('Рекорды не сохранятся') || (await state()) !== 'running')
     await fail(`without IndexedDB the page says «${line}», the game ${await state()}`);
@@ -985,7 +1193,8 @@ log('the note\'s button started a new game, with the network cut off');
   await page.goto(url);
   await waitForPicture('first-waiting-page', 30000);
   const line = await recordsLine();
-  if (!line.includes('Рекорды не сохранятся')) await fail(`with IndexedDB refusing the page says «${line}»`);
+  if (!line.includes('Рекорды не сохранятся'))
+    await fail(`with IndexedDB refusing the page says «${line}»`);
   log(`IndexedDB refusing: the game plays, and under the picture «${line}»`);
   await page.close();
   await context.close();
@@ -1003,18 +1212,25 @@ log('the note\'s button started a new game, with the network cut off');
   await waitForPicture('first-waiting-page', 30000);
   if (await recordsLine()) await fail(`before any record the page says «${await recordsLine()}»`);
   await titleToMenus();
-  await waitFor('a game with IndexedDB refusing to write', 20000,
-                async () => iconCount(await grab()) === 0 && pixel(await grab(), 160, 1) !== 0);
+  await waitFor(
+    'a game with IndexedDB refusing to write',
+    20000,
+    async () => iconCount(await grab()) === 0 && pixel(await grab(), 160, 1) !== 0,
+  );
   await letVisitorsIn(['Russian layout']);
   await endGame();
   await typeName('Ёж');
-  await waitFor('the name in the record table', 20000,
-                async () => recordRow(await grab(), 1, 'Ёж...........'));
-  await waitFor('the line that the record was not kept', 10000,
-                async () => (await recordsLine()).includes('Рекорд не удалось сохранить'));
+  await waitFor('the name in the record table', 20000, async () =>
+    recordRow(await grab(), 1, 'Ёж...........'),
+  );
+  await waitFor('the line that the record was not kept', 10000, async () =>
+    (await recordsLine()).includes('Рекорд не удалось сохранить'),
+  );
   if ((await state()) !== 'running') await fail(`a failed save left the game ${await state()}`);
-  log(`IndexedDB refusing to write: the record in the table, and under the picture ` +
-      `«${await recordsLine()}»`);
+  log(
+    `IndexedDB refusing to write: the record in the table, and under the picture ` +
+      `«${await recordsLine()}»`,
+  );
   await page.close();
   await context.close();
 }
@@ -1027,22 +1243,26 @@ log('the note\'s button started a new game, with the network cut off');
   await page.goto(url);
   await waitForPicture('first-waiting-page', 30000);
   const firstBuild = await page.evaluate(() => document.documentElement.dataset.build);
-  await waitFor('the service worker to take the page over', 20000,
-                async () => page.evaluate(() => !!navigator.serviceWorker.controller));
+  await waitFor('the service worker to take the page over', 20000, async () =>
+    page.evaluate(() => !!navigator.serviceWorker.controller),
+  );
   const offlineReload = async (what) => {
     await page.setOfflineMode(true);
     serverDown = true;
     const asked = served.length;
     await page.reload();
     await waitForPicture('first-waiting-page', 30000);
-    if (served.length !== asked) await fail(`${what}: the server was asked for ${served.slice(asked)}`);
+    if (served.length !== asked)
+      await fail(`${what}: the server was asked for ${served.slice(asked)}`);
     const build = await page.evaluate(() => document.documentElement.dataset.build);
     serverDown = false;
     await page.setOfflineMode(false);
     return build;
   };
   if ((await offlineReload('offline')) !== firstBuild) await fail('offline, another build');
-  log(`reloaded with the network off: the title pages of build ${firstBuild}, from the browser alone`);
+  log(
+    `reloaded with the network off: the title pages of build ${firstBuild}, from the browser alone`,
+  );
 
   // Another build: the same files stamped with another version.
   const next = path.join(scratch, 'next-build');
@@ -1059,15 +1279,18 @@ log('the note\'s button started a new game, with the network cut off');
   await page.reload();
   await waitForPicture('first-waiting-page', 30000);
   const shown = await page.evaluate(() => document.documentElement.dataset.build);
-  if (shown !== nextBuild) await fail(`the visit after a new build was served shows build ${shown}`);
-  await waitFor('the new build\'s worker to keep it alone', 20000, async () => {
+  if (shown !== nextBuild)
+    await fail(`the visit after a new build was served shows build ${shown}`);
+  await waitFor("the new build's worker to keep it alone", 20000, async () => {
     const names = await page.evaluate(() => caches.keys());
     return names.length === 1 && names[0] === 'ktotam-' + nextBuild;
   });
   if ((await offlineReload('offline after the update')) !== nextBuild)
     await fail('offline after the update, the old build');
-  log(`a new build served (${nextBuild}) is what the next visit plays; the old one's cache is ` +
-      'gone, and offline the new one plays');
+  log(
+    `a new build served (${nextBuild}) is what the next visit plays; the old one's cache is ` +
+      'gone, and offline the new one plays',
+  );
   webRoot = oldRoot;
   await page.close();
   await context.close();
@@ -1081,17 +1304,28 @@ log('the note\'s button started a new game, with the network cut off');
   await page.goto(url);
   await waitForPicture('first-waiting-page', 30000);
   const wrapped = await page.$$eval('#keys .key', (keys) =>
-      keys.filter((k) => k.getBoundingClientRect().height > 1.5 * parseFloat(getComputedStyle(k).lineHeight))
-          .map((k) => k.textContent));
+    keys
+      .filter(
+        (k) => k.getBoundingClientRect().height > 1.5 * parseFloat(getComputedStyle(k).lineHeight),
+      )
+      .map((k) => k.textContent),
+  );
   if (wrapped.length) await fail(`at 390 px the key line breaks inside ${wrapped.join(', ')}`);
-  if (!(await page.$eval('#keyboard-note', (e) => e.hidden))) await fail('the keyboard note before a touch');
+  if (!(await page.$eval('#keyboard-note', (e) => e.hidden)))
+    await fail('the keyboard note before a touch');
   await page.touchscreen.tap(195, 300);
   await sleep(300);
-  const keyboardLine = await page.$eval('#keyboard-note', (e) => (e.hidden ? '' : e.textContent.replace(/\s+/g, ' ').trim()));
-  if (!keyboardLine.includes('клавиатуре')) await fail('a touch first: the page says nothing of the keyboard');
+  const keyboardLine = await page.$eval('#keyboard-note', (e) =>
+    e.hidden ? '' : e.textContent.replace(/\s+/g, ' ').trim(),
+  );
+  if (!keyboardLine.includes('клавиатуре'))
+    await fail('a touch first: the page says nothing of the keyboard');
   log(`at 390x844: no key of the line split; a touch first: «${keyboardLine}»`);
   if (args.screenshots) {
-    await page.screenshot({path: path.join(args.screenshots, 'web-390x844.png'), captureBeyondViewport: false});
+    await page.screenshot({
+      path: path.join(args.screenshots, 'web-390x844.png'),
+      captureBeyondViewport: false,
+    });
   }
 
   // Tab from the full-screen button goes on to the next control, not to the game.
@@ -1099,14 +1333,22 @@ log('the note\'s button started a new game, with the network cut off');
   await page.focus('#fullscreen');
   await press('Tab', 'Tab');
   await sleep(300);
-  const focused = await page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+  const focused = await page.evaluate(
+    () => document.activeElement.id || document.activeElement.tagName,
+  );
   const tabs = await page.evaluate(() => window.keyLog.filter((k) => k[0] === 'Tab'));
-  if (focused === 'fullscreen' || tabs.some((k) => k[1])) await fail(`Tab on the button: the focus on ${focused}`);
-  log(`Tab on «Во весь экран» moves the focus on (to ${focused}); the page does not keep it for the game`);
+  if (focused === 'fullscreen' || tabs.some((k) => k[1]))
+    await fail(`Tab on the button: the focus on ${focused}`);
+  log(
+    `Tab on «Во весь экран» moves the focus on (to ${focused}); the page does not keep it for the game`,
+  );
   await page.close();
   await context.close();
 
-  for (const [missing, expect] of [['ktotam.wasm', 'сервер ответил 404'], ['ktotam.data', 'нет связи']]) {
+  for (const [missing, expect] of [
+    ['ktotam.wasm', 'сервер ответил 404'],
+    ['ktotam.data', 'нет связи'],
+  ]) {
     const context = await browser.createBrowserContext();
     await openPage(context);
     await page.setRequestInterception(true);
@@ -1116,9 +1358,14 @@ log('the note\'s button started a new game, with the network cut off');
       else request.respond({status: 404, body: ''});
     });
     await page.goto(url);
-    await waitFor(`the page to give up without ${missing}`, 20000, async () => (await state()) === 'failed');
+    await waitFor(
+      `the page to give up without ${missing}`,
+      20000,
+      async () => (await state()) === 'failed',
+    );
     const said = await page.$eval('#loading', (e) => e.textContent.trim());
-    if (!said.includes(missing) || !said.includes(expect)) await fail(`without ${missing} the page says «${said}»`);
+    if (!said.includes(missing) || !said.includes(expect))
+      await fail(`without ${missing} the page says «${said}»`);
     log(`without ${missing}: «${said}»`);
     await page.close();
     await context.close();
@@ -1128,7 +1375,9 @@ log('the note\'s button started a new game, with the network cut off');
 // What a page waiting on the game's title costs beside a page with no script: the main
 // thread's processor time by Chromium's own count over 10 s, and the renderer's memory (PSS).
 function rendererPids() {
-  const root = browser.process().pid, parent = new Map(), renderers = [];
+  const root = browser.process().pid,
+    parent = new Map(),
+    renderers = [];
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
@@ -1136,18 +1385,17 @@ function rendererPids() {
       parent.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
       if (fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8').includes('--type=renderer'))
         renderers.push(Number(entry));
-    } catch (e) {
-    }
+    } catch (e) {}
   }
   const under = (pid) => {
-    for (let p = pid, n = 0; p > 1 && n < 16; p = parent.get(p), ++n)
-      if (p === root) return true;
+    for (let p = pid, n = 0; p > 1 && n < 16; p = parent.get(p), ++n) if (p === root) return true;
     return false;
   };
   return renderers.filter(under);
 }
 
-const pssMb = (pid) => Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]) / 1024;
+const pssMb = (pid) =>
+  Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]) / 1024;
 
 async function measureWaiting(what, address, ready) {
   const context = await browser.createBrowserContext();
@@ -1157,31 +1405,44 @@ async function measureWaiting(what, address, ready) {
   await ready();
   await sleep(3000);
   const count = () => page.evaluate(() => [window.timersSet, window.framesDrawn]);
-  const first = await page.metrics(), counted = await count();
+  const first = await page.metrics(),
+    counted = await count();
   await sleep(10000);
-  const last = await page.metrics(), [timers, frames] = (await count()).map((n, i) => n - counted[i]);
-  const share = (key) => (last[key] - first[key]) / (last.Timestamp - first.Timestamp) * 100;
+  const last = await page.metrics(),
+    [timers, frames] = (await count()).map((n, i) => n - counted[i]);
+  const share = (key) => ((last[key] - first[key]) / (last.Timestamp - first.Timestamp)) * 100;
   const pids = rendererPids().filter((pid) => !earlier.has(pid));
   const pss = pids.length ? Math.max(...pids.map(pssMb)) : NaN;
   await page.close();
   await context.close();
   const span = last.Timestamp - first.Timestamp;
-  return {what, task: share('TaskDuration'), script: share('ScriptDuration'), pss,
-          timers: timers / span, frames: frames / span};
+  return {
+    what,
+    task: share('TaskDuration'),
+    script: share('ScriptDuration'),
+    pss,
+    timers: timers / span,
+    frames: frames / span,
+  };
 }
 if (!args['skip-cost']) {
   const costs = [
     await measureWaiting('the page with no script', url + 'static.html', async () => {}),
-    await measureWaiting('the game waiting on its title page', url,
-                         () => waitForPicture('first-waiting-page', 30000)),
+    await measureWaiting('the game waiting on its title page', url, () =>
+      waitForPicture('first-waiting-page', 30000),
+    ),
   ];
-  log('waiting, over 10 s (Chromium\'s TaskDuration and ScriptDuration; renderer PSS):');
+  log("waiting, over 10 s (Chromium's TaskDuration and ScriptDuration; renderer PSS):");
   for (const c of costs)
-    log(`  ${c.what.padEnd(36)} main thread ${c.task.toFixed(2)}% of a core (scripts ` +
+    log(
+      `  ${c.what.padEnd(36)} main thread ${c.task.toFixed(2)}% of a core (scripts ` +
         `${c.script.toFixed(2)}%), renderer ${c.pss.toFixed(1)} MB PSS, ${c.timers.toFixed(1)} ` +
-        `timers and ${c.frames.toFixed(1)} pictures a second`);
-  log(`  the game's page costs ${(costs[1].task - costs[0].task).toFixed(2)}% of a core and ` +
-      `${(costs[1].pss - costs[0].pss).toFixed(1)} MB more than the page with no script`);
+        `timers and ${c.frames.toFixed(1)} pictures a second`,
+    );
+  log(
+    `  the game's page costs ${(costs[1].task - costs[0].task).toFixed(2)}% of a core and ` +
+      `${(costs[1].pss - costs[0].pss).toFixed(1)} MB more than the page with no script`,
+  );
 }
 
 if (pageErrors.length) await fail('errors on the page: ' + pageErrors.join('; '));

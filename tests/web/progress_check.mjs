@@ -15,7 +15,6 @@ export const MODES = {
   5: [...LATIN.toUpperCase(), ...LATIN],
 };
 
-
 // Checks the progress drawn on the page; check(ok, what) collects the failures.
 export async function checkProgress(page, check) {
   for (const mode of [1, 2, 3, 4, 5]) {
@@ -31,9 +30,12 @@ export async function checkProgress(page, check) {
         out[cell.getAttribute('data-char')] = cell.getAttribute('fill');
       return out;
     }, mode);
-    const got = Object.keys(cells).sort(), want = [...MODES[mode]].sort();
-    check(JSON.stringify(got) === JSON.stringify(want),
-          `mode ${mode}: cells for ${got.join('')}, not ${want.join('')}`);
+    const got = Object.keys(cells).sort(),
+      want = [...MODES[mode]].sort();
+    check(
+      JSON.stringify(got) === JSON.stringify(want),
+      `mode ${mode}: cells for ${got.join('')}, not ${want.join('')}`,
+    );
     if (mode === 1) {
       // ш: half its tries wrong, yellow to red; а: never wrong, green; я: never played, grey.
       const hue = (fill) => Number((/hsl\((\d+)/.exec(fill) || [])[1]);
@@ -44,10 +46,14 @@ export async function checkProgress(page, check) {
         const by = document.querySelector('.by-select');
         by.value = 'time';
         by.dispatchEvent(new Event('change'));
-        const fill = (c) => document.querySelector(`.boards .cell[data-char="${c}"]`).getAttribute('fill');
+        const fill = (c) =>
+          document.querySelector(`.boards .cell[data-char="${c}"]`).getAttribute('fill');
         return {slow: fill('ы'), fast: fill('а')};
       });
-      check(hue(byTime.slow) < hue(byTime.fast), `by time ы is not warmer than а: ${JSON.stringify(byTime)}`);
+      check(
+        hue(byTime.slow) < hue(byTime.fast),
+        `by time ы is not warmer than а: ${JSON.stringify(byTime)}`,
+      );
     }
   }
   // Back to the first mode by error rate, as the page opens, for the picture.
@@ -63,8 +69,12 @@ export async function checkProgress(page, check) {
   check(lines >= 6, `the charts hold ${lines} lines, not one per mode played in each`);
   const confusion = await page.evaluate(() => document.querySelector('.confusions').textContent);
   check(confusion.includes('ш → щ'), 'no confusion ш → щ');
-  const skipped = await page.evaluate(() => (document.querySelector('.skipped') || {}).textContent || '');
+  const skipped = await page.evaluate(
+    () => (document.querySelector('.skipped') || {}).textContent || '',
+  );
   // The fixture's damaged line and its last line, cut short (the page is in Russian).
-  check(skipped.includes('повреждённых 1') && skipped.includes('оборванных 1'),
-        `the lines passed over are not told: "${skipped}"`);
+  check(
+    skipped.includes('повреждённых 1') && skipped.includes('оборванных 1'),
+    `the lines passed over are not told: "${skipped}"`,
+  );
 }

@@ -12,8 +12,10 @@ import path from 'node:path';
 import {launchChromium, readArgs, reportChecks} from './browser.mjs';
 import {checkProgress} from './progress_check.mjs';
 
-const args = readArgs(['page', 'chromium'],
-                      'report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG]');
+const args = readArgs(
+  ['page', 'chromium'],
+  'report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG]',
+);
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-report-'));
 const failures = [];
@@ -25,7 +27,8 @@ const browser = await launchChromium(args.chromium, scratch, {width: 1240, heigh
 let status = 0;
 try {
   const page = await browser.newPage();
-  const errors = [], refused = [];
+  const errors = [],
+    refused = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.setRequestInterception(true);
   page.on('request', (request) => {
@@ -44,7 +47,12 @@ try {
   check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
   check(refused.length === 0, 'the page asked the network for ' + refused.join(', '));
   if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
-  status = await reportChecks(page, failures, scratch, 'report: every mode has a cell for each of its characters');
+  status = await reportChecks(
+    page,
+    failures,
+    scratch,
+    'report: every mode has a cell for each of its characters',
+  );
 } finally {
   await browser.close();
   if (status === 0) fs.rmSync(scratch, {recursive: true, force: true});

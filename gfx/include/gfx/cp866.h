@@ -15,16 +15,16 @@ template <size_t N> struct Cp866Text {
     constexpr operator const char*() const { return bytes.data(); }
 };
 
-// Accepts ASCII and the Russian letters but Ё and ё, which the font does not draw (it has
-// symbols of code page 437 in their places); anything else fails to compile.
+// Accepts ASCII and the Russian letters, Ё and ё among them; anything else (the box lines and
+// symbols of the upper half) fails to compile, since a text means letters.
 template <size_t N> consteval Cp866Text<N> cp866(const char (&utf8)[N]) {
     Cp866Text<N> out;
     size_t o = 0;
     for (size_t i = 0; i < N && utf8[i] != 0;) {
         uint32_t cp = 0;
         i += utf8_decode(utf8 + i, N - 1 - i, &cp);
-        bool russian = cp >= 0x410 && cp <= 0x44F;
-        if (cp >= 0x80 && !russian) throw "only ASCII and Russian letters but Ё and ё";
+        bool russian = (cp >= 0x410 && cp <= 0x44F) || cp == 0x401 || cp == 0x451;
+        if (cp >= 0x80 && !russian) throw "only ASCII and Russian letters";
         out.bytes[o++] = static_cast<char>(cp866_from_unicode(cp));
     }
     return out;
