@@ -41,6 +41,19 @@ mergeInto(LibraryManager.library, {
     saveTimer: 0,
     syncing: false,
     syncAgain: false,
+    // The files of the record folder kept in the store, each under its path as the folder's
+    // earlier builds kept it (Emscripten's IDBFS layout, so their records carry over): the
+    // record table and the journal. Temporary files of a save never reach the store.
+    KEPT: ['ZARN1-R.REC', 'ktotam-journal.jsonl'],
+    STORE: 'FILE_DATA',
+    // The lock every tab of the page takes to save, and the channel it tells the others on.
+    LOCK: 'ktotam-records',
+    db: null,
+    channel: null,
+    // Each kept file as this tab last read it from the store or wrote it there (null: none).
+    base: {},
+    // The folder's own writes into its files, which are no change of the game's.
+    quiet: false,
 
     listen: function (target, type, handler) {
       target.addEventListener(type, handler);
