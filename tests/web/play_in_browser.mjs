@@ -729,16 +729,20 @@ async function storageChecks() {
     await page.goto(url);
     await waitForPicture('first-waiting-page', 30000);
     const third = {page: deaf, cdp};
-    await use(third);
-    await oneVisitorGame();
-    await waitFor(
-      'the game over saved at the name entry',
-      10000,
-      async () => (await storedJournal()).length === 1,
-    );
-    const early = (await storedJournal())[0];
-    if (early.record !== false)
-      await fail(`the line at the name entry says ${JSON.stringify(early)}`);
+    // A game over in the tab, to the name entry: its line in the stored journal, the count-th.
+    const atNameEntry = async (tab, count) => {
+      await use(tab);
+      await oneVisitorGame();
+      await waitFor(
+        'the game over saved at the name entry',
+        10000,
+        async () => (await storedJournal()).length === count,
+      );
+      const line = (await storedJournal())[count - 1];
+      if (line.ended !== 'backspace' || line.record !== false)
+        await fail(`the line at the name entry says ${JSON.stringify(line)}`);
+    };
+    await atNameEntry(third, 1);
     const record = async (tab, name) => {
       await use(tab);
       if (tab !== third) await oneVisitorGame();
@@ -773,62 +777,82 @@ async function storageChecks() {
         'records, and the three games in the journal, each with its record',
     );
     const fourth = await openGame(context);
-    await use(fourth);
-    await oneVisitorGame();
-    await waitFor(
-      'the game over saved at the name entry',
-      10000,
-      async () => (await storedJournal()).length === 4,
-    );
+    await atNameEntry(fourth, 4);
     await fourth.page.close();
     await use(first);
     const last = (await storedJournal())[3];
-    if (!last || last.ended !== 'backspace' || last.record !== false)
+    if (!last || last.ended !== 'backspace')
       await fail(`a tab closed at the name entry: the journal's last game ${JSON.stringify(last)}`);
     log('a tab closed at the name entry: its game is in the journal, without a record');
     for (const tab of [first, second, third]) await tab.page.close();
     await context.close();
   }
 
-  // A store of 2,000 bytes: the saves fail, the note says what was not kept, the game plays on
-  // to the next game, and nothing of a save is left in the store.
-  {
+  // Saves the browser refuses: a store of 2,000 bytes (the writes fail as the transaction
+  // ends), and IndexedDB that reads but throws at every write. The record is in the table, the
+  // note says that neither it nor the game's journal line was kept, the game plays on to the
+  // next game, and after a reload nothing of a save is in the store.
+  const refusals = [
+    [
+      'a store of 2,000 bytes',
+      null,
+      () =>
+        cdp.send('Storage.overrideQuotaForOrigin', {
+          origin: new URL(url).origin,
+          quotaSize: 2000,
+        }),
+    ],
+    [
+      'IndexedDB refusing to write',
+      () => {
+        IDBObjectStore.prototype.put = function () {
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        };
+      },
+      async () => {},
+    ],
+  ];
+  for (const [what, init, limit] of refusals) {
     const context = await browser.createBrowserContext();
-    const tab = await openPage(context);
-    await cdp.send('Storage.overrideQuotaForOrigin', {
-      origin: new URL(url).origin,
-      quotaSize: 2000,
-    });
+    const tab = await openPage(context, init);
+    await limit();
     await page.goto(url);
     await waitForPicture('first-waiting-page', 30000);
     await use({page: tab, cdp});
+    if (await recordsLine())
+      await fail(`${what}: before any record the page says «${await recordsLine()}»`);
     await oneVisitorGame();
     await typeName('Ёж');
-    await waitFor('the name in the record table', 20000, async () =>
+    await waitFor(`${what}: the name in the record table`, 20000, async () =>
       recordRow(await grab(), 1, 'Ёж...........'),
     );
-    await waitFor('the note that the record was not kept', 10000, async () =>
-      (await recordsLine()).includes('Рекорд не удалось сохранить'),
+    await waitFor(
+      `${what}: the note that the record and the game were not kept`,
+      10000,
+      async () => {
+        const line = await recordsLine();
+        return line.includes('Рекорд не удалось сохранить') && line.includes('журнал успехов');
+      },
     );
     await pressEnter();
-    await waitFor('the question whether to play again', 20000, async () =>
+    await waitFor(`${what}: the question whether to play again`, 20000, async () =>
       textAt(await grab(), 'Сыграем  еще  раз ?', 8, 40),
     );
     await sleep(300);
     await pressRussian('д', 'KeyL');
-    await waitFor("the next game's menu", 20000, async () =>
+    await waitFor(`${what}: the next game's menu`, 20000, async () =>
       textAt(await grab(), '1. Русские буквы', 8, 45),
     );
     log(
-      `a store of 2,000 bytes: the record in the table, the game on to the next one, and under ` +
-        `the picture «${await recordsLine()}»`,
+      `${what}: the record in the table, the game on to the next one, and under the picture ` +
+        `«${await recordsLine()}»`,
     );
     await page.reload();
     await waitForPicture('first-waiting-page', 30000);
     const kept = Object.keys(await storedFiles());
     if (kept.some((name) => name !== 'ZARN1-R.REC' && name !== 'ktotam-journal.jsonl'))
-      await fail(`after the failed saves the store holds ${kept}`);
-    log(`after a reload the store holds ${kept.length ? kept.join(', ') : 'nothing'}`);
+      await fail(`${what}: after the failed saves the store holds ${kept}`);
+    log(`${what}: after a reload the store holds ${kept.length ? kept.join(', ') : 'nothing'}`);
     await page.close();
     await context.close();
   }
@@ -1164,14 +1188,7 @@ log("the note's button started a new game, with the network cut off");
     async () => (await state()) === 'running',
   );
   await waitForPicture('first-waiting-page', 30000);
-  await titleToMenus();
-  await waitFor(
-    'a game without IndexedDB',
-    20000,
-    async () => iconCount(await grab()) === 0 && pixel(await grab(), 160, 1) !== 0,
-  );
-  await letVisitorsIn(['Russian layout']);
-  await endGame();
+  await oneVisitorGame();
   await typeName('Ёж');
   await waitFor('the name in the record table without IndexedDB', 20000, async () =>
     recordRow(await grab(), 1, 'Ёж...........'),
@@ -1199,42 +1216,6 @@ log("the note's button started a new game, with the network cut off");
   await page.close();
   await context.close();
 }
-// IndexedDB that reads but refuses to write (a full disk, a quota): the record is in the table
-// and the line under the picture says it was not kept.
-{
-  const context = await browser.createBrowserContext();
-  await openPage(context, () => {
-    IDBObjectStore.prototype.put = function () {
-      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-    };
-  });
-  await page.goto(url);
-  await waitForPicture('first-waiting-page', 30000);
-  if (await recordsLine()) await fail(`before any record the page says «${await recordsLine()}»`);
-  await titleToMenus();
-  await waitFor(
-    'a game with IndexedDB refusing to write',
-    20000,
-    async () => iconCount(await grab()) === 0 && pixel(await grab(), 160, 1) !== 0,
-  );
-  await letVisitorsIn(['Russian layout']);
-  await endGame();
-  await typeName('Ёж');
-  await waitFor('the name in the record table', 20000, async () =>
-    recordRow(await grab(), 1, 'Ёж...........'),
-  );
-  await waitFor('the line that the record was not kept', 10000, async () =>
-    (await recordsLine()).includes('Рекорд не удалось сохранить'),
-  );
-  if ((await state()) !== 'running') await fail(`a failed save left the game ${await state()}`);
-  log(
-    `IndexedDB refusing to write: the record in the table, and under the picture ` +
-      `«${await recordsLine()}»`,
-  );
-  await page.close();
-  await context.close();
-}
-
 // Offline: after a first visit the page reloads and plays with the network gone; a new build
 // served is what the next visit plays, and is kept in its turn.
 {
