@@ -197,7 +197,8 @@ namespace {
 struct NewRecord {
     int16_t score;
     const char* name;
-    bool merged; // the table was built on the file as another game may have left it
+    bool merged;  // the table was built on the file as another game may have left it
+    bool entered; // and the record went into it
 };
 
 // Under the record file's lock: the table as the file holds it now, with the new record put in
@@ -208,20 +209,27 @@ long merge_record(uint8_t* bytes, size_t, long got, void* context) {
     if (got > 0) table_from_bytes(bytes, static_cast<size_t>(got));
     if (!score_qualifies(r->score)) return -1;
     insert_record(r->score, r->name);
+    r->entered = true;
     table_to_bytes(bytes);
     return static_cast<long>(RECORDS * RECORD_BYTES);
 }
 
 } // namespace
 
-void save_record(int16_t score, const char* name) {
+bool save_record(int16_t score, const char* name) {
     uint8_t bytes[RECORDS * RECORD_BYTES];
-    NewRecord r{score, name, false};
+    NewRecord r{score, name, false, false};
     char path[4096];
-    if (sys_record_path(RECORD_FILE, path, sizeof path) && sys_make_folders_for(path))
-        sys_update_file(path, bytes, sizeof bytes, merge_record, &r);
-    // Not saved: the table in memory holds the record all the same.
+    if (!sys_record_path(RECORD_FILE, path, sizeof path)) {
+        insert_record(score, name);
+        return false; // said already
+    }
+    bool saved =
+        sys_make_folders_for(path) && sys_update_file(path, bytes, sizeof bytes, merge_record, &r);
+    // Not saved: the table in memory holds the record all the same, and the player is told.
     if (!r.merged) insert_record(score, name);
+    if (!saved) sys_report_not_kept("the record", path);
+    return saved && r.entered;
 }
 
 int16_t show_results(int16_t caught) {
@@ -247,8 +255,8 @@ int16_t show_results(int16_t caught) {
         kbd_flush();
         // The record is inserted as it is saved: into the table the file holds at that moment,
         // which another game on the same folder may have changed since this screen read it.
-        save_record(score, field);
-        observe({.kind = GameEventKind::RECORD, .record = true});
+        bool kept = save_record(score, field);
+        observe({.kind = GameEventKind::RECORD, .record = kept});
         show_table();
         kbd_read();
         panel_sequence(0, 1, 4, -1);

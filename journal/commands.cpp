@@ -8,12 +8,14 @@
 #include "journal/report.h"
 #include "journal/stats.h"
 #include "journal/summary.h"
+#include "sys/services.h"
 
 namespace {
 
 bool read_or_say(const std::string& path, JournalRead& journal) {
     if (read_journal_file(path, journal)) return true;
-    std::fprintf(stderr, "ktotam: the journal %s cannot be read\n", path.c_str());
+    std::fprintf(stderr, "ktotam: the journal %s cannot be read: %s\n", path.c_str(),
+                 sys_file_problem());
     return false;
 }
 
@@ -37,11 +39,10 @@ int journal_write_report(const std::string& path, const std::string& file) {
     if (!read_or_say(path, journal)) return 1;
     std::string page =
         report_page(journal_summary(journal, std::time(nullptr)), locale_is_russian());
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    bool ok = out && std::fwrite(page.data(), 1, page.size(), out) == page.size();
-    if (out) ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
-        std::fprintf(stderr, "ktotam: the report %s cannot be written\n", file.c_str());
+    // As the record file is saved: a report that cannot be written whole leaves the old one.
+    if (!sys_replace_file(file.c_str(), page.data(), page.size())) {
+        std::fprintf(stderr, "ktotam: the report %s cannot be written: %s\n", file.c_str(),
+                     sys_file_problem());
         return 1;
     }
     return 0;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "journal/folded.h"
 #include "platform/codepage.h"
 
 using nlohmann::json;
@@ -39,8 +40,12 @@ std::optional<int64_t> parse_iso_time(const std::string& text) {
                     &used) != 7 ||
         z != 'Z' || static_cast<size_t>(used) != text.size())
         return std::nullopt;
-    if (y < 1970 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 ||
-        s > 60 || h < 0 || mi < 0 || s < 0)
+    // The journal writes no leap seconds (iso_time never does), and every day is one of its month.
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1970 || y > 9999 || mo < 1 || mo > 12 || d < 1 ||
+        d > DAYS[mo - 1] + (mo == 2 && leap ? 1 : 0) || h > 23 || mi > 59 || s > 59 || h < 0 ||
+        mi < 0 || s < 0)
         return std::nullopt;
     // Days from the civil date (the proleptic Gregorian calendar), as timegm would give them.
     int yy = mo <= 2 ? y - 1 : y;
@@ -53,19 +58,8 @@ std::optional<int64_t> parse_iso_time(const std::string& text) {
 }
 
 std::string character_utf8(uint8_t cp866) {
-    uint32_t cp = cp866_to_unicode(cp866);
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
+    char bytes[4];
+    return std::string(bytes, utf8_encode(cp866_to_unicode(cp866), bytes));
 }
 
 void to_json(json& j, const JournalEntry& e) {
@@ -110,6 +104,7 @@ constexpr int64_t MAX_MS = 86400000;
 // journal of years is read in a blink. Anything not of this version's shape stops it.
 class EntryReader : public nlohmann::json_sax<json> {
   public:
+    explicit EntryReader(bool totals) : totals_(totals) {}
     JournalEntry entry;
     bool folded = false; // the line of folded totals, not a game
 
@@ -119,8 +114,9 @@ class EntryReader : public nlohmann::json_sax<json> {
     bool boolean(bool v) override { return scalar(Kind::Bool, 0, v); }
     bool number_integer(number_integer_t v) override { return scalar(Kind::Int, v, false); }
     bool number_unsigned(number_unsigned_t v) override {
-        return scalar(Kind::Int,
-                      v > static_cast<uint64_t>(INT64_MAX) ? -1 : static_cast<int64_t>(v), false);
+        if (v > static_cast<uint64_t>(INT64_MAX))
+            return scalar(Kind::Int, totals_ ? INT64_MAX : -1, false);
+        return scalar(Kind::Int, static_cast<int64_t>(v), false);
     }
     bool number_float(number_float_t, const string_t&) override {
         return scalar(Kind::Other, 0, false);
@@ -225,11 +221,17 @@ class EntryReader : public nlohmann::json_sax<json> {
     }
 
     // A count from 0 to the limit into the field, its bit noted.
-    bool count(int& field, int64_t v, int64_t limit, unsigned& seen, unsigned bit) {
+    template <class Field>
+    bool count(Field& field, int64_t v, int64_t limit, unsigned& seen, unsigned bit) {
         if (v < 0 || v > limit) return fail();
-        field = static_cast<int>(v);
+        field = static_cast<Field>(v);
         seen |= bit;
         return true;
+    }
+    // A character's count: a game's from 0 to MAX_COUNT, a line of totals' any, up to COUNT_MAX.
+    bool char_count(int64_t& field, int64_t v, unsigned& seen, unsigned bit) {
+        return count(field, totals_ ? std::min(v, COUNT_MAX) : v, totals_ ? COUNT_MAX : MAX_COUNT,
+                     seen, bit);
     }
 
     bool scalar(Kind kind, int64_t v, bool b) {
@@ -260,9 +262,9 @@ class EntryReader : public nlohmann::json_sax<json> {
         }
         if (kind != Kind::Int) return fail();
         if (depth_ == 3) {
-            if (key_ == "shown") return count(log_->shown, v, MAX_COUNT, logSeen_, SHOWN);
-            if (key_ == "caught") return count(log_->caught, v, MAX_COUNT, logSeen_, LOG_CAUGHT);
-            if (key_ == "missed") return count(log_->missed, v, MAX_COUNT, logSeen_, LOG_MISSED);
+            if (key_ == "shown") return char_count(log_->shown, v, logSeen_, SHOWN);
+            if (key_ == "caught") return char_count(log_->caught, v, logSeen_, LOG_CAUGHT);
+            if (key_ == "missed") return char_count(log_->missed, v, logSeen_, LOG_MISSED);
             return fail();
         }
         if (depth_ == 4 && inArray_) {
@@ -272,11 +274,12 @@ class EntryReader : public nlohmann::json_sax<json> {
         }
         if (depth_ == 4) {
             unsigned ignored = 0;
-            return count(log_->confused[key_], v, MAX_COUNT, ignored, 1);
+            return char_count(log_->confused[key_], v, ignored, 1);
         }
         return fail();
     }
 
+    bool totals_;
     int depth_ = 0;
     int skip_ = 0;
     bool ok_ = true;
@@ -289,7 +292,7 @@ class EntryReader : public nlohmann::json_sax<json> {
 } // namespace
 
 LineKind read_entry_line(std::string_view line, JournalEntry& out) {
-    EntryReader reader;
+    EntryReader reader(false);
     bool parsed = json::sax_parse(line.begin(), line.end(), &reader);
     if (parsed && reader.complete()) {
         out = std::move(reader.entry);
@@ -300,11 +303,10 @@ LineKind read_entry_line(std::string_view line, JournalEntry& out) {
     return LineKind::OTHER;
 }
 
-std::optional<JournalEntry> entry_from_json(const json& j) {
+std::optional<JournalEntry> entry_from_json(const json& j, bool totals) {
     if (!j.is_object()) return std::nullopt;
-    JournalEntry e;
-    if (read_entry_line(j.dump(-1, ' ', false, json::error_handler_t::replace), e) !=
-        LineKind::GAME)
-        return std::nullopt;
-    return e;
+    std::string line = j.dump(-1, ' ', false, json::error_handler_t::replace);
+    EntryReader reader(totals);
+    if (!json::sax_parse(line, &reader) || !reader.complete()) return std::nullopt;
+    return std::move(reader.entry);
 }

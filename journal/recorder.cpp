@@ -2,7 +2,6 @@
 // The journal's ear on the game: events become one entry a game, appended as a line.
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 #include "game/practice.h"
 #include "game/results.h"
@@ -24,7 +23,7 @@ struct Recorder {
     bool waiting = false; // a visitor is at the door
     int32_t doorTick = 0;
     bool exitHooked = false;
-    std::string written; // the line of the game over, written before its results (the page)
+    std::string written; // the game's line as last written
 };
 
 // A page can be closed at any moment, without a word, also at the name entry: there the line
@@ -39,28 +38,17 @@ constexpr bool LINE_AT_GAME_OVER = false;
 
 Recorder r;
 
-// Whether the file ends in the middle of a line (a write cut short by a crash, an editor):
-// the next line must not be glued to it.
-bool ends_mid_line(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() <= 0) return false;
-    in.seekg(-1, std::ios::end);
-    char last = '\n';
-    in.get(last);
-    return last != '\n';
-}
-
 void write_entry() {
     r.pending = false;
     r.playing = false;
     if (!r.listening || r.path.empty()) return;
-    r.written = entry_line(r.entry) + "\n";
-    std::string line = r.written;
-    if (ends_mid_line(r.path)) line.insert(line.begin(), '\n');
-    // A journal that cannot be written is no reason to stop a game: the entry is lost, the
-    // game goes on.
-    if (sys_make_folders_for(r.path.c_str()))
-        sys_append_file(r.path.c_str(), line.data(), line.size());
+    std::string line = entry_line(r.entry) + "\n";
+    r.written = line;
+    // A journal that cannot be written is no reason to stop a game: the entry is lost, and the
+    // player is told so; the game goes on.
+    if (!sys_make_folders_for(r.path.c_str()) ||
+        !sys_append_file(r.path.c_str(), line.data(), line.size()))
+        sys_report_not_kept("this game's journal line", r.path.c_str());
 }
 
 // The line written at the game's end, now with its record kept: the last copy of it in the
@@ -69,13 +57,14 @@ void mark_record() {
     std::string was = r.written;
     r.entry.record = true;
     std::string now = entry_line(r.entry) + "\n";
-    sys_rewrite_file(r.path.c_str(), [&](const std::string& bytes, std::string& out) {
+    bool marked = sys_rewrite_file(r.path.c_str(), [&](const std::string& bytes, std::string& out) {
         size_t at = bytes.rfind(was);
         if (at == std::string::npos) return false;
         out = bytes;
         out.replace(at, was.size(), now);
         return true;
     });
+    if (!marked) sys_report_not_kept("this game's record in its journal line", r.path.c_str());
 }
 
 void finish(const GameEvent& e) {
@@ -98,10 +87,6 @@ bool is_command_key(uint8_t c) {
 }
 
 } // namespace
-
-int ticks_to_ms(int32_t ticks) {
-    return static_cast<int>((int64_t{ticks} * 10000 + 91) / 182);
-}
 
 std::string journal_beside(const std::string& record) {
     // The record file's name ends its path whatever the system's separator is ("\\" on
@@ -127,7 +112,8 @@ void journal_start(const std::string& path) {
     r.path = path;
     r.exitHooked = hooked;
     r.listening = true;
-    if (!path.empty()) fold_journal_file(path);
+    if (!path.empty() && !fold_journal_file(path))
+        sys_report_not_kept("the fold of the journal's oldest games", path.c_str());
     if (!r.exitHooked) r.exitHooked = std::atexit(at_exit) == 0;
     set_game_observer(journal_observe);
 }
@@ -180,7 +166,7 @@ void journal_observe(const GameEvent& e) {
         if (!r.playing) break;
         CharacterLog& log = r.entry.chars[character_utf8(e.character)];
         ++log.caught;
-        log.reactionMs.push_back(ticks_to_ms(e.tick - r.doorTick));
+        log.reactionMs.push_back(sys_ticks_to_ms(e.tick - r.doorTick));
         ++r.entry.caught;
         r.waiting = false;
         break;

@@ -5,10 +5,21 @@
 #include "journal/renderer.h"
 
 std::string report_page(const nlohmann::json& summary, bool russian) {
-    std::string data = summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    // Inside a script element nothing may look like its end tag.
-    for (size_t at = 0; (at = data.find("</", at)) != std::string::npos; at += 3)
-        data.replace(at, 2, "<\\/");
+    std::string json = summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // Inside a script element nothing may end it or open a comment ("</script>", "<!--"): every
+    // <, > and & of the journal's strings (they stand only in strings) written as JSON escapes.
+    std::string data;
+    data.reserve(json.size());
+    for (char c : json) {
+        if (c == '<')
+            data += "\\u003c";
+        else if (c == '>')
+            data += "\\u003e";
+        else if (c == '&')
+            data += "\\u0026";
+        else
+            data += c;
+    }
     std::string lang = russian ? "ru" : "en";
     std::string page;
     page.reserve(data.size() + PROGRESS_JS.size() + PROGRESS_CSS.size() + 1024);

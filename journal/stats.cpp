@@ -133,6 +133,25 @@ void heading(std::string& out, const char* text) {
     out += '\n';
 }
 
+// A string of the journal as the terminal may show it: control characters (C0, DEL and C1,
+// which would make escape sequences) written as \xHH or \u00HH instead.
+std::string shown(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c < 0x20 || c == 0x7F) {
+            out += printf_string("\\x%02X", c);
+        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            out += printf_string("\\u%04X", next);
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 std::string milliseconds(int ms) {
     return ms < 0 ? "—" : printf_string("%d ms", ms);
 }
@@ -154,7 +173,7 @@ std::string stats_text(const json& s, bool russian) {
     const json& skipped = s["skipped"];
     int damaged = skipped.value("damaged", 0), foreign = skipped.value("foreign", 0),
         truncated = skipped.value("truncated", 0);
-    if (s.value("games", 0) == 0) {
+    if (s.value("games", int64_t{0}) == 0) {
         out += w.none;
         out += '\n';
         if (damaged + foreign + truncated)
@@ -176,34 +195,35 @@ std::string stats_text(const json& s, bool russian) {
 
     heading(out, w.modes);
     for (const json& m : s["modes"]) {
-        if (m["games"].get<int>() == 0) continue;
-        out += printf_string("  %s %s: %d, %s: %d\n",
+        if (m["games"].get<long long>() == 0) continue;
+        out += printf_string("  %s %s: %lld, %s: %lld\n",
                              padded(w.modeNames[m["mode"].get<int>() - 1], 22).c_str(), w.games,
-                             m["games"].get<int>(), w.best, m["best"].get<int>());
+                             m["games"].get<long long>(), w.best, m["best"].get<long long>());
     }
 
     if (!s["hardest"].empty()) {
         heading(out, w.hardest);
         for (const json& h : s["hardest"])
-            out +=
-                printf_string("  %s  %s: %3.0f%%  %s: %s\n", h["char"].get<std::string>().c_str(),
-                              w.errors, 100 * h["error_rate"].get<double>(), w.median,
-                              milliseconds(h["median_ms"].get<int>()).c_str());
+            out += printf_string("  %s  %s: %3.0f%%  %s: %s\n",
+                                 shown(h["char"].get<std::string>()).c_str(), w.errors,
+                                 100 * h["error_rate"].get<double>(), w.median,
+                                 milliseconds(h["median_ms"].get<int>()).c_str());
     }
 
     if (!s["confusions"].empty()) {
         heading(out, w.confusions);
         for (const json& c : s["confusions"])
-            out += printf_string("  %s → %s ×%d\n", c["expected"].get<std::string>().c_str(),
-                                 c["typed"].get<std::string>().c_str(), c["count"].get<int>());
+            out += printf_string(
+                "  %s → %s ×%lld\n", shown(c["expected"].get<std::string>()).c_str(),
+                shown(c["typed"].get<std::string>()).c_str(), c["count"].get<long long>());
     }
 
     heading(out, w.trend);
     for (auto [key, label] : {std::pair{"week", w.week}, {"earlier", w.earlier}}) {
         const json& t = s["trend"][key];
-        out += printf_string("  %s %s: %d, %s: %.0f%%, %s: %s, %s: %.0f\n",
-                             padded(label, 18).c_str(), w.games, t["games"].get<int>(), w.accuracy,
-                             100 * t["accuracy"].get<double>(), w.median,
+        out += printf_string("  %s %s: %lld, %s: %.0f%%, %s: %s, %s: %.0f\n",
+                             padded(label, 18).c_str(), w.games, t["games"].get<long long>(),
+                             w.accuracy, 100 * t["accuracy"].get<double>(), w.median,
                              milliseconds(t["median_ms"].get<int>()).c_str(), w.meanScore,
                              t["mean_score"].get<double>());
     }

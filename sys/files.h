@@ -18,3 +18,20 @@ long file_read(intptr_t file, void* bytes, size_t size);
 // Writes up to size bytes: the count, or -1 when the system refuses.
 long file_write(intptr_t file, const void* bytes, size_t size);
 void file_close(intptr_t file);
+
+// Why the last save, append, rewrite or read of a file failed, in words for the line that says
+// so (sys_file_problem gives it out).
+constexpr const char* FAILED_NONE = "";
+constexpr const char* FAILED_LOCKED = "another program holds its lock";
+constexpr const char* FAILED_LINK = "it is a link that is not followed";
+constexpr const char* FAILED_FOLDER = "it is a folder";
+constexpr const char* FAILED_NOT_REGULAR = "it is no regular file";
+constexpr const char* FAILED_TOO_LONG = "the new contents are too long";
+constexpr const char* FAILED_OTHER = "the system refused it";
+// Keeps why (null: the system's own words for errno) as the last failure; returns false.
+bool file_failed(const char* why);
+// Why the file name cannot be opened as a regular file: null when it does not exist, else one of
+// the FAILED_ texts.
+const char* file_refusal(const char* name);
+// How long a writer waits for another program's lock before it gives up, in milliseconds.
+extern long lockWaitMs;

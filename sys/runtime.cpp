@@ -2,9 +2,12 @@
 // The run-time services that are the same on every system: clock, delay, random numbers, the
 // places of files, the whole-file save, the console and the exit, over the platform layer.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "files.h"
 
 #include "platform/codepage.h"
 #include "platform/platform.h"
@@ -13,8 +16,55 @@
 namespace {
 
 uint32_t randState = 1;
+std::string fileProblem; // why the last file failure happened, as file_failed keeps it
 
 } // namespace
+
+long lockWaitMs = 10000;
+
+bool file_failed(const char* why) {
+    fileProblem = why ? why : std::strerror(errno);
+    return false;
+}
+
+const char* sys_file_problem() {
+    return fileProblem.empty() ? FAILED_OTHER : fileProblem.c_str();
+}
+
+void sys_set_lock_wait(long ms) {
+    lockWaitMs = ms;
+}
+
+void sys_report_not_kept(const char* what, const char* path) {
+    std::string line =
+        std::string("ktotam: ") + what + " was not kept in " + path + ": " + sys_file_problem();
+    platform_console_line(line.c_str(), true);
+}
+
+bool sys_read_file(const char* name, std::string& bytes) {
+    bytes.clear();
+    file_failed(FAILED_NONE);
+    uintmax_t size = 0;
+    intptr_t file = file_open(name, false, &size);
+    if (file == NO_FILE) {
+        const char* why = file_refusal(name);
+        return why ? file_failed(why) : true; // a missing file holds nothing
+    }
+    char chunk[65536];
+    for (;;) {
+        long n = file_read(file, chunk, sizeof chunk);
+        if (n < 0) {
+            file_failed(nullptr);
+            file_close(file);
+            bytes.clear();
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    file_close(file);
+    return true;
+}
 
 void sys_start(int argc, char** argv) {
     platform_start(argc, argv);
@@ -48,6 +98,11 @@ const char* sys_record_path(const char* name, char* buf, size_t size) {
 
 int32_t sys_ticks() {
     return static_cast<int32_t>(platform_tick_of(platform_ms()));
+}
+
+int sys_ticks_to_ms(int32_t ticks) {
+    constexpr auto PER_10S = static_cast<int64_t>(PLATFORM_TICKS_PER_10S);
+    return static_cast<int>((int64_t{ticks} * 10000 + PER_10S / 2) / PER_10S);
 }
 
 void sys_delay(uint16_t ms) {

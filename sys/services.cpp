@@ -33,10 +33,11 @@ bool sys_make_folders_for(const char* path) {
     for (size_t at = p.find('/', 1); at != std::string::npos && at <= end;
          at = p.find('/', at + 1)) {
         std::string folder = p.substr(0, at);
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return file_failed(nullptr);
     }
     struct stat st;
-    return stat(p.substr(0, end).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(p.substr(0, end).c_str(), &st) != 0) return file_failed(nullptr);
+    return S_ISDIR(st.st_mode) || file_failed("its folder is a file");
 }
 
 namespace {
@@ -116,10 +117,22 @@ intptr_t file_open(const char* name, bool writing, uintmax_t* fileSize) {
     // A link is followed here only where the save would follow it too: the program never
     // shows what another user's planted link leads to.
     std::string path;
-    if (!resolve_links(name, path)) return NO_FILE;
     int flags = (writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK |
                 O_NOCTTY | O_CLOEXEC;
-    int fd = open_retrying(path.c_str(), flags, 0666);
+    int fd;
+    if (resolve_links(name, path)) {
+        fd = open_retrying(path.c_str(), flags, 0666);
+    } else if (errno == ENAMETOOLONG) {
+        // Too long for the system to look at whole: opened within its folder, never through a
+        // link (O_NOFOLLOW), as the save does.
+        int dirfd = open_retrying(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirfd < 0) return NO_FILE;
+        do fd = ::openat(dirfd, base_of(name).c_str(), flags, 0666);
+        while (fd < 0 && errno == EINTR);
+        ::close(dirfd);
+    } else {
+        return NO_FILE;
+    }
     if (fd < 0) return NO_FILE;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -224,50 +237,66 @@ long read_up_to(int fd, uint8_t* bytes, size_t size) {
     return static_cast<long>(got);
 }
 
-// The folder's lock: every save of a file in the folder holds it from reading the file to the
-// rename, so that saves made at once follow one another. Another program holding it for long
-// (a hung game, or another user in a shared folder) makes the save give up rather than wait.
-constexpr int LOCK_TRIES = 5000;
-constexpr long LOCK_PAUSE_NS = 2000000; // 2 ms: up to about ten seconds in all
+// The folder's lock: every save, append and rewrite of a file in the folder holds it from
+// reading the file to the rename (or the flush of what was added), so that programs writing at
+// once follow one another. Another program holding it for long (a hung game, or another user in
+// a shared folder) makes the writer give up rather than wait: lockWaitMs bounds the wait.
+constexpr long LOCK_PAUSE_NS = 2000000; // 2 ms between tries
 
 bool lock_folder(int dirfd) {
-    for (int attempt = 0; attempt < LOCK_TRIES; ++attempt) {
+    const long tries = std::max(1L, lockWaitMs * 1000000L / LOCK_PAUSE_NS);
+    for (long attempt = 0; attempt < tries; ++attempt) {
+        // A signal (EINTR) only makes it try again: nothing is written without the lock.
         if (::flock(dirfd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (errno != EWOULDBLOCK && errno != EINTR) return file_failed(nullptr);
         timespec pause{0, LOCK_PAUSE_NS};
         ::nanosleep(&pause, nullptr);
     }
-    return false;
+    return file_failed(FAILED_LOCKED);
 }
 
-// The save, in the folder dirfd already locked: base is the file's name there.
-bool save_locked(int dirfd, const std::string& base, uint8_t* bytes, size_t size, FileUpdate update,
-                 void* context) {
-    // The old file must be one that "wb" could have opened and that the reader could have
-    // read: otherwise the table in memory never held its records.
-    bool exists = false;
-    struct stat old {};
-    long got = -1;
-    int oldfd =
-        ::openat(dirfd, base.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (oldfd >= 0) {
-        exists = ::fstat(oldfd, &old) == 0 && S_ISREG(old.st_mode);
-        if (exists) got = read_up_to(oldfd, bytes, size);
-        ::close(oldfd);
-        if (!exists || got < 0) return false;
-    } else if (errno != ENOENT) {
-        return false;
-    }
-    long length = update(bytes, size, got, context);
-    if (length < 0) return true; // the file stays as it is
-    if (static_cast<size_t>(length) > size) return false;
+// Why an open of a file of ours failed, as file_failed keeps it.
+bool open_failed() {
+    if (errno == ELOOP) return file_failed(FAILED_LINK);
+    if (errno == EISDIR) return file_failed(FAILED_FOLDER);
+    if (errno == ENXIO || errno == ENODEV) return file_failed(FAILED_NOT_REGULAR);
+    return file_failed(nullptr);
+}
 
+// Whether the open file fd is a regular file; says why not otherwise (and closes it).
+bool regular_or_close(int fd, struct stat& st) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    return file_failed(folder ? FAILED_FOLDER : FAILED_NOT_REGULAR);
+}
+
+// Opens the file base of the folder dirfd, never through a link (the name was resolved before)
+// and never waiting for a FIFO's other end. -1 on failure, with why kept.
+int open_in(int dirfd, const std::string& base, int flags, struct stat& st, mode_t mode = 0) {
+    int fd;
+    do
+        fd = ::openat(dirfd, base.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                      mode);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno != ENOENT) open_failed();
+        return -1;
+    }
+    return regular_or_close(fd, st) ? fd : -1;
+}
+
+// Puts length bytes in the place of base in the folder dirfd (locked): a new temporary file,
+// flushed, renamed over the old one; then the folder flushed. old is the old file, where
+// exists. On failure the old file stays as it was and no temporary file is left.
+bool put_in_place(int dirfd, const std::string& base, bool exists, const struct stat& old,
+                  const void* bytes, size_t length) {
     std::string prefix = "." + base + ".";
     remove_stale_temps(dirfd, prefix);
     std::string temp;
     // A new file gets what "wb" would have given it (0666 less the umask).
     int fd = create_temp(dirfd, prefix, exists ? 0600 : 0666, temp);
-    if (fd < 0) return false;
+    if (fd < 0) return file_failed(nullptr);
     // Held until the file is closed: the sweep of a save of an older build, which takes no
     // folder lock, leaves the file alone.
     ::flock(fd, LOCK_EX | LOCK_NB);
@@ -277,8 +306,9 @@ bool save_locked(int dirfd, const std::string& base, uint8_t* bytes, size_t size
         [[maybe_unused]] bool given = ::fchown(fd, old.st_uid, old.st_gid) == 0;
         ::fchmod(fd, old.st_mode & 0777);
     }
-    bool ok = write_all(fd, bytes, static_cast<size_t>(length)) && ::fsync(fd) == 0 &&
+    bool ok = write_all(fd, bytes, length) && ::fsync(fd) == 0 &&
               ::renameat(dirfd, temp.c_str(), dirfd, base.c_str()) == 0;
+    if (!ok) file_failed(nullptr);
     ::close(fd);
     if (!ok) {
         ::unlinkat(dirfd, temp.c_str(), 0);
@@ -290,81 +320,135 @@ bool save_locked(int dirfd, const std::string& base, uint8_t* bytes, size_t size
     return ok;
 }
 
-} // namespace
+// The save, in the folder dirfd already locked: base is the file's name there.
+bool save_locked(int dirfd, const std::string& base, uint8_t* bytes, size_t size, FileUpdate update,
+                 void* context) {
+    // The old file must be one that "wb" could have opened and that the reader could have
+    // read: otherwise the table in memory never held its records.
+    struct stat old {};
+    long got = -1;
+    int oldfd = open_in(dirfd, base, O_RDWR, old);
+    bool exists = oldfd >= 0;
+    if (exists) {
+        got = read_up_to(oldfd, bytes, size);
+        ::close(oldfd);
+        if (got < 0) return file_failed(nullptr);
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    long length = update(bytes, size, got, context);
+    if (length < 0) return true; // the file stays as it is
+    if (static_cast<size_t>(length) > size) return file_failed(FAILED_TOO_LONG);
+    return put_in_place(dirfd, base, exists, old, bytes, static_cast<size_t>(length));
+}
 
-bool sys_update_file(const char* name, uint8_t* bytes, size_t size, FileUpdate update,
-                     void* context) {
+// Adds the bytes at the end of base in the folder dirfd (locked), on a line of their own: one
+// write with O_APPEND, then the flush. A write cut short or refused, or a flush that fails, is
+// cut back to where the bytes began, so no part of them stays in the file.
+bool append_locked(int dirfd, const std::string& base, const void* bytes, size_t size) {
+    struct stat st {};
+    int fd = open_in(dirfd, base, O_RDWR | O_APPEND | O_CREAT, st, 0666);
+    if (fd < 0) return errno == ENOENT ? file_failed(nullptr) : false;
+    const off_t start = st.st_size;
+    // A file that ends in the middle of a line (a write cut short by an older build, an editor)
+    // must not have the new line glued to it.
+    char last = '\n';
+    if (start > 0 && ::pread(fd, &last, 1, start - 1) != 1) last = '\n';
+    std::string whole;
+    if (last != '\n') {
+        whole.reserve(size + 1);
+        whole += '\n';
+        whole.append(static_cast<const char*>(bytes), size);
+        bytes = whole.data();
+        size = whole.size();
+    }
+    ssize_t n;
+    do n = ::write(fd, bytes, size);
+    while (n < 0 && errno == EINTR);
+    bool ok = n == static_cast<ssize_t>(size) && ::fsync(fd) == 0;
+    if (!ok) {
+        if (n >= 0 && n != static_cast<ssize_t>(size)) errno = ENOSPC; // a short write
+        file_failed(nullptr);
+        if (::ftruncate(fd, start) == 0) ::fsync(fd);
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The folder of the file name (through its links, as resolve_links follows them) opened and
+// locked, and then done(dirfd, base), where base is the file's name in the folder.
+template <class Done> bool in_locked_folder(const char* name, Done done) {
+    file_failed(FAILED_NONE);
     std::string path;
-    if (!resolve_links(name, path)) return false;
+    if (!resolve_links(name, path)) {
+        if (errno != ENAMETOOLONG) return file_failed(FAILED_LINK);
+        // Too long for the system to look at whole: the folder is opened and the file is looked
+        // at within it, never through a link (O_NOFOLLOW).
+        path = name;
+    }
     std::string base = base_of(path);
-    if (base.empty() || base == "." || base == "..") return false;
+    if (base.empty() || base == "." || base == "..") return file_failed(FAILED_FOLDER);
     int dirfd = open_retrying(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0) return false;
+    if (dirfd < 0) return file_failed(nullptr);
     // Closing the folder lets go of its lock, after the rename and the folder's flush.
-    bool ok = lock_folder(dirfd) && save_locked(dirfd, base, bytes, size, update, context);
+    bool ok = lock_folder(dirfd) && done(dirfd, base);
     ::close(dirfd);
     return ok;
 }
 
-bool sys_append_file(const char* name, const void* bytes, size_t size) {
-    for (int tries = 0; tries < 8; ++tries) {
-        int fd = open_retrying(
-            name, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-        if (fd < 0) return false;
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return false;
-        }
-        ::flock(fd, LOCK_EX);
-        // A rewrite that held the lock may have put a new file in the old one's place: the
-        // bytes belong in the file the name now leads to.
-        struct stat now;
-        if (::stat(name, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
-            ::close(fd);
-            continue;
-        }
-        // One write: with O_APPEND it lands whole after whatever another writer added.
-        ssize_t n;
-        do n = ::write(fd, bytes, size);
-        while (n < 0 && errno == EINTR);
-        bool ok = n == static_cast<ssize_t>(size);
-        if (n >= 0 && !ok)
-            ok = write_all(fd, static_cast<const uint8_t*>(bytes) + n,
-                           size - static_cast<size_t>(n));
-        ok = ok && ::fsync(fd) == 0;
-        ::close(fd);
-        return ok;
+} // namespace
+
+const char* file_refusal(const char* name) {
+    struct stat st;
+    int dirfd = open_retrying(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0) return errno == ENOENT ? nullptr : FAILED_OTHER;
+    int looked = ::fstatat(dirfd, base_of(name).c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    ::close(dirfd);
+    if (looked != 0) return errno == ENOENT ? nullptr : FAILED_OTHER;
+    if (S_ISLNK(st.st_mode)) {
+        std::string path;
+        if (!resolve_links(name, path)) return FAILED_LINK;
+        if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? nullptr : FAILED_OTHER;
     }
-    return false;
+    if (S_ISDIR(st.st_mode)) return FAILED_FOLDER;
+    if (!S_ISREG(st.st_mode)) return FAILED_NOT_REGULAR;
+    return FAILED_OTHER;
+}
+
+bool sys_update_file(const char* name, uint8_t* bytes, size_t size, FileUpdate update,
+                     void* context) {
+    return in_locked_folder(name, [&](int dirfd, const std::string& base) {
+        return save_locked(dirfd, base, bytes, size, update, context);
+    });
+}
+
+bool sys_append_file(const char* name, const void* bytes, size_t size) {
+    return in_locked_folder(name, [&](int dirfd, const std::string& base) {
+        return append_locked(dirfd, base, bytes, size);
+    });
 }
 
 bool sys_rewrite_file(
     const char* name,
     const std::function<bool(const std::string& bytes, std::string& out)>& rewrite) {
-    int fd = open_retrying(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    // Appends wait while the lock is held; the ones made before are in what is read here.
-    ::flock(fd, LOCK_EX);
-    std::string bytes;
-    char chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
+    return in_locked_folder(name, [&](int dirfd, const std::string& base) {
+        // Read under the lock: every append made before is in it, none can come meanwhile.
+        struct stat st {};
+        int fd = open_in(dirfd, base, O_RDWR, st);
+        if (fd < 0) return errno == ENOENT ? file_failed(nullptr) : false;
+        std::string bytes;
+        char chunk[65536];
+        for (;;) {
+            long n = file_read(fd, chunk, sizeof chunk);
+            if (n < 0) {
+                ::close(fd);
+                return file_failed(nullptr);
+            }
+            if (n == 0) break;
+            bytes.append(chunk, static_cast<size_t>(n));
         }
-        if (n == 0) break;
-        bytes.append(chunk, static_cast<size_t>(n));
-    }
-    std::string out;
-    bool ok = rewrite(bytes, out) && sys_replace_file(name, out.data(), out.size());
-    ::close(fd);
-    return ok;
+        ::close(fd);
+        std::string out;
+        return rewrite(bytes, out) && put_in_place(dirfd, base, true, st, out.data(), out.size());
+    });
 }

@@ -4,6 +4,7 @@
 // system as UTF-16.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -64,9 +65,9 @@ bool sys_make_folders_for(const char* path) {
         std::wstring folder = p.substr(0, at);
         if (folder.back() == L':' || is_folder(folder)) continue;
         if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-            return false;
+            return file_failed(FAILED_OTHER);
     }
-    return is_folder(p.substr(0, end));
+    return is_folder(p.substr(0, end)) || file_failed("its folder is a file");
 }
 
 long file_read(intptr_t file, void* bytes, size_t size) {
@@ -109,7 +110,6 @@ namespace {
 // locked on Windows, and a lock file would be left behind). A program that dies holding it
 // lets it go, as the POSIX lock does. Another program holding it for long (a hung game) makes
 // the save give up rather than wait.
-constexpr DWORD LOCK_WAIT_MS = 10000;
 
 HANDLE lock_for(const std::wstring& path) {
     std::wstring full(MAX_PATH, L'\0');
@@ -130,7 +130,7 @@ HANDLE lock_for(const std::wstring& path) {
     swprintf(name, 64, L"Local\\ktotam-save-%016llx", static_cast<unsigned long long>(hash));
     HANDLE m = CreateMutexW(nullptr, FALSE, name);
     if (!m) return nullptr;
-    DWORD got = WaitForSingleObject(m, LOCK_WAIT_MS);
+    DWORD got = WaitForSingleObject(m, static_cast<DWORD>(lockWaitMs));
     if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) return m;
     CloseHandle(m);
     return nullptr;
@@ -290,93 +290,101 @@ bool save_locked(const std::wstring& path, uint8_t* bytes, size_t size, FileUpda
     return ok;
 }
 
-// The lock of appends and rewrites: one byte far past any data, locked with LockFileEx. A
-// lock on Windows keeps others from the bytes it covers, so the file's own bytes stay
-// readable meanwhile.
-bool lock_appends(HANDLE h) {
-    OVERLAPPED at{};
-    at.Offset = 0xFFFFFFFEu;
-    at.OffsetHigh = 0x7FFFFFFFu;
-    return LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
-}
-
-bool same_file(HANDLE a, HANDLE b) {
-    BY_HANDLE_FILE_INFORMATION x, y;
-    return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
-           x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
-           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
-}
-
 HANDLE open_shared(const std::wstring& path, DWORD access, DWORD disposition) {
     return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The new bytes of a rewrite, given to save_locked in the place of the old ones.
+long replace_with(uint8_t* bytes, size_t size, long, void* context) {
+    auto* out = static_cast<const std::string*>(context);
+    if (out->size() > size) return -1;
+    if (!out->empty()) std::memcpy(bytes, out->data(), out->size());
+    return static_cast<long>(out->size());
+}
+
+// Adds the bytes to the open file h (its lock held) on a line of their own, flushed; a write
+// that fails is cut back to where the bytes began.
+bool append_locked(HANDLE h, const void* bytes, size_t size) {
+    LARGE_INTEGER start{};
+    if (!GetFileSizeEx(h, &start)) return file_failed(FAILED_OTHER);
+    std::string whole(static_cast<const char*>(bytes), size);
+    if (start.QuadPart > 0) {
+        LARGE_INTEGER lastAt;
+        lastAt.QuadPart = start.QuadPart - 1;
+        char last = '\n';
+        if (SetFilePointerEx(h, lastAt, nullptr, FILE_BEGIN) &&
+            file_read(as_file(h), &last, 1) == 1 && last != '\n')
+            whole.insert(whole.begin(), '\n');
+    }
+    bool ok = SetFilePointerEx(h, start, nullptr, FILE_BEGIN) &&
+              write_all(h, whole.data(), whole.size()) && FlushFileBuffers(h);
+    if (!ok) {
+        file_failed(FAILED_OTHER);
+        if (SetFilePointerEx(h, start, nullptr, FILE_BEGIN) && SetEndOfFile(h)) FlushFileBuffers(h);
+    }
+    return ok;
+}
+
 } // namespace
+
+const char* file_refusal(const char* name) {
+    DWORD a = GetFileAttributesW(utf8_to_utf16<std::wstring>(name).c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) {
+        DWORD why = GetLastError();
+        return why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND ? nullptr : FAILED_OTHER;
+    }
+    return a & FILE_ATTRIBUTE_DIRECTORY ? FAILED_FOLDER : FAILED_NOT_REGULAR;
+}
 
 bool sys_update_file(const char* name, uint8_t* bytes, size_t size, FileUpdate update,
                      void* context) {
+    file_failed(FAILED_NONE);
     std::wstring path = utf8_to_utf16<std::wstring>(name);
     std::wstring base = base_of(path);
-    if (base.empty() || base == L"." || base == L"..") return false;
+    if (base.empty() || base == L"." || base == L"..") return file_failed(FAILED_FOLDER);
     HANDLE lock = lock_for(path);
-    if (!lock) return false;
+    if (!lock) return file_failed(FAILED_LOCKED);
     bool ok = save_locked(path, bytes, size, update, context);
     unlock(lock);
     return ok;
 }
 
 bool sys_append_file(const char* name, const void* bytes, size_t size) {
+    file_failed(FAILED_NONE);
     std::wstring path = utf8_to_utf16<std::wstring>(name);
-    for (int tries = 0; tries < 8; ++tries) {
-        // FILE_APPEND_DATA alone: every write lands whole at the end, after whatever another
-        // writer added.
-        HANDLE h = open_shared(path, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS);
-        if (h == INVALID_HANDLE_VALUE) return false;
-        if (!is_disk_file(h) || !lock_appends(h)) {
-            CloseHandle(h);
-            return false;
-        }
-        // A rewrite that held the lock may have put a new file in the old one's place: the
-        // bytes belong in the file the name now leads to.
-        HANDLE now = open_shared(path, 0, OPEN_EXISTING);
-        bool moved = now == INVALID_HANDLE_VALUE || !same_file(h, now);
-        if (now != INVALID_HANDLE_VALUE) CloseHandle(now);
-        if (moved) {
-            CloseHandle(h);
-            continue;
-        }
-        bool ok = write_all(h, bytes, size) && FlushFileBuffers(h);
+    // The lock of every save of the file: appends and rewrites follow one another under it.
+    HANDLE lock = lock_for(path);
+    if (!lock) return file_failed(FAILED_LOCKED);
+    HANDLE h = open_shared(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    bool ok = false;
+    if (h == INVALID_HANDLE_VALUE) {
+        file_failed(is_folder(path) ? FAILED_FOLDER : FAILED_OTHER);
+    } else {
+        ok = is_disk_file(h) ? append_locked(h, bytes, size) : file_failed(FAILED_NOT_REGULAR);
         CloseHandle(h);
-        return ok;
     }
-    return false;
+    unlock(lock);
+    return ok;
 }
 
 bool sys_rewrite_file(
     const char* name,
     const std::function<bool(const std::string& bytes, std::string& out)>& rewrite) {
+    file_failed(FAILED_NONE);
     std::wstring path = utf8_to_utf16<std::wstring>(name);
-    HANDLE h = open_shared(path, GENERIC_READ, OPEN_EXISTING);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    if (!is_disk_file(h) || !lock_appends(h)) {
-        CloseHandle(h);
-        return false;
-    }
-    // Appends wait while the lock is held; the ones made before are in what is read here.
+    HANDLE lock = lock_for(path);
+    if (!lock) return file_failed(FAILED_LOCKED);
+    // Read under the lock: every append made before is in it, none can come meanwhile.
     std::string bytes;
-    char chunk[65536];
-    for (;;) {
-        long n = file_read(as_file(h), chunk, sizeof chunk);
-        if (n < 0) {
-            CloseHandle(h);
-            return false;
-        }
-        if (n == 0) break;
-        bytes.append(chunk, static_cast<size_t>(n));
-    }
+    bool ok = sys_read_file(name, bytes);
     std::string out;
-    bool ok = rewrite(bytes, out) && sys_replace_file(name, out.data(), out.size());
-    CloseHandle(h);
+    ok = ok && rewrite(bytes, out);
+    if (ok) {
+        std::string buffer(std::max<size_t>(out.size(), bytes.size()) + 1, '\0');
+        ok = save_locked(path, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size(),
+                         replace_with, &out);
+    }
+    unlock(lock);
     return ok;
 }

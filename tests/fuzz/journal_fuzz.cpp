@@ -23,7 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)stats_text(summary, true);
     (void)report_page(summary, false);
     for (int mode = 1; mode <= 5; ++mode) (void)practice_weights(journal, mode);
+    // Folded as a long journal is, at a threshold small inputs reach: whatever the totals
+    // held, the folded journal counts every game the input held, once.
     std::string folded;
-    if (fold_journal_text(text, folded)) (void)read_journal_text(folded);
+    if (fold_journal_text(text, folded, 2, 1)) {
+        JournalRead after = read_journal_text(folded);
+        if (!after.folded || after.games.size() != 2) std::abort();
+        int64_t before = journal.folded ? journal.folded->folded.games : 0;
+        int64_t games = count_sum(before, static_cast<int64_t>(journal.games.size()));
+        if (count_sum(after.folded->folded.games, 2) != games) std::abort();
+    }
     return 0;
 }

@@ -205,5 +205,9 @@ int main(int argc, char** argv) {
     // The journal: the browser test's small one, with its damaged and its cut lines.
     write_seed(out / "journal_fuzz", "fixture",
                read_file(scenarios / ".." / "web" / "journal_fixture.jsonl"));
+    // And small journals with lines of totals, whole, damaged and huge, dates that are none,
+    // hostile keys.
+    for (const auto& entry : fs::directory_iterator(scenarios / ".." / "fuzz" / "journal_seeds"))
+        write_seed(out / "journal_fuzz", entry.path().stem().string(), read_file(entry.path()));
     return 0;
 }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The record save killed with SIGKILL at every system call it makes: the helper program does
-// one real save under ptrace and is killed on entering or leaving its n-th system call, for
-// every n. Afterwards the record file is exactly the old table or the new one, never partial
-// or missing; and the next save, run to its end, leaves no temporary file behind once what
-// the killed save left is old. The same tracing records the system calls of whole saves and
-// holds them to the order that makes a save safe.
+// The record save and the journal's append killed with SIGKILL at every system call they make:
+// a helper program does one real save (or append) under ptrace and is killed on entering or
+// leaving its n-th system call, for every n. Afterwards the record file is exactly the old table
+// or the new one, never partial or missing, and the journal is the old one or holds the new line
+// whole; the next save, run to its end, leaves no temporary file behind once what the killed
+// save left is old. The same tracing records the system calls of whole saves and appends and
+// holds them to the order that makes each safe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -24,6 +25,8 @@
 #include <vector>
 
 #include "game/results.h"
+#include "journal/entry.h"
+#include "tests/kill/kill_line.h"
 #include "tests/kill/kill_record.h"
 #include "tests/scratch.h"
 
@@ -122,14 +125,15 @@ struct HelperRun {
 // Runs the helper in dir with seed under ptrace; kills it at system call stop killAt of the
 // save (1 is the entry of its first call, 2 its exit, ...), or lets it end when killAt is 0.
 // With calls, the save's system calls are recorded there.
-HelperRun run_helper(const fs::path& dir, int seed, int killAt,
-                     std::vector<Call>* calls = nullptr) {
+// The helper is program (the save's unless given), with extra as a third argument.
+HelperRun run_helper(const fs::path& dir, int seed, int killAt, std::vector<Call>* calls = nullptr,
+                     const char* program = KILL_SAVE_HELPER, const char* extra = nullptr) {
     HelperRun run;
     std::string seedText = std::to_string(seed);
     pid_t pid = fork();
     if (pid == 0) {
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(111);
-        execl(KILL_SAVE_HELPER, KILL_SAVE_HELPER, dir.c_str(), seedText.c_str(), nullptr);
+        execl(program, program, dir.c_str(), seedText.c_str(), extra, nullptr);
         _exit(112);
     }
     int status;
@@ -283,6 +287,19 @@ TEST_F(KilledSave, FileIsAlwaysTheOldTableOrTheNewOne) {
     EXPECT_GE(killedRuns, 200);
 }
 
+// Whether the call takes the exclusive lock of a folder (a descriptor opened with O_DIRECTORY),
+// and whether it lets the lock of the folder descriptor go.
+bool locks_folder(const Call& c, const std::map<int64_t, const Call*>& opened) {
+    auto fd = static_cast<int64_t>(c.args[0]);
+    auto by = opened.find(fd);
+    return c.nr == SYS_flock && c.ret == 0 && (c.args[1] & LOCK_EX) && by != opened.end() &&
+           (by->second->args[2] & O_DIRECTORY);
+}
+bool lets_folder_go(const Call& c, int64_t folder) {
+    auto fd = static_cast<int64_t>(c.args[0]);
+    return fd == folder && (c.nr == SYS_close || (c.nr == SYS_flock && (c.args[1] & LOCK_UN)));
+}
+
 // What is wrong with the system calls of one whole save over an existing record file, or ""
 // when it is safe: the folder's lock taken before the record file is opened to be read, and
 // not let go before the rename; the temporary file made new (O_CREAT with O_EXCL and
@@ -299,12 +316,10 @@ std::string wrong_in_save(const std::vector<Call>& calls, std::string& temp) {
         if (c.nr == SYS_openat && c.ret >= 0) {
             opened[c.ret] = &c;
             if (c.name == RECORD_FILE && !(c.args[2] & O_CREAT) && !readAt) readAt = i;
-        } else if (c.nr == SYS_flock && c.ret == 0 && (c.args[1] & LOCK_EX) && !lockAt &&
-                   opened.count(fd) && (opened[fd]->args[2] & O_DIRECTORY)) {
+        } else if (!lockAt && locks_folder(c, opened)) {
             lockAt = i;
             folder = fd;
-        } else if ((c.nr == SYS_close && fd == folder) ||
-                   (c.nr == SYS_flock && fd == folder && (c.args[1] & LOCK_UN))) {
+        } else if (lets_folder_go(c, folder)) {
             if (lockAt && !renameAt) letGo = true;
         } else if ((c.nr == SYS_renameat2
 #ifdef SYS_renameat
@@ -362,6 +377,102 @@ TEST_F(KilledSave, SaveMakesItsSystemCallsInASafeOrder) {
         ASSERT_EQ(read_file(dir / RECORD_FILE), fresh);
     }
     EXPECT_EQ(temps.size(), 2u) << "the temporary file has the same name in every save";
+}
+
+// The journal before and after each append, as a text.
+std::string journal_text(const fs::path& dir) {
+    auto bytes = read_file(dir / JOURNAL_FILE);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+TEST_F(KilledSave, TheJournalIsTheOldOneOrHasTheNewLineWhole) {
+    int seed = 1, killedRuns = 0;
+    for (bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "no journal yet" : "a journal of lines");
+        for (int killAt = 1;; ++killAt) {
+            if (fresh) fs::remove(dir / JOURNAL_FILE);
+            std::string old = journal_text(dir);
+            std::string line = line_of(seed);
+            HelperRun run = run_helper(dir, seed++, killAt, nullptr, KILL_APPEND_HELPER);
+            ASSERT_TRUE(run.started);
+            std::string now = journal_text(dir);
+            ASSERT_TRUE(now == old || now == old + line) << "killed at stop " << killAt;
+            if (!run.killed) {
+                ASSERT_EQ(now, old + line);
+                break;
+            }
+            ++killedRuns;
+        }
+    }
+    EXPECT_GE(killedRuns, 20);
+}
+
+// What is wrong with the system calls of one append, or "" when it is safe: the folder's lock
+// taken before the journal is opened, and held until the end; the journal opened with O_APPEND
+// and O_NOFOLLOW; the line in one write of its whole length; that write flushed before the lock
+// is let go; and where the write falls short, the journal cut back to where the line began.
+std::string wrong_in_append(const std::vector<Call>& calls, size_t lineSize, uint64_t oldSize,
+                            bool shortWrite) {
+    std::map<int64_t, const Call*> opened;
+    std::optional<size_t> lockAt, openAt, writeAt, syncAt, cutAt, letGoAt;
+    int64_t folder = -1, journal = -1;
+    int writes = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const Call& c = calls[i];
+        auto fd = static_cast<int64_t>(c.args[0]);
+        if (c.nr == SYS_openat && c.ret >= 0) {
+            opened[c.ret] = &c;
+            if (c.name == JOURNAL_FILE && !openAt) {
+                openAt = i;
+                journal = c.ret;
+            }
+        } else if (!lockAt && locks_folder(c, opened)) {
+            lockAt = i;
+            folder = fd;
+        } else if (lets_folder_go(c, folder)) {
+            if (!letGoAt) letGoAt = i;
+        } else if ((c.nr == SYS_write || c.nr == SYS_pwrite64 || c.nr == SYS_writev) &&
+                   fd == journal) {
+            ++writes;
+            if (!writeAt) writeAt = i;
+            if (c.nr != SYS_write || c.args[2] != lineSize)
+                return "the line not given to one write whole";
+        } else if ((c.nr == SYS_fsync || c.nr == SYS_fdatasync) && fd == journal && writeAt &&
+                   !syncAt) {
+            syncAt = i;
+        } else if (c.nr == SYS_ftruncate && fd == journal && c.args[1] == oldSize) {
+            cutAt = i;
+        }
+    }
+    if (!openAt) return "the journal not opened";
+    std::string wrong;
+    const Call& open = calls[*openAt];
+    if ((open.args[2] & (O_APPEND | O_NOFOLLOW)) != (O_APPEND | O_NOFOLLOW))
+        wrong += "the journal opened without O_APPEND|O_NOFOLLOW; ";
+    if (!lockAt || *lockAt > *openAt) wrong += "the journal opened before the folder's lock; ";
+    if (writes != 1) wrong += std::to_string(writes) + " writes of the line; ";
+    if (!shortWrite && (!syncAt || (letGoAt && *letGoAt < *syncAt)))
+        wrong += "the line not flushed under the lock; ";
+    if (letGoAt && writeAt && *letGoAt < *writeAt) wrong += "the lock let go before the write; ";
+    if (shortWrite && (!cutAt || *cutAt < *writeAt || (letGoAt && *letGoAt < *cutAt)))
+        wrong += "a short write not cut back under the lock; ";
+    if (!shortWrite && cutAt) wrong += "a whole write cut back; ";
+    return wrong;
+}
+
+TEST_F(KilledSave, AppendMakesItsSystemCallsInASafeOrder) {
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "a disk with room for a part of the line" : "a disk with room");
+        for (int seed = 1; seed <= 2; ++seed) {
+            std::string old = journal_text(dir), line = line_of(seed);
+            std::vector<Call> calls;
+            HelperRun run =
+                run_helper(dir, seed, 0, &calls, KILL_APPEND_HELPER, full ? "full" : nullptr);
+            ASSERT_TRUE(run.started);
+            EXPECT_EQ(wrong_in_append(calls, line.size(), old.size(), full), "");
+            EXPECT_EQ(journal_text(dir), full ? old : old + line);
+        }
+    }
 }
 
 } // namespace

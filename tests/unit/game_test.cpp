@@ -149,7 +149,7 @@ TEST_F(GameTest, WrongKeyAtTheDoorShowsInTheAnswerBalloonFromTheNextFrame) {
 // The answer balloon speaks for the guest at the door from the air: its tail ends above the
 // porch's gable (which rises from row 94), never as a stick across the porch and its lamp.
 TEST_F(GameTest, AnswerBalloonsTailEndsAboveThePorch) {
-    load_game_assets();
+    // The game's art is loaded already (SetUp): loading it again would lose the first copy.
     const Sprite* balloon = answerBalloon;
     ASSERT_NE(balloon, nullptr);
     const uint8_t* px = sprite_pixels(balloon);

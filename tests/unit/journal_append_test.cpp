@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,32 +29,16 @@ std::string line_of(int w, int n) {
 TEST(JournalAppend, ProgramsAppendingAtOnceEachKeepEveryLineWhole) {
     std::string path = scratch_dir() + "/journal.jsonl";
     constexpr int WRITERS = 6, LINES = 60;
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> pids;
-    for (int w = 0; w < WRITERS; ++w) {
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(go[1]);
-            char c;
-            // All start together, when the pipe is closed.
-            if (read(go[0], &c, 1) != 0) _exit(2);
+    std::vector<std::function<int()>> writers;
+    for (int w = 0; w < WRITERS; ++w)
+        writers.push_back([&, w] {
             for (int n = 0; n < LINES; ++n) {
                 std::string line = line_of(w, n);
-                if (!sys_append_file(path.c_str(), line.data(), line.size())) _exit(1);
+                if (!sys_append_file(path.c_str(), line.data(), line.size())) return 1;
             }
-            _exit(0);
-        }
-        pids.push_back(pid);
-    }
-    close(go[0]);
-    close(go[1]);
-    for (pid_t pid : pids) {
-        int ws = 0;
-        ASSERT_EQ(waitpid(pid, &ws, 0), pid);
-        EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
-    }
+            return 0;
+        });
+    EXPECT_TRUE(run_together(writers));
     std::istringstream in(read_text(path));
     std::vector<int> next(WRITERS, 0);
     int lines = 0;

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,6 +23,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "sys/keyboard.h"
+#include "sys/services.h"
 #include "tests/unit/test_support.h"
 #include "tools/bot.h"
 #include "tools/headless_run.h"
@@ -79,6 +83,10 @@ void at_ms(uint64_t ms, uint16_t word) {
 // characters seen.
 json play(const std::string& dir, bool withJournal, bool practice) {
     if (chdir(dir.c_str()) != 0) return {{"error", "no dir"}};
+    // What the run says on standard error, kept for the outcome.
+    std::fflush(stderr);
+    int said = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (said < 0 || dup2(said, 2) < 0) return {{"error", "no stderr"}};
     fresh_machine(START_TIME);
     headless_set_limit(600ull * 1000000);
     bot_reset();
@@ -127,21 +135,35 @@ json play(const std::string& dir, bool withJournal, bool practice) {
                 {"end_ms", headless_now_us() / 1000},
                 {"seen", seen},
                 {"pictures", pictures}};
-    std::ifstream record(dir + "/ZARN1-R.REC", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (fs::is_regular_file(dir + "/ZARN1-R.REC")) {
+        std::ifstream record(dir + "/ZARN1-R.REC", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(record), std::istreambuf_iterator<char>());
+    }
     out["record_file"] = std::vector<uint8_t>(bytes.begin(), bytes.end());
     std::ifstream journal(dir + "/" + JOURNAL_FILE);
     std::string text((std::istreambuf_iterator<char>(journal)), std::istreambuf_iterator<char>());
     out["journal"] = text;
+    std::fflush(stderr);
+    std::ifstream err(dir + "/stderr.txt");
+    out["stderr"] =
+        std::string((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     return out;
 }
 
-json play_in_child(bool withJournal, bool practice = false) {
+// The run in a child process, in a folder of its own; prepare(dir) first, there.
+json play_in_child(bool withJournal, bool practice = false,
+                   const std::function<void(const std::string&)>& prepare = nullptr) {
     std::string dir = scratch_dir() + (withJournal ? "/on" : "/off");
     fs::create_directories(dir);
     for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"})
         fs::copy_file(fs::path(data_dir()) / name, fs::path(dir) / name);
-    std::string outcome = in_child([&] { return play(dir, withJournal, practice).dump(); }, 120);
+    std::string outcome = in_child(
+        [&] {
+            if (prepare) prepare(dir);
+            return play(dir, withJournal, practice).dump();
+        },
+        120);
     json j = json::parse(outcome, nullptr, false);
     EXPECT_FALSE(j.is_discarded()) << outcome;
     return j;
@@ -225,6 +247,40 @@ TEST_P(JournalPlay, TheEntryTellsExactlyWhatThePlayerDid) {
 INSTANTIATE_TEST_SUITE_P(Journal, JournalPlay, ::testing::Bool(), [](const auto& info) {
     return std::string(info.param ? "Practice" : "Faithful");
 });
+
+// A record the file cannot take (a folder stands at its place): the game plays on, says the
+// record was not kept, and the journal's line says it is no record.
+TEST(JournalPlayAlone, ARecordThatCannotBeSavedIsSaidAndFalseInTheJournal) {
+    json run = play_in_child(
+        true, false, [](const std::string& dir) { fs::create_directory(dir + "/ZARN1-R.REC"); });
+    ASSERT_TRUE(run.is_object());
+    EXPECT_EQ(run["status"], 0);
+    json line = json::parse(run["journal"].get<std::string>(), nullptr, false);
+    ASSERT_TRUE(line.is_object()) << run["journal"];
+    EXPECT_EQ(line["record"], false);
+    EXPECT_EQ(run["stderr"], "ktotam: the record was not kept in ZARN1-R.REC: it is a folder\n");
+}
+
+// Another program holds the folder's lock for 30 s, all through the game: the game ends as it
+// always does after the bounded wait (set short here), and says that neither its record nor its
+// journal line was kept.
+TEST(JournalPlayAlone, ALockHeldAllGameLongLetsTheGameEndAndSaysWhatWasNotKept) {
+    json run = play_in_child(true, false, [](const std::string& dir) {
+        sys_set_lock_wait(200);
+        hold_folder_lock(dir); // ends with this child
+    });
+    ASSERT_TRUE(run.is_object());
+    EXPECT_EQ(run["status"], 0);
+    EXPECT_EQ(run["journal"], "");
+    std::string said = run["stderr"];
+    EXPECT_EQ(said.find("ktotam: the record was not kept in ZARN1-R.REC: another program holds "
+                        "its lock\nktotam: this game's journal line was not kept in "),
+              0u)
+        << said;
+    EXPECT_NE(said.find("/ktotam-journal.jsonl: another program holds its lock\n"),
+              std::string::npos)
+        << said;
+}
 
 TEST(JournalPlayAlone, WithoutTheJournalTheGameIsTheSameByteForByte) {
     json on = play_in_child(true), off = play_in_child(false);

@@ -12,10 +12,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/results.h"
 #include "journal/entry.h"
+#include "journal/folded.h"
+#include "journal/journal.h"
 #include "journal/report.h"
 #include "journal/stats.h"
 #include "journal/summary.h"
+#include "sys/services.h"
 #include "tests/unit/test_support.h"
 
 using nlohmann::json;
@@ -43,7 +47,7 @@ JournalEntry game(int64_t started, int score, std::map<std::string, CharacterLog
 }
 
 CharacterLog log_of(int caught, int missed, std::vector<int> reactions,
-                    std::map<std::string, int> confused = {}) {
+                    std::map<std::string, int64_t> confused = {}) {
     return CharacterLog{caught + missed, caught, missed, std::move(reactions), std::move(confused)};
 }
 
@@ -123,6 +127,159 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The limits of a game's numbers, at the limit and one past it.
+INSTANTIATE_TEST_SUITE_P(
+    Limits, JournalLines,
+    ::testing::Values(
+        LineCase{"ModeFive", with(GOOD, "\"mode\":1", "\"mode\":5") + "\n", 1, 0, 0, 0},
+        LineCase{"ModeZero", with(GOOD, "\"mode\":1", "\"mode\":0") + "\n", 0, 0, 1, 0},
+        LineCase{"ModeSix", with(GOOD, "\"mode\":1", "\"mode\":6") + "\n", 0, 0, 1, 0},
+        LineCase{"ScoreAtItsLargest", with(GOOD, "\"score\":10", "\"score\":65535") + "\n", 1, 0, 0,
+                 0},
+        LineCase{"ScorePastIt", with(GOOD, "\"score\":10", "\"score\":65536") + "\n", 0, 0, 1, 0},
+        LineCase{"CountAtItsLargest", with(GOOD, "\"wrong\":0", "\"wrong\":1000000") + "\n", 1, 0,
+                 0, 0},
+        LineCase{"CountPastIt", with(GOOD, "\"wrong\":0", "\"wrong\":1000001") + "\n", 0, 0, 1, 0},
+        LineCase{"ALongestGame", with(GOOD, "\"seconds\":60", "\"seconds\":31622400") + "\n", 1, 0,
+                 0, 0},
+        LineCase{"LongerThanAYear", with(GOOD, "\"seconds\":60", "\"seconds\":31622401") + "\n", 0,
+                 0, 1, 0},
+        LineCase{"AReactionOfADay", with(GOOD, "[500]", "[86400000]") + "\n", 1, 0, 0, 0},
+        LineCase{"AReactionPastADay", with(GOOD, "[500]", "[86400001]") + "\n", 0, 0, 1, 0},
+        LineCase{"ACharactersCountPastIt", with(GOOD, "\"shown\":1", "\"shown\":1000001") + "\n", 0,
+                 0, 1, 0},
+        LineCase{"ALeapSecond", with(GOOD, "2025-12-25T09:30:00Z", "9999-12-31T23:59:60Z") + "\n",
+                 0, 0, 1, 0},
+        LineCase{"TheThirtyFirstOfFebruary",
+                 with(GOOD, "2025-12-25T09:30:00Z", "2025-02-31T09:30:00Z") + "\n", 0, 0, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DateCase {
+    const char* text;
+    bool valid;
+};
+
+TEST(JournalRead, DatesAreDaysOfTheirMonths) {
+    const DateCase cases[] = {
+        {"1970-01-01T00:00:00Z", true},  {"9999-12-31T23:59:59Z", true},
+        {"9999-12-31T23:59:60Z", false}, {"2025-06-30T12:00:60Z", false},
+        {"2024-02-29T00:00:00Z", true},  {"2000-02-29T00:00:00Z", true},
+        {"2023-02-29T00:00:00Z", false}, {"2100-02-29T00:00:00Z", false},
+        {"2025-02-31T00:00:00Z", false}, {"2025-04-31T00:00:00Z", false},
+        {"2025-12-31T00:00:00Z", true},  {"2025-12-32T00:00:00Z", false},
+        {"2025-13-01T00:00:00Z", false}, {"2025-00-10T00:00:00Z", false},
+        {"1969-12-31T23:59:59Z", false}, {"2025-01-01T24:00:00Z", false},
+        {"2025-01-01T00:00:00", false},  {"2025-01-01T00:00:00Z ", false},
+    };
+    for (const DateCase& c : cases) {
+        auto t = parse_iso_time(c.text);
+        EXPECT_EQ(t.has_value(), c.valid) << c.text;
+        // What is read is written back the same.
+        if (t) {
+            EXPECT_EQ(iso_time(*t), c.text);
+        }
+    }
+}
+
+// A line of totals of the right shape, with its numbers as given.
+std::string totals_line(const std::string& games, const std::string& modeGames,
+                        const std::string& first = "\"2025-01-01T00:00:00Z\"",
+                        const std::string& chars = "{}") {
+    return "{\"version\":1,\"folded\":{\"games\":" + games + ",\"first\":" + first +
+           ",\"last\":\"2025-02-01T00:00:00Z\",\"modes\":{\"1\":{\"games\":" + modeGames +
+           ",\"best\":50,\"caught\":3,\"missed\":1}}},\"chars\":" + chars + "}\n";
+}
+
+struct TotalsCase {
+    const char* name;
+    std::string line;
+    bool taken;        // read as the line of totals, else passed over as foreign
+    int64_t modeGames; // the summary's games of mode 1, with the one game line
+};
+
+class JournalTotals : public ::testing::TestWithParam<TotalsCase> {};
+
+// Whatever a line of totals holds, every reader takes it or passes it over without a throw,
+// and counts never overflow.
+TEST_P(JournalTotals, AreTakenOrPassedOverAndNeverThrow) {
+    const TotalsCase& c = GetParam();
+    JournalRead r = read_journal_text(c.line + GOOD + "\n");
+    EXPECT_EQ(r.folded.has_value(), c.taken);
+    EXPECT_EQ(r.foreign, c.taken ? 0 : 1);
+    ASSERT_EQ(r.games.size(), 1u);
+    json s;
+    ASSERT_NO_THROW(s = journal_summary(r, NOW));
+    EXPECT_EQ(s["modes"][0]["games"], c.modeGames);
+    EXPECT_NO_THROW((void)stats_text(s, false));
+    EXPECT_NO_THROW((void)report_page(s, false));
+    for (int mode = 1; mode <= 5; ++mode) EXPECT_NO_THROW((void)practice_weights(r, mode));
+    // Folded with enough games after it, the totals go on from what was taken.
+    std::string text = c.line;
+    for (int i = 0; i <= JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK; ++i) text += GOOD + "\n";
+    std::string folded;
+    ASSERT_TRUE(fold_journal_text(text, folded));
+    JournalRead after = read_journal_text(folded);
+    ASSERT_TRUE(after.folded.has_value());
+    int64_t games = c.modeGames - 1 + JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK + 1;
+    EXPECT_EQ(journal_summary(after, NOW)["modes"][0]["games"], std::min(games, COUNT_MAX));
+}
+
+const std::string MAX_COUNT_TEXT = std::to_string(COUNT_MAX);
+
+INSTANTIATE_TEST_SUITE_P(
+    Journal, JournalTotals,
+    ::testing::Values(
+        TotalsCase{"Whole", totals_line("7", "7"), true, 8},
+        TotalsCase{"GamesNotANumber", "{\"version\":1,\"folded\":{\"games\":\"x\"},\"chars\":{}}\n",
+                   false, 1},
+        TotalsCase{
+            "ModeGamesNotANumber",
+            "{\"version\":1,\"folded\":{\"modes\":{\"1\":{\"games\":\"x\"}}},\"chars\":{}}\n",
+            false, 1},
+        TotalsCase{"ModeNotAnObject",
+                   with(totals_line("7", "7"),
+                        "{\"games\":7,\"best\":50,\"caught\":3,\"missed\":1}", "[7]"),
+                   false, 1},
+        TotalsCase{"FoldedNotAnObject", "{\"version\":1,\"folded\":[],\"chars\":{}}\n", false, 1},
+        TotalsCase{"AModeOfNoGame", with(totals_line("7", "7"), "\"1\":{", "\"9\":{"), false, 1},
+        TotalsCase{"AFieldMissing", with(totals_line("7", "7"), ",\"best\":50", ""), false, 1},
+        TotalsCase{"NegativeCount", totals_line("7", "-7"), false, 1},
+        TotalsCase{"AFractionalCount", totals_line("7", "7.5"), false, 1},
+        TotalsCase{"CountOfAFloat", totals_line("1e300", "7"), false, 1},
+        TotalsCase{"NoDate", totals_line("7", "7", "\"never\""), false, 1},
+        TotalsCase{"ALeapSecond", totals_line("7", "7", "\"9999-12-31T23:59:60Z\""), false, 1},
+        TotalsCase{"CharsOfTheWrongKind",
+                   totals_line("7", "7", "\"2025-01-01T00:00:00Z\"", "{\"a\":{\"shown\":\"x\"}}"),
+                   false, 1},
+        TotalsCase{"CountsAtTheLargest", totals_line(MAX_COUNT_TEXT, MAX_COUNT_TEXT), true,
+                   COUNT_MAX},
+        TotalsCase{"CountsPastAnyInteger",
+                   totals_line("18446744073709551615", "18446744073709551615"), true, COUNT_MAX},
+        TotalsCase{
+            "HugeCharacterCounts",
+            totals_line("7", "7", "\"2025-01-01T00:00:00Z\"",
+                        "{\"а\":{\"shown\":18446744073709551615,\"caught\":" + MAX_COUNT_TEXT +
+                            ",\"missed\":9223372036854775807,\"reaction_ms\":[1],"
+                            "\"confused\":{\"б\":18446744073709551615}}}"),
+            true, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JournalRead, HugeCountsSaturateInTheSummary) {
+    std::string chars = "{\"а\":{\"shown\":18446744073709551615,\"caught\":" + MAX_COUNT_TEXT +
+                        ",\"missed\":" + MAX_COUNT_TEXT +
+                        ",\"reaction_ms\":[1],\"confused\":{\"б\":" + MAX_COUNT_TEXT + "}}}";
+    JournalRead r = read_journal_text(
+        totals_line(MAX_COUNT_TEXT, MAX_COUNT_TEXT, "\"2025-01-01T00:00:00Z\"", chars) + GOOD +
+        "\n");
+    ASSERT_TRUE(r.folded.has_value());
+    json s = journal_summary(r, NOW);
+    EXPECT_EQ(s["games"], COUNT_MAX);
+    EXPECT_EQ(s["chars"]["а"]["shown"], COUNT_MAX);
+    EXPECT_EQ(s["chars"]["а"]["wrong"], COUNT_MAX);
+    EXPECT_DOUBLE_EQ(s["chars"]["а"]["error_rate"].get<double>(), 1.0);
+    EXPECT_EQ(s["confusions"][0]["count"], COUNT_MAX);
+}
+
 TEST(JournalRead, ATruncatedLastLineIsCountedApart) {
     std::string text = GOOD + "\n" + GOOD.substr(0, 40);
     JournalRead r = read_journal_text(text);
@@ -201,6 +358,26 @@ TEST(JournalStats, TheTerminalTextShowsConfusionsAndTheTrendInTheLocalesLanguage
     EXPECT_EQ(en.find("Последние"), std::string::npos);
 }
 
+TEST(JournalStats, ControlCharactersOfTheJournalReachTheTerminalEscaped) {
+    // An escape sequence that would clear the screen, a bell, DEL, and the C1 control CSI.
+    std::vector<JournalEntry> games = {game(NOW - DAY, 120,
+                                            {{"\x1b[2J", log_of(3, 1, {900}, {{"\a\x7f", 2}})},
+                                             {"\xc2\x9b"
+                                              "31m",
+                                              log_of(3, 1, {900})}})};
+    std::string text = stats_text(journal_summary(read_journal_text(lines(games)), NOW), false);
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        EXPECT_TRUE(c >= 0x20 || c == '\n') << "byte " << int(c) << " at " << i;
+        EXPECT_NE(c, 0x7F);
+        auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        EXPECT_FALSE(c == 0xC2 && next >= 0x80 && next <= 0x9F) << "a C1 control at " << i;
+    }
+    EXPECT_NE(text.find("\\x1B[2J"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\x07\\x7F"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\u009B31m"), std::string::npos) << text;
+}
+
 TEST(JournalStats, TheLanguageFollowsTheLocale) {
     struct Case {
         const char* all;
@@ -228,10 +405,17 @@ TEST(JournalReport, ThePageHoldsTheSummaryAndNothingThatEndsItsScript) {
     std::vector<JournalEntry> games = {game(NOW, 50, {{"а", log_of(1, 0, {400})}})};
     JournalRead r = read_journal_text(lines(games));
     json s = journal_summary(r, NOW);
-    // A character that would close the script element if it were copied as it is.
+    // Characters that would close the script element, or open a comment in it that hides its
+    // end, if they were copied as they are.
     s["chars"]["</script><b>"] = json::object();
+    s["chars"]["<!--<script>"] = json::object();
+    s["hardest"].push_back({{"char", "<!--"}, {"error_rate", 1}, {"median_ms", 1}, {"shown", 9}});
     std::string page = report_page(s, true);
     EXPECT_EQ(page.find("</script><b>"), std::string::npos);
+    EXPECT_EQ(page.find("<!--"), std::string::npos);
+    size_t data = page.find("id=\"summary\">") + 13;
+    EXPECT_EQ(page.substr(data, page.find("</script>", data) - data).find('<'), std::string::npos)
+        << "no tag can open inside the data";
     EXPECT_NE(page.find("<html lang=\"ru\">"), std::string::npos);
     EXPECT_NE(page.find("KtotamProgress.render"), std::string::npos);
     EXPECT_EQ(page.find("http://"), page.find("http://www.w3.org/2000/svg")) << "no network";
@@ -255,7 +439,7 @@ TEST(JournalFold, TheOldestGamesBecomeOneLineOfTotals) {
     ASSERT_TRUE(fold_journal_text(text, folded));
     JournalRead after = read_journal_text(folded);
     EXPECT_EQ(static_cast<int>(after.games.size()), JOURNAL_KEEP_GAMES);
-    EXPECT_TRUE(after.folded.is_object());
+    EXPECT_TRUE(after.folded.has_value());
     EXPECT_EQ(after.damaged, 1);
     EXPECT_EQ(after.foreign, 1);
     EXPECT_EQ(after.games.front().started, games[total - JOURNAL_KEEP_GAMES].started);
@@ -275,6 +459,51 @@ TEST(JournalFold, TheOldestGamesBecomeOneLineOfTotals) {
     ASSERT_TRUE(fold_journal_text(grown, again));
     EXPECT_EQ(journal_summary(read_journal_text(again), NOW)["games"],
               total + JOURNAL_FOLD_SLACK + 1);
+}
+
+// The fold's threshold, one game either side of it, with the shortest lines a game can have:
+// the file is folded from the first game past keep + slack, and then holds keep games.
+TEST(JournalFold, TheFileIsFoldedFromTheFirstGamePastTheThreshold) {
+    JournalEntry shortest;
+    shortest.started = NOW;
+    shortest.mode = 1;
+    shortest.ended = "won";
+    std::string line = entry_line(shortest) + "\n";
+    for (int games :
+         {JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK, JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK + 1}) {
+        SCOPED_TRACE(games);
+        bool due = games > JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK;
+        std::string text;
+        for (int i = 0; i < games; ++i) text += line;
+        std::string out;
+        EXPECT_EQ(fold_journal_text(text, out), due);
+        std::string path = scratch_dir() + "/journal.jsonl";
+        std::ofstream(path, std::ios::binary) << text;
+        EXPECT_TRUE(fold_journal_file(path));
+        JournalRead r;
+        ASSERT_TRUE(read_journal_file(path, r));
+        EXPECT_EQ(r.folded.has_value(), due);
+        EXPECT_EQ(static_cast<int>(r.games.size()), due ? JOURNAL_KEEP_GAMES : games);
+        EXPECT_EQ(journal_summary(r, NOW)["games"], games);
+    }
+}
+
+// A character's reaction times in the line of totals: the latest FOLDED_REACTIONS of them.
+TEST(JournalFold, TheTotalsKeepTheLatestReactionTimes) {
+    std::vector<JournalEntry> games;
+    constexpr int FOLDED = static_cast<int>(FOLDED_REACTIONS) + 1;
+    for (int i = 0; i < FOLDED + 2; ++i)
+        games.push_back(game(NOW + i, 1, {{"а", log_of(1, 0, {i})}}));
+    std::string out;
+    ASSERT_TRUE(fold_journal_text(lines(games), out, 2, 0));
+    JournalRead r = read_journal_text(out);
+    ASSERT_TRUE(r.folded.has_value());
+    std::vector<int> latest;
+    for (int i = 1; i < FOLDED; ++i) latest.push_back(i);
+    EXPECT_EQ(r.folded->chars.at("а").reactionMs, latest);
+    EXPECT_EQ(r.folded->chars.at("а").shown, FOLDED);
+    EXPECT_EQ(r.folded->folded.first, iso_time(NOW));
+    EXPECT_EQ(r.folded->folded.last, iso_time(NOW + FOLDED - 1));
 }
 
 } // namespace
@@ -352,6 +581,43 @@ TEST(JournalCommands, ABadReportOrNoJournalEndsClearly) {
     Outcome unwritable = program(dir, "--report /no/such/folder/page.html");
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.out.find("cannot be written"), std::string::npos) << unwritable.out;
+}
+
+// The record file's paths of the longest lengths the system takes (up to 4,095 bytes): the
+// journal beside it has a path 9 bytes longer, past what the system takes whole, and is kept
+// and read all the same.
+TEST(JournalCommands, TheJournalBesideTheLongestRecordPathsIsKeptAndRead) {
+    std::string dir = scratch_dir();
+    const std::string tail = "/ktotam/" + std::string(RECORD_FILE);
+    for (size_t length : {size_t{4086}, size_t{4087}, size_t{4091}, size_t{4094}, size_t{4095}}) {
+        SCOPED_TRACE(length);
+        // A data folder of folders of up to 200 letters, making the record path that long.
+        std::string data = dir + "/" + std::to_string(length);
+        while (data.size() + tail.size() < length)
+            data += "/" +
+                    std::string(std::min<size_t>(200, length - tail.size() - data.size() - 1), 'd');
+        ASSERT_EQ(data.size() + tail.size(), length);
+        std::string journal = journal_beside(data + tail);
+        ASSERT_TRUE(sys_make_folders_for(journal.c_str()));
+        std::string line = GOOD + "\n";
+        ASSERT_TRUE(sys_append_file(journal.c_str(), line.data(), line.size()))
+            << sys_file_problem();
+        JournalRead r;
+        ASSERT_TRUE(read_journal_file(journal, r)) << sys_file_problem();
+        EXPECT_EQ(r.games.size(), 1u);
+        // And the program finds it beside the record file.
+        std::string command = "cd '" + dir + "' && XDG_DATA_HOME='" + data +
+                              "' LC_ALL= LANG=C " KTOTAM_EMULATOR " '" + KTOTAM_PROGRAM +
+                              "' --stats --json 2>&1";
+        std::FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        EXPECT_EQ(pclose(p), 0) << out;
+        json s = json::parse(out, nullptr, false);
+        EXPECT_EQ(s.is_object() ? s["games"] : json(), 1) << out.substr(0, 300);
+    }
 }
 
 } // namespace

@@ -359,27 +359,6 @@ TEST_F(Services, ReplaceFileDoesNotFollowAnotherUsersLinkInASharedFolder) {
     EXPECT_EQ(read_bytes(victim), std::vector<uint8_t>{9});
 }
 
-// Makes a small disk of its own at dir (a tmpfs in a mount namespace of this child process);
-// the reason when it cannot.
-std::string mount_small_disk(const std::string& dir) {
-    if (unshare(CLONE_NEWNS) != 0) {
-        uid_t uid = geteuid();
-        gid_t gid = getegid();
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return "skip: no mount namespace can be made here";
-        write_bytes("/proc/self/setgroups", {'d', 'e', 'n', 'y'});
-        std::string uidMap = "0 " + std::to_string(uid) + " 1",
-                    gidMap = "0 " + std::to_string(gid) + " 1";
-        write_bytes("/proc/self/uid_map", std::vector<uint8_t>(uidMap.begin(), uidMap.end()));
-        write_bytes("/proc/self/gid_map", std::vector<uint8_t>(gidMap.begin(), gidMap.end()));
-    }
-    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return "skip: mounts cannot be made private here";
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
-        return "skip: no tmpfs can be mounted here";
-    return "";
-}
-
 TEST_F(Services, ReplaceFileOnAFullDiskLeavesTheOldFile) {
     std::string dir = scratch_dir() + "/disk";
     std::filesystem::create_directory(dir);

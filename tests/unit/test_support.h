@@ -35,3 +35,12 @@ bool skipped(const std::string& outcome);
 bool become_unprivileged();
 // The user and group that become_unprivileged would run as.
 void unprivileged_ids(unsigned* uid, unsigned* gid);
+// In a child process: mounts a small disk of its own (a tmpfs of size bytes, "64k", in a mount
+// namespace of the child) at dir; empty when done, else a text starting with "skip: ".
+std::string mount_small_disk(const std::string& dir, const char* size = "64k");
+// Holds the lock of the folder dir in a process of its own, as another program saving there
+// would, for 30 s or until that process is killed; its process id, or -1.
+int hold_folder_lock(const std::string& dir);
+// Runs each of the jobs in a process of its own, all started together; true when every one
+// ended with status 0.
+bool run_together(const std::vector<std::function<int()>>& jobs);

@@ -2,7 +2,8 @@
 // Opens a report page written by ktotam --report in headless Chromium, with every request
 // that would leave the file refused, and checks what it draws: for each of the five modes a
 // keyboard heatmap with a cell for every character of the mode and none for any other, the
-// cells of played characters coloured by error rate, then by reaction time, and the charts.
+// cells of played characters coloured by error rate, then by reaction time, and the charts,
+// whatever keys the journal holds (none runs as a script).
 //
 //   report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG]
 import fs from 'node:fs';
@@ -44,6 +45,8 @@ try {
   await page.waitForSelector('.boards svg.keyboard', {timeout: 10000});
 
   await checkProgress(page, check);
+  // The journal's hostile keys are shown as text: none of them ran as a script.
+  check((await page.evaluate(() => window.hostile)) === undefined, 'a journal key ran as a script');
   check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
   check(refused.length === 0, 'the page asked the network for ' + refused.join(', '));
   if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});

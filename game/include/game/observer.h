@@ -13,7 +13,7 @@ enum class GameEventKind : uint8_t {
     LET_IN,  // the visitor at the door was let in
     TAKEN,   // the visitor at the door was taken away
     END,     // the game ended (`ended`), with its counts and score
-    RECORD,  // the results are over: `record` tells whether the score entered the table
+    RECORD,  // the results are over: `record` tells whether the score entered the record file
     QUIT,    // the quit dialog ended the program, with the counts of the game, if one was on
 };
 

@@ -37,5 +37,5 @@ void save_record_file();
 // Enters a new record and saves the table: under the record file's lock the table is read
 // again, the record inserted into it and the table written, so that records other games saved
 // since the table was read stay. The table in memory holds the record also when it cannot be
-// saved.
-void save_record(int16_t score, const char* name);
+// saved (which is then said on standard error). True when the file now holds the record.
+bool save_record(int16_t score, const char* name);

@@ -18,11 +18,11 @@ constexpr int JOURNAL_VERSION = 1;
 
 // What one character did in one game.
 struct CharacterLog {
-    int shown = 0;                       // visitors carrying it that reached the door
-    int caught = 0;                      // let in
-    int missed = 0;                      // taken away
-    std::vector<int> reactionMs;         // door to the right key, one for each visitor let in
-    std::map<std::string, int> confused; // wrong keys typed while it waited (UTF-8) -> count
+    int64_t shown = 0;                       // visitors carrying it that reached the door
+    int64_t caught = 0;                      // let in
+    int64_t missed = 0;                      // taken away
+    std::vector<int> reactionMs;             // door to the right key, one for each visitor let in
+    std::map<std::string, int64_t> confused; // wrong keys typed while it waited (UTF-8) -> count
 };
 
 struct JournalEntry {
@@ -40,7 +40,8 @@ struct JournalEntry {
     std::map<std::string, CharacterLog> chars; // by the character as UTF-8
 };
 
-// ISO 8601 in UTC ("2026-12-25T09:30:00Z"), and back; nullopt for a text that is none.
+// ISO 8601 in UTC ("2026-12-25T09:30:00Z"), and back; nullopt for a text that is none (a day
+// past its month's end, a leap second, a year before 1970 or past 9999).
 std::string iso_time(int64_t seconds);
 std::optional<int64_t> parse_iso_time(const std::string& text);
 
@@ -48,13 +49,14 @@ std::optional<int64_t> parse_iso_time(const std::string& text);
 std::string entry_line(const JournalEntry& entry);
 void to_json(nlohmann::json& j, const JournalEntry& entry);
 // An entry of this version read back; nullopt for anything else (another version, a field
-// missing or of the wrong kind, numbers out of their range).
-std::optional<JournalEntry> entry_from_json(const nlohmann::json& j);
+// missing or of the wrong kind, numbers out of their range). With totals, the characters' counts
+// may be any count (as a line of totals has them), those past COUNT_MAX read as COUNT_MAX.
+std::optional<JournalEntry> entry_from_json(const nlohmann::json& j, bool totals = false);
 
 // What a line of the journal is.
 enum class LineKind { GAME, OTHER, DAMAGED }; // OTHER: JSON, but no game of this version
 // Reads one line (without its line break); out is set for a game.
 LineKind read_entry_line(std::string_view line, JournalEntry& out);
 
-// The UTF-8 of a code page 866 character.
+// The UTF-8 of a code page 866 character (utf8_encode of its code point).
 std::string character_utf8(uint8_t cp866);

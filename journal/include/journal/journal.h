@@ -25,7 +25,5 @@ std::string journal_default_path();
 // The journal file in the folder of the record file at path record (as sys_record_path gives
 // it, in the system's own form).
 std::string journal_beside(const std::string& record);
-// Milliseconds in a number of the game's ticks (18.2 a second), to the nearest.
-int ticks_to_ms(int32_t ticks);
 // What the observer does with one event of the game (installed by journal_start).
 void journal_observe(const GameEvent& event);

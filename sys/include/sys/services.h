@@ -14,6 +14,8 @@ void sys_start(int argc, char** argv);
 
 // Ticks of the PC timer (18.2 per second) since start-up; never decreases.
 int32_t sys_ticks();
+// Milliseconds in a number of ticks of that timer, to the nearest.
+int sys_ticks_to_ms(int32_t ticks);
 // Waits ms milliseconds without reading the keyboard: keys typed meanwhile stay queued.
 void sys_delay(uint16_t ms);
 
@@ -81,17 +83,34 @@ bool sys_update_file(const char* name, uint8_t* bytes, size_t size, FileUpdate u
                      void* context);
 // Adds the bytes at the end of the file name (made when missing) in one write, then flushes
 // them to the disk: two programs appending at once each add their bytes whole, and a crash
-// leaves the file as it was or with the bytes added. Only a regular file is written, and
-// opening never waits. Held under an exclusive lock of the file while it writes, so a rewrite
-// of the file under that lock (sys_rewrite_file) never loses what was added; false on any
-// failure.
+// leaves the file as it was or with the bytes added. The bytes start a line of their own: a
+// file that ends in the middle of a line gets a line break first. Held under the lock every
+// save of the file holds (the bounded wait of sys_update_file), so a rewrite of the file
+// (sys_rewrite_file) never loses what was added. Links and non-regular files as
+// sys_replace_file has them; opening never waits. False on any failure, with the file cut back
+// to where the bytes began.
 bool sys_append_file(const char* name, const void* bytes, size_t size);
 // Rewrites the file name under the lock sys_append_file takes: rewrite is given the file's
-// bytes and gives the new ones, which replace the file as sys_replace_file does; when it
-// returns false the file is left alone. False when nothing was replaced.
+// bytes as they are once the lock is held and gives the new ones, which replace the file as
+// sys_replace_file does; when it returns false the file is left alone. False when nothing was
+// replaced (a missing file, the lock held by another program for long, a refused file).
 bool sys_rewrite_file(
     const char* name,
     const std::function<bool(const std::string& bytes, std::string& out)>& rewrite);
+
+// Reads the whole of the regular file name into bytes; a missing file reads as no bytes. False
+// where it cannot be read: a folder, a FIFO or a device, a link that is not followed (as
+// sys_replace_file follows them), a read the system refuses. Never waits for a FIFO's other end.
+bool sys_read_file(const char* name, std::string& bytes);
+// Why the last save, append, rewrite or read that failed did so, in a few words ("another program
+// holds its lock", "it is a folder", "No space left on device").
+const char* sys_file_problem();
+// Says on standard error, in one line, that what ("the record", "this game's journal line") was
+// not kept in the file path, and why (sys_file_problem).
+void sys_report_not_kept(const char* what, const char* path);
+// How long a save, an append or a rewrite waits for the lock another program holds before it
+// gives up: 10 seconds unless set (tests set it short).
+void sys_set_lock_wait(long ms);
 
 // Heap blocks of up to 65535 bytes; null when there is not enough memory. Each block knows
 // its size, so that readers of outside data can check what a block really holds.
