@@ -4,7 +4,8 @@
 // The DOS game took no command line; a desktop program is expected to answer --help and
 // --version, and a bad option must end before a window opens. With no options the program
 // runs exactly as it always did. Its messages are English, and in the player's language where
-// a translation is installed (gettext: po/ in the source, a .mo file per language).
+// a translation is installed (gettext: po/ in the source, a .mo file per language) or, on
+// Windows, built in.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #ifdef KTOTAM_HAVE_GETTEXT
 #include <libintl.h>
 #include <unistd.h>
+#elif defined(KTOTAM_BUILT_IN_TRANSLATIONS)
+#include "po/translations.h"
 #endif
 // A text to translate where it is used, not where it stands.
 #define N_(text) text
@@ -35,6 +38,8 @@ namespace {
 __attribute__((format_arg(1))) const char* tr(const char* text) {
 #ifdef KTOTAM_HAVE_GETTEXT
     return gettext(text);
+#elif defined(KTOTAM_BUILT_IN_TRANSLATIONS)
+    return translation_of(text);
 #else
     return text;
 #endif

@@ -156,6 +156,7 @@ int16_t run_game() {
         g.lastKey = 0;
         g.visitorActive = 1;
         g.visitorX = START_X;
+        observe({.kind = GameEventKind::WALK, .tick = lastFrameTick, .character = g.target});
         while (g.visitorActive) {
             frame();
             if (g.lastKey == KEY_BACKSPACE) break;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mode menus: which characters to practise and, for letters, whether with capitals.
 #include "game/catalogue.h"
+#include "game/observer.h"
 #include "game/scene.h"
 #include "game/screens.h"
 #include "game/state.h"
@@ -26,7 +27,10 @@ int wait_for_choice(int choices, int16_t& key, uint16_t& idle) {
             confirm_quit();
             key = 0;
         }
-        if (key >= '1' && key < '1' + choices) return key - '0';
+        if (key >= '1' && key < '1' + choices) {
+            observe({.kind = GameEventKind::MENU, .tick = lastFrameTick});
+            return key - '0';
+        }
         idle_pass(idle);
     }
 }

@@ -82,10 +82,6 @@ void at_exit() {
     if (r.pending) write_entry();
 }
 
-bool is_command_key(uint8_t c) {
-    return c == 0 || c == KEY_ESC || c == KEY_BACKSPACE;
-}
-
 } // namespace
 
 std::string journal_beside(const std::string& record) {
@@ -201,6 +197,9 @@ void journal_observe(const GameEvent& e) {
         } else if (r.pending) {
             write_entry();
         }
+        break;
+    case GameEventKind::WALK:
+    case GameEventKind::MENU:
         break;
     }
 }

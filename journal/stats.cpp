@@ -3,6 +3,7 @@
 #include "journal/stats.h"
 
 #include "local_time.h"
+#include "sys/services.h"
 
 #include <chrono>
 #include <cmath>
@@ -159,11 +160,7 @@ std::string milliseconds(int ms) {
 } // namespace
 
 bool locale_is_russian() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(name);
-        if (v && *v) return std::strncmp(v, "ru", 2) == 0;
-    }
-    return false;
+    return sys_language_is_russian();
 }
 
 std::string stats_text(const json& s, bool russian) {

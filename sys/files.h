@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Inside the run-time services: the calls each system's file code (services.cpp on POSIX
-// systems, services_win32.cpp on Windows) gives the streams (streams.cpp).
+// systems, services_win32.cpp on Windows) gives the streams (streams.cpp) and the rest of the
+// services (runtime.cpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+// The system's own word on the player's language, where no LC_ALL, LC_MESSAGES or LANG says it.
+bool system_language_is_russian();
+
+// Whether the program runs from the system's temporary folder: on Windows, a program started
+// from inside a zip file in Explorer is unpacked there alone, without its art.
+bool system_program_in_temporary_folder();
 
 // An open file as the system names it: a descriptor, or a handle.
 constexpr intptr_t NO_FILE = -1;

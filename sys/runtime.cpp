@@ -90,10 +90,29 @@ void sys_report_asset(const char* name, const char* path) {
         line += place;
     }
     platform_console_line(line.c_str(), true);
+    // Explorer opens a zip file as a folder, and a program started there runs alone from the
+    // temporary folder, its art left in the zip.
+    if (!path && system_program_in_temporary_folder())
+        platform_console_line(
+            sys_language_is_russian()
+                ? "ktotam: похоже, игра запущена прямо из архива zip. Распакуйте архив целиком "
+                  "(правая кнопка мыши, «Извлечь всё…») и запустите ktotam.exe из распакованной "
+                  "папки."
+                : "ktotam: the game seems to run from inside its zip file. Unpack the whole zip "
+                  "(right-click, \"Extract All...\") and start ktotam.exe in the unpacked folder.",
+            true);
 }
 
 const char* sys_record_path(const char* name, char* buf, size_t size) {
     return platform_record_path(name, buf, size);
+}
+
+bool sys_language_is_russian() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return std::strncmp(v, "ru", 2) == 0;
+    }
+    return system_language_is_russian();
 }
 
 int32_t sys_ticks() {
@@ -103,6 +122,20 @@ int32_t sys_ticks() {
 int sys_ticks_to_ms(int32_t ticks) {
     constexpr auto PER_10S = static_cast<int64_t>(PLATFORM_TICKS_PER_10S);
     return static_cast<int>((int64_t{ticks} * 10000 + PER_10S / 2) / PER_10S);
+}
+
+static_assert(SYS_SOUND_RATE == PLATFORM_SOUND_RATE);
+
+bool sys_sound_open() {
+    return platform_sound_open();
+}
+
+void sys_sound_play(const int16_t* samples, uint32_t count, uint32_t delayMs) {
+    platform_sound_play(samples, count, delayMs);
+}
+
+void sys_sound_stop() {
+    platform_sound_stop();
 }
 
 void sys_delay(uint16_t ms) {

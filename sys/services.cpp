@@ -24,6 +24,15 @@
 #include "platform/codepage.h"
 #include "platform/platform.h"
 
+// A POSIX system says the language only through the variables: English when none is set.
+bool system_language_is_russian() {
+    return false;
+}
+
+bool system_program_in_temporary_folder() {
+    return false;
+}
+
 bool sys_make_folders_for(const char* path) {
     std::string p = path;
     size_t end = p.rfind('/');

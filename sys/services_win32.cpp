@@ -55,6 +55,28 @@ HANDLE as_handle(intptr_t file) {
 
 } // namespace
 
+// The language of Windows's menus and dialogs for this user.
+bool system_language_is_russian() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN;
+}
+
+bool system_program_in_temporary_folder() {
+    std::wstring program(32768, L'\0'), temp(MAX_PATH + 1, L'\0');
+    DWORD n = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    DWORD t = GetTempPathW(static_cast<DWORD>(temp.size()), temp.data());
+    if (n == 0 || n >= program.size() || t == 0 || t > MAX_PATH) return false;
+    program.resize(n);
+    temp.resize(t);
+    // Both as long names: %TEMP% may be given in the short form (C:\Users\ABCDEF~1\...).
+    for (std::wstring* path : {&program, &temp}) {
+        std::wstring full(32768, L'\0');
+        DWORD got = GetLongPathNameW(path->c_str(), full.data(), static_cast<DWORD>(full.size()));
+        if (got > 0 && got < full.size()) *path = full.substr(0, got);
+        CharLowerBuffW(path->data(), static_cast<DWORD>(path->size()));
+    }
+    return program.size() > temp.size() && program.compare(0, temp.size(), temp) == 0;
+}
+
 bool sys_make_folders_for(const char* path) {
     std::wstring p = utf8_to_utf16<std::wstring>(path);
     size_t end = p.find_last_of(L"/\\");

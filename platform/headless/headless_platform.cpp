@@ -305,6 +305,7 @@ void headless_reset(int64_t start_calendar_time) {
     m.lastReadSawNewTick = true;
     m.quietUntil = 0;
     keybuf_clear();
+    headless_keep_sound(false);
 }
 
 uint64_t headless_now_us() {

@@ -2,17 +2,22 @@
 // Where the Windows program's text output goes (--help, --version, a message that ends it).
 // ktotam.exe is a GUI program: the system gives it no console of its own. What it was given
 // (a file or a pipe, as from "ktotam.exe --help > help.txt", or Wine's own output from a
-// shell) takes the text as it is; otherwise the console of the command line that started it;
-// started from the desktop with neither, the text is kept and shown in a message box when the
-// program ends.
+// shell) takes the text as it is, in UTF-8; otherwise the console of the command line that
+// started it; started from the desktop with neither, the text is kept and shown in a message
+// box when the program ends. A console shows bytes in its own code page, never UTF-8 as such:
+// text for a console reaches it in UTF-16 (WriteConsoleW).
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
 #endif
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,6 +38,18 @@ struct Kept {
 };
 
 Kept keptOut, keptErr;
+
+// The text bound for a console: the streams write into a pipe, and a thread of its own reads
+// it, turns whole characters from UTF-8 into UTF-16 and writes them to the console.
+struct Relay {
+    HANDLE console = INVALID_HANDLE_VALUE;
+    HANDLE from = INVALID_HANDLE_VALUE; // the pipe's reading end
+    HANDLE to = INVALID_HANDLE_VALUE;   // its writing end, which the streams get copies of
+    HANDLE thread = nullptr;
+    bool out = false, err = false; // which streams write into it
+};
+
+Relay relay;
 
 // Whether the process was given a standard handle of this kind that leads somewhere.
 bool given(DWORD which) {
@@ -61,12 +78,97 @@ bool point_at(std::FILE* stream, HANDLE handle) {
     return true;
 }
 
+bool is_console(HANDLE h) {
+    DWORD mode;
+    return h && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode);
+}
+
+// How many bytes at the start of the text are whole UTF-8 characters: a character whose
+// bytes the pipe has not all given yet waits for the rest.
+size_t whole_characters(const std::string& text) {
+    size_t n = text.size();
+    for (size_t back = 1; back <= 3 && back <= n; ++back) {
+        auto c = static_cast<unsigned char>(text[n - back]);
+        if ((c & 0xC0) == 0x80) continue; // a continuation byte: look further back
+        size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? n - back : n;
+    }
+    return n;
+}
+
+void write_console(const std::string& utf8) {
+    std::wstring text = utf8_to_utf16<std::wstring>(utf8);
+    for (size_t at = 0; at < text.size();) {
+        DWORD done = 0;
+        DWORD want = static_cast<DWORD>(std::min<size_t>(text.size() - at, 8192));
+        if (!WriteConsoleW(relay.console, text.data() + at, want, &done, nullptr) || done == 0)
+            return;
+        at += done;
+    }
+}
+
+DWORD WINAPI relay_text(void*) {
+    std::string pending;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(relay.from, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+        pending.append(chunk, got);
+        size_t whole = whole_characters(pending);
+        write_console(pending.substr(0, whole));
+        pending.erase(0, whole);
+    }
+    write_console(pending); // a character cut short shows as U+FFFD
+    return 0;
+}
+
+// Points the stream at the relay to the console, started on first use. The relay writes to a
+// handle of its own: the stream's old one goes when the stream is pointed elsewhere.
+void to_console(std::FILE* stream, HANDLE console) {
+    if (relay.console == INVALID_HANDLE_VALUE) {
+        if (!DuplicateHandle(GetCurrentProcess(), console, GetCurrentProcess(), &relay.console, 0,
+                             FALSE, DUPLICATE_SAME_ACCESS))
+            return;
+        if (!CreatePipe(&relay.from, &relay.to, nullptr, 0)) {
+            CloseHandle(relay.console);
+            relay = Relay{};
+            return;
+        }
+        relay.thread = CreateThread(nullptr, 0, relay_text, nullptr, 0, nullptr);
+        if (!relay.thread) {
+            CloseHandle(relay.console);
+            CloseHandle(relay.from);
+            CloseHandle(relay.to);
+            relay = Relay{};
+            return;
+        }
+    }
+    HANDLE forStream;
+    if (DuplicateHandle(GetCurrentProcess(), relay.to, GetCurrentProcess(), &forStream, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS) &&
+        point_at(stream, forStream))
+        (stream == stdout ? relay.out : relay.err) = true;
+}
+
 // Points the stream at the console the program was attached to.
-void to_console(std::FILE* stream) {
-    HANDLE screen =
+void to_attached_console(std::FILE* stream) {
+    static HANDLE screen =
         CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
-    if (screen != INVALID_HANDLE_VALUE) point_at(stream, screen);
+    if (screen != INVALID_HANDLE_VALUE) to_console(stream, screen);
+}
+
+// Lets the relay write all the streams gave it, as the program ends: the streams' copies of
+// the pipe are closed, so that the thread reads to the end.
+void finish_relay() {
+    if (!relay.thread) return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (relay.out) _close(1);
+    if (relay.err) _close(2);
+    CloseHandle(relay.to);
+    WaitForSingleObject(relay.thread, 5000);
+    CloseHandle(relay.thread);
+    relay.thread = nullptr;
 }
 
 // Points the stream at a new temporary file, read back at the end.
@@ -131,16 +233,22 @@ void show_kept_at_exit() {
 
 struct ConsoleStart {
     ConsoleStart() {
+        // Text for a console given as a standard handle goes through the relay too.
+        if (HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE); is_console(h)) to_console(stdout, h);
+        if (HANDLE h = GetStdHandle(STD_ERROR_HANDLE); is_console(h)) to_console(stderr, h);
         bool out = given(STD_OUTPUT_HANDLE), err = given(STD_ERROR_HANDLE);
-        if (out && err) return;
-        if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-            if (!out) to_console(stdout);
-            if (!err) to_console(stderr);
-            return;
+        if (!out || !err) {
+            // Wine gives a GUI program its parent's console as it is: attached already.
+            if (AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED) {
+                if (!out) to_attached_console(stdout);
+                if (!err) to_attached_console(stderr);
+            } else {
+                if (!out) keep(stdout, keptOut);
+                if (!err) keep(stderr, keptErr);
+            }
         }
-        if (!out) keep(stdout, keptOut);
-        if (!err) keep(stderr, keptErr);
-        if (keptOut.file != INVALID_HANDLE_VALUE || keptErr.file != INVALID_HANDLE_VALUE)
+        if (relay.thread || keptOut.file != INVALID_HANDLE_VALUE ||
+            keptErr.file != INVALID_HANDLE_VALUE)
             std::atexit(show_kept_at_exit);
     }
 } consoleStart;
@@ -148,6 +256,7 @@ struct ConsoleStart {
 } // namespace
 
 void console_show_kept() {
+    finish_relay();
     static bool shown = false;
     if (shown) return;
     shown = true;

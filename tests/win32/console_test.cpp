@@ -26,17 +26,56 @@ std::wstring wide(const std::string& utf8) {
     return utf8_to_utf16<std::wstring>(utf8);
 }
 
-// How the program is started: with a file for its output, or with no standard handles at all
-// (as Explorer starts a GUI program) from a process that has a console or none.
-enum class Start { IntoFile, NoHandles };
+// How the program is started: with a file for its output, with no standard handles at all
+// (as Explorer starts a GUI program) from a process that has no console, from a command line's
+// console (cmd.exe starts a GUI program with no handles of its own: it attaches to the
+// console), or given the console's own handles.
+enum class Start { IntoFile, NoHandles, FromConsole, ConsoleHandles };
 
 struct Child {
     HANDLE process = nullptr;
     DWORD id = 0;
 };
 
-Child start(const std::wstring& arguments, Start how, const fs::path& output = {}) {
-    std::wstring line = L"\"" + wide(KTOTAM_PROGRAM) + L"\" " + arguments;
+// The program the tests start.
+std::wstring program = wide(KTOTAM_PROGRAM);
+
+// The program alone in a folder of the temporary folder, as Explorer runs it from inside a zip
+// file; the folder is removed with the test's object.
+struct ProgramInTemp {
+    fs::path folder;
+    std::wstring was = program;
+    ProgramInTemp() {
+        folder = fs::path(make_scratch_dir("Temp1_ktotam.zip")) / "ktotam-1.0-win64-portable";
+        fs::create_directories(folder);
+        fs::copy_file(KTOTAM_PROGRAM, folder / "ktotam.exe");
+        program = (folder / "ktotam.exe").wstring();
+    }
+    ~ProgramInTemp() {
+        program = was;
+        fs::remove_all(folder.parent_path());
+    }
+};
+
+// The environment of this process without the variables that name a language (LANG, LC_*),
+// with the entries given added, as a block for CreateProcessW.
+std::wstring environment_with(const std::vector<std::wstring>& added) {
+    std::wstring block;
+    wchar_t* all = GetEnvironmentStringsW();
+    for (const wchar_t* e = all; *e; e += std::wcslen(e) + 1) {
+        std::wstring entry = e;
+        if (entry.rfind(L"LANG=", 0) == 0 || entry.rfind(L"LC_", 0) == 0) continue;
+        block += entry + L'\0';
+    }
+    FreeEnvironmentStringsW(all);
+    for (const std::wstring& entry : added) block += entry + L'\0';
+    return block + L'\0';
+}
+
+// With an environment given, the program gets that block instead of this process's.
+Child start(const std::wstring& arguments, Start how, const fs::path& output = {},
+            const std::wstring* environment = nullptr) {
+    std::wstring line = L"\"" + program + L"\" " + arguments;
     STARTUPINFOW info{};
     info.cb = sizeof info;
     info.dwFlags = STARTF_USESTDHANDLES; // null handles where none are given
@@ -47,9 +86,17 @@ Child start(const std::wstring& arguments, Start how, const fs::path& output = {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
         info.hStdOutput = info.hStdError = file;
     }
+    if (how == Start::ConsoleHandles) {
+        info.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        info.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
+    bool inherits = how == Start::IntoFile || how == Start::ConsoleHandles;
+    DWORD flags = how == Start::IntoFile || how == Start::NoHandles ? DETACHED_PROCESS : 0;
     PROCESS_INFORMATION child{};
-    BOOL made = CreateProcessW(nullptr, line.data(), nullptr, nullptr, how == Start::IntoFile,
-                               DETACHED_PROCESS, nullptr, nullptr, &info, &child);
+    if (environment) flags |= CREATE_UNICODE_ENVIRONMENT;
+    void* block = environment ? const_cast<wchar_t*>(environment->c_str()) : nullptr;
+    BOOL made = CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherits, flags, block,
+                               nullptr, &info, &child);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!made) return {};
     CloseHandle(child.hThread);
@@ -132,6 +179,34 @@ std::string without_returns(std::string text) {
     return text;
 }
 
+// The console's screen as text, its rows joined by line ends, each without its trailing spaces.
+std::string console_screen() {
+    HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(screen, &info)) return "";
+    std::string text;
+    for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+        std::wstring line(static_cast<size_t>(info.dwSize.X), L' ');
+        DWORD got = 0;
+        ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(line.size()),
+                                    COORD{0, row}, &got);
+        line.resize(got);
+        while (!line.empty() && line.back() == L' ') line.pop_back();
+        text += utf16_to_utf8(line) + "\n";
+    }
+    return text;
+}
+
+void clear_console() {
+    HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(screen, &info);
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(screen, L' ', static_cast<DWORD>(info.dwSize.X * info.dwSize.Y),
+                                COORD{0, 0}, &done);
+    SetConsoleCursorPosition(screen, COORD{0, 0});
+}
+
 class WindowsConsole : public ::testing::Test {
   protected:
     fs::path root;
@@ -172,6 +247,150 @@ TEST_F(WindowsConsole, TheGivenFileTakesTheText) {
         EXPECT_EQ(read(output).rfind(c.starts, 0), 0u) << read(output);
         EXPECT_EQ(box_of(id).window, nullptr);
     }
+}
+
+// In a console the text reads as written, Cyrillic and typography included, whether the
+// program attaches to the console of the command line that started it or is given its handles.
+TEST_F(WindowsConsole, AConsoleShowsTheCharactersWritten) {
+    ASSERT_TRUE(AllocConsole());
+    HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetConsoleScreenBufferSize(screen, COORD{160, 400});
+    const struct {
+        Start how;
+        const wchar_t* arguments;
+        int status;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {Start::FromConsole,
+         L"--help",
+         0,
+         {"Usage: ktotam [--fullscreen] [--practice]", "«Кто там?» is a typing-practice game.",
+          "Esc                    asks whether to quit: Д (or L) for yes, Н (or Y) for no"}},
+        {Start::ConsoleHandles, L"--help", 0, {"«Кто там?» is a typing-practice game."}},
+        {Start::FromConsole, L"--bogus—ё", 2, {"ktotam: unknown option '--bogus—ё'"}},
+        {Start::ConsoleHandles, L"--stats", 0, {"«Кто там?»"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf16_to_utf8(std::wstring(c.arguments)));
+        clear_console();
+        Child child = start(c.arguments, c.how);
+        ASSERT_NE(child.process, nullptr);
+        EXPECT_EQ(finish(child, 30), c.status);
+        std::string text = console_screen();
+        for (const std::string& line : c.lines)
+            EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "\nin:\n"
+                                                          << text;
+    }
+    FreeConsole();
+}
+
+// Names outside the ANSI code page (Cyrillic under an English locale) and names with spaces
+// reach the files whole: the file --report names, the player's folder of the record table
+// (%APPDATA%) and the current folder of a portable copy, as --help names them.
+TEST_F(WindowsConsole, CyrillicAndSpacedNamesReachTheFiles) {
+    fs::path appdata = root / L"Данные игрока";
+    fs::path portable = root / L"Игра папы";
+    fs::path reports = root / L"Отчёт папа";
+    fs::create_directories(appdata);
+    fs::create_directories(portable);
+    fs::create_directories(reports);
+    std::ofstream(portable / "ZARN1-R.REC").put('\0');
+    SetEnvironmentVariableW(L"APPDATA", appdata.c_str());
+    fs::path report = reports / L"успехи за год.html";
+    const struct {
+        fs::path folder;
+        std::wstring arguments;
+        std::string says; // in the output
+    } cases[] = {
+        {root, L"--report \"" + report.wstring() + L"\"", ""},
+        {root, L"--help",
+         "The record table is kept in:\n    " + utf16_to_utf8(appdata.wstring()) +
+             "\\ktotam\\ZARN1-R.REC\n"},
+        {portable, L"--help",
+         "The record table is kept in:\n    " + utf16_to_utf8(portable.wstring()) +
+             "\\ZARN1-R.REC\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf16_to_utf8(c.arguments));
+        SetCurrentDirectoryW(c.folder.c_str());
+        fs::path output = root / "output.txt";
+        Child child = start(c.arguments, Start::IntoFile, output);
+        ASSERT_NE(child.process, nullptr);
+        EXPECT_EQ(finish(child, 30), 0) << read(output);
+        EXPECT_NE(without_returns(read(output)).find(c.says), std::string::npos) << read(output);
+    }
+    EXPECT_NE(read(report).find("</html>"), std::string::npos) << "no report at " << report;
+}
+
+// For a player whose Windows speaks Russian, which sets no LANG, the program speaks Russian:
+// its help and errors, --stats and --report, in a file and in a console. A LANG of another
+// language still has the last word. The test runs with Wine's user locale Russian
+// (windows_console_russian) and is skipped otherwise.
+TEST_F(WindowsConsole, ARussianWindowsGetsRussian) {
+    if (PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_RUSSIAN)
+        GTEST_SKIP() << "Windows's display language here is not Russian";
+    ASSERT_TRUE(AllocConsole());
+    SetConsoleScreenBufferSize(GetStdHandle(STD_OUTPUT_HANDLE), COORD{160, 400});
+    fs::path report = root / L"успехи.html";
+    const struct {
+        Start how;
+        std::wstring arguments;
+        std::vector<std::wstring> environment;
+        int status;
+        std::string says;
+    } cases[] = {
+        {Start::IntoFile, L"--help", {}, 0, "Запуск: ktotam [--fullscreen] [--practice]"},
+        {Start::IntoFile, L"--help", {}, 0, "  Таблица рекордов хранится в файле:\n"},
+        {Start::IntoFile, L"--stats", {}, 0, "В дневнике пока нет игр."},
+        {Start::IntoFile, L"--bogus", {}, 2, "ktotam: неизвестный параметр «--bogus»"},
+        {Start::FromConsole, L"--help", {}, 0, "«Кто там?» — клавиатурный тренажёр."},
+        {Start::FromConsole, L"--stats", {}, 0, "Дневник «Кто там?»"},
+        {Start::IntoFile, L"--help", {L"LANG=en_US.UTF-8"}, 0, "Usage: ktotam"},
+        {Start::IntoFile,
+         L"--stats",
+         {L"LC_MESSAGES=en_GB.UTF-8"},
+         0,
+         "No games in the journal yet."},
+        {Start::IntoFile, L"--report \"" + report.wstring() + L"\"", {}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf16_to_utf8(c.arguments) + (c.environment.empty() ? "" : " with ") +
+                     (c.environment.empty() ? "" : utf16_to_utf8(c.environment[0])));
+        clear_console();
+        fs::path output = root / "output.txt";
+        std::wstring environment = environment_with(c.environment);
+        Child child = start(c.arguments, c.how, output, &environment);
+        ASSERT_NE(child.process, nullptr);
+        EXPECT_EQ(finish(child, 30), c.status);
+        std::string text =
+            c.how == Start::IntoFile ? without_returns(read(output)) : console_screen();
+        EXPECT_NE(text.find(c.says), std::string::npos) << "missing: " << c.says << "\nin:\n"
+                                                        << text;
+    }
+    EXPECT_NE(read(report).find("<html lang=\"ru\""), std::string::npos) << read(report);
+    FreeConsole();
+
+    ProgramInTemp inZip;
+    fs::path output = root / "output.txt";
+    std::wstring environment = environment_with({});
+    Child child = start(L"", Start::IntoFile, output, &environment);
+    ASSERT_NE(child.process, nullptr);
+    EXPECT_EQ(finish(child, 30), 3);
+    EXPECT_NE(read(output).find("Распакуйте архив целиком"), std::string::npos) << read(output);
+}
+
+// Started from inside its zip file, the program finds no art beside it, and says to unpack the
+// zip first.
+TEST_F(WindowsConsole, StartedFromInsideTheZipItSaysToUnpack) {
+    ProgramInTemp inZip;
+    fs::path output = root / "output.txt";
+    std::wstring environment = environment_with({L"LANG=en_US.UTF-8"});
+    Child child = start(L"", Start::IntoFile, output, &environment);
+    ASSERT_NE(child.process, nullptr);
+    EXPECT_EQ(finish(child, 30), 3);
+    std::string text = read(output);
+    EXPECT_NE(text.find("cannot open the art file"), std::string::npos) << text;
+    EXPECT_NE(text.find("Unpack the whole zip"), std::string::npos) << text;
 }
 
 // Started with nowhere to write, the program shows its text in a box titled with the game's

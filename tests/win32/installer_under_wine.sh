@@ -22,7 +22,7 @@ set -u
 BUILD=$(realpath "${1:?usage: installer_under_wine.sh BUILD_DIR}")
 # shellcheck source=tests/window/x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../window/x_session.sh"
-x_need wine wineboot wineserver winepath makensis cpack Xvfb xdotool xprop import convert iconv od cmp
+x_need wine wineboot wineserver winepath makensis cpack Xvfb xdotool xprop import convert iconv od cmp unzip
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")
 [ -n "$VERSION" ] || fail "no project version in $BUILD/CMakeCache.txt"
 
@@ -47,6 +47,23 @@ ZIP="$SCRATCH/cpack/ktotam-$VERSION-win64-portable.zip"
 echo "installer $(stat -c %s "$SETUP") bytes, zip $(stat -c %s "$ZIP") bytes"
 grep -aq 'level="asInvoker"' "$SETUP" || fail "the installer's manifest asks for more than the player's rights"
 
+step "the version resources and manifests"
+RESOURCES="$(dirname "${BASH_SOURCE[0]}")/resources.py"
+/usr/bin/python3 "$RESOURCES" "$VERSION" "$SETUP" "ktotam-$VERSION-win64-setup.exe" --installer ||
+    fail "the installer's version resource or manifest"
+
+step "the source zip"
+(cd "$BUILD" && cpack --config CPackSourceConfig.cmake -B "$SCRATCH/cpack") >"$SCRATCH/cpack-source.log" 2>&1 ||
+    { cat "$SCRATCH/cpack-source.log"; fail "cpack did not make the source zip"; }
+SOURCE_ZIP="$SCRATCH/cpack/ktotam-$VERSION-source.zip"
+[ -f "$SOURCE_ZIP" ] || { ls "$SCRATCH/cpack"; fail "no source zip from cpack"; }
+sources=$(unzip -Z1 "$SOURCE_ZIP")
+for f in CMakeLists.txt LICENSE README.md platform/win32/win32_platform.cpp po/ru.po packaging/NSIS.template.in; do
+    grep -qxF "ktotam-$VERSION-source/$f" <<<"$sources" || fail "the source zip lacks $f"
+done
+grep -qE '/(build[^/]*|\.git)/' <<<"$sources" && fail "the source zip holds build folders or the repository: $(grep -E '/(build[^/]*|\.git)/' <<<"$sources" | head -3)"
+echo "source zip $(stat -c %s "$SOURCE_ZIP") bytes, $(wc -l <<<"$sources") entries"
+
 step "a new Wine prefix"
 started=$SECONDS
 wineboot -i >"$SCRATCH/wineboot.log" 2>&1 || { cat "$SCRATCH/wineboot.log"; fail "wineboot -i"; }
@@ -66,6 +83,8 @@ for f in ktotam.exe data/zarn1-h.pic data/zarn1-1.pic LICENSE.txt README.txt Uni
     [ -f "$INSTALLED/$f" ] || fail "the installer did not put $f in $INSTALLED"
 done
 cp "$INSTALLED/ktotam.exe" "$SCRATCH/installed-ktotam.exe"
+/usr/bin/python3 "$RESOURCES" "$VERSION" "$INSTALLED/ktotam.exe" ktotam.exe ||
+    fail "the installed game's version resource or manifest"
 for art in zarn1-h.pic zarn1-1.pic; do
     cmp -s "$INSTALLED/data/$art" "$BUILD/data/$art" || fail "the installed $art is not the build's"
     # Art beside the program would make the installed folder a portable game's.
@@ -151,6 +170,23 @@ wineserver -w
 WINDOW=""
 ls -A "$INSTALLED" | sort | diff "$SCRATCH/installed.before" - ||
     fail "the game wrote into its installed folder"
+
+step "installed again elsewhere: one copy"
+# NSIS takes /D= unquoted, as the last argument: a folder without spaces.
+OTHER="$WINEPREFIX/drive_c/Игры/Кто-там"
+wine "$SETUP" /S "/D=$(winepath -w "$OTHER" 2>/dev/null)" >"$SCRATCH/setup2.log" 2>&1 ||
+    { cat "$SCRATCH/setup2.log"; fail "the second installation failed"; }
+wineserver -w
+[ -f "$OTHER/ktotam.exe" ] || fail "the second installation put no ktotam.exe in $OTHER"
+[ -e "$INSTALLED" ] && { ls -lR "$INSTALLED"; fail "the first installation is still there beside the second"; }
+copies=$(find "$WINEPREFIX/drive_c" -iname ktotam.exe | wc -l)
+[ "$copies" -eq 1 ] || fail "$copies copies of ktotam.exe: $(find "$WINEPREFIX/drive_c" -iname ktotam.exe)"
+wine reg export "$UNINSTALL_KEY" "$SCRATCH/uninstall2.reg" >/dev/null 2>&1 || fail "no $UNINSTALL_KEY after the second installation"
+iconv -f UTF-16 -t UTF-8 "$SCRATCH/uninstall2.reg" | tr -d '\r' >"$SCRATCH/uninstall2.txt"
+grep -qxF '"InstallLocation"="C:\\Игры\\Кто-там"' "$SCRATCH/uninstall2.txt" ||
+    fail "the Apps entry does not lead to the second installation: $(grep InstallLocation "$SCRATCH/uninstall2.txt")"
+[ -f "$SHORTCUT" ] || fail "no shortcut after the second installation"
+INSTALLED=$OTHER
 
 step "silent uninstall, records kept"
 mkdir -p "$APPDATA_DIR"

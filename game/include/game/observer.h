@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "sys/keyboard.h"
+
 enum class GameEventKind : uint8_t {
     START,   // a game began in `mode`
     AT_DOOR, // the visitor carrying `character` reached the door and can be let in
@@ -15,6 +17,8 @@ enum class GameEventKind : uint8_t {
     END,     // the game ended (`ended`), with its counts and score
     RECORD,  // the results are over: `record` tells whether the score entered the record file
     QUIT,    // the quit dialog ended the program, with the counts of the game, if one was on
+    WALK,    // a new visitor, carrying `character`, set off toward the door
+    MENU,    // a line of a menu was chosen
 };
 
 enum class GameEnd : uint8_t { WON, BACKSPACE, QUIT };
@@ -32,6 +36,12 @@ struct GameEvent {
     int16_t score = 0;
     bool record = false;
 };
+
+// A key of the game's own (Esc asks to quit, Backspace ends the game, 0 is no key): never an
+// answer to a visitor, so never a wrong one.
+inline bool is_command_key(uint8_t c) {
+    return c == 0 || c == KEY_ESC || c == KEY_BACKSPACE;
+}
 
 // The one listener, or null (the default): a plain function, called at once.
 using GameObserver = void (*)(const GameEvent&);

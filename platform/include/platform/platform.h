@@ -109,6 +109,19 @@ void platform_sleep(uint16_t ms);
 // Calendar time in seconds since 1 January 1970.
 int64_t platform_calendar_time();
 
+// --- Sound ---------------------------------------------------------------------------------
+
+// Every sound is mono 16-bit samples at this rate, on every backend.
+constexpr int PLATFORM_SOUND_RATE = 22050;
+// Opens the system's sound output, once; false when there is none or it fails (the backend has
+// said why on standard error), and the game plays on silently.
+bool platform_sound_open();
+// Starts `count` samples playing `delayMs` milliseconds from now, mixed with what plays. They
+// must stay as they are until they have played or every sound is stopped.
+void platform_sound_play(const int16_t* samples, uint32_t count, uint32_t delayMs);
+// Stops every sound at once.
+void platform_sound_stop();
+
 // --- Files and the console -----------------------------------------------------------------
 
 // Where to open an asset file of this name: the current directory first, then wherever the

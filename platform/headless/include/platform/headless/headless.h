@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -54,3 +55,11 @@ PlatformAlphabet headless_alphabet();
 const uint8_t* headless_dac();
 // Writes the display memory seen through the DAC as a 320x200 PNG.
 bool headless_snap(const char* path);
+
+// Keeps every sound the program plays from now on, mixed on the virtual clock at
+// PLATFORM_SOUND_RATE (false: keeps none, the default after headless_reset).
+void headless_keep_sound(bool keep);
+// The sound kept so far, with what still plays heard to its end.
+const std::vector<int16_t>& headless_sound();
+// Writes it as a WAV file (mono, 16-bit); false when the file cannot be written.
+bool headless_write_sound(const char* path);
