@@ -36,7 +36,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # pkg-config reads the arm64 .pc files (SDL2, X11), not the build machine's.
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${KTOTAM_TRIPLET}/pkgconfig:/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
-
-# The Debian package's architecture, which CPack would otherwise take from the build machine's
-# dpkg.
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)

@@ -94,6 +94,8 @@ void frame() {
     }
     gfx_draw(FOREGROUND_X, FOREGROUND_Y, foregroundRight, 0);
     gfx_present();
+    if (arriving && g.visitorActive == 1)
+        observe({.kind = GameEventKind::SHOWN, .tick = lastFrameTick, .character = g.target});
     pace_frame();
     if (arriving && g.visitorActive == 1)
         observe({.kind = GameEventKind::AT_DOOR, .tick = lastFrameTick, .character = g.target});

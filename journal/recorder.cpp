@@ -199,6 +199,7 @@ void journal_observe(const GameEvent& e) {
         }
         break;
     case GameEventKind::WALK:
+    case GameEventKind::SHOWN:
     case GameEventKind::MENU:
         break;
     }

@@ -95,8 +95,8 @@ void sound_on_event(const GameEvent& e) {
     case GameEventKind::WALK:
         play(SOUND_STEPS);
         break;
-    case GameEventKind::AT_DOOR:
-        // The steps end at the door.
+    case GameEventKind::SHOWN:
+        // The steps end at the door, and the knock comes as the picture shows it.
         sys_sound_stop();
         play(SOUND_KNOCK);
         if (chosen.voice) say(e.character, chosen.effects ? NAME_AFTER_MS : 0);
@@ -121,6 +121,8 @@ void sound_on_event(const GameEvent& e) {
         break;
     case GameEventKind::MENU:
         play(SOUND_CLICK);
+        break;
+    case GameEventKind::AT_DOOR:
         break;
     case GameEventKind::START:
     case GameEventKind::QUIT:

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int DEFAULT_WINDOW_WIDTH = 960;
-constexpr int DEFAULT_WINDOW_HEIGHT = 720;
 constexpr const char* TITLE_LATIN = "Кто там? — LAT";
 constexpr const char* TITLE_RUSSIAN = "Кто там? — РУС";
 constexpr unsigned GL_RENDERER_NAME = 0x1F01; // glGetString's GL_RENDERER
@@ -135,13 +133,23 @@ bool renderer_is_software(SDL_Renderer* renderer) {
     return false;
 }
 
+// The first window's scale for the screen it opens on: SDL's usable bounds are the work area
+// where the window manager tells it (without panels), else the whole screen.
+int first_scale() {
+    SDL_Rect usable, bounds;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0)
+        return FIRST_WINDOW_MAX_SCALE;
+    return first_window_scale(usable.w, usable.h, usable.w != bounds.w || usable.h != bounds.h);
+}
+
 SDL_Window* create_window() {
     SDL_Window* window = nullptr;
+    int scale = first_scale();
     with_title_charset([&] {
         backend.titleRussian = key_shows_russian(backend.keyboard) ? 1 : 0;
         window = SDL_CreateWindow(
             backend.titleRussian ? TITLE_RUSSIAN : TITLE_LATIN, SDL_WINDOWPOS_CENTERED,
-            SDL_WINDOWPOS_CENTERED, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT,
+            SDL_WINDOWPOS_CENTERED, PLATFORM_WIDTH * scale, PICTURE_ASPECT_HEIGHT * scale,
             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     });
     if (!window) fail_sdl("cannot open the window");

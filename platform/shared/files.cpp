@@ -3,6 +3,7 @@
 // the record file, and console lines, over each system's few calls (files.h).
 #include "platform/shared/files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,10 +23,14 @@ const char* copy_path(const std::string& path, char* buf, size_t size) {
     return buf;
 }
 
-// The current folder ("") first, as the game always looked, then the backend's own places.
+// The current folder ("") first, as the game always looked, then the backend's own places,
+// each once: an installed program's share folder beside it is often the very folder the build
+// was configured for.
 std::vector<std::string> data_folders() {
     std::vector<std::string> folders{""};
-    for (std::string& folder : files_program_folders()) folders.push_back(std::move(folder));
+    for (std::string& folder : files_program_folders())
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
     return folders;
 }
 

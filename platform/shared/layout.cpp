@@ -40,3 +40,13 @@ PictureRect picture_rect(int w, int h) {
 double picture_aspect_error(int w, int h) {
     return h > 0 ? (3.0 * w / (4.0 * h) - 1) * 100 : 0;
 }
+
+int first_window_scale(int w, int h, bool workAreaKnown) {
+    // A frame's borders and title bar, and a panel along the top or bottom edge, as common
+    // desktops draw them (a little more than most).
+    constexpr int FRAME_WIDTH = 16, FRAME_HEIGHT = 40, PANEL_HEIGHT = 48;
+    int roomW = w - FRAME_WIDTH;
+    int roomH = h - FRAME_HEIGHT - (workAreaKnown ? 0 : PANEL_HEIGHT);
+    int scale = std::min(roomW / PLATFORM_WIDTH, roomH / PICTURE_ASPECT_HEIGHT);
+    return std::clamp(scale, 1, FIRST_WINDOW_MAX_SCALE);
+}

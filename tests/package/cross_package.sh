@@ -1,15 +1,17 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Debian package of a cross-built tree, which this machine cannot install: cpack makes
-# ktotam_VERSION_ARCH.deb, its control file names the architecture and the libraries
-# dpkg-shlibdeps found for it (the C library and SDL among them), the program in it is built for
-# that processor, and lintian finds no error. Prints dpkg-deb --info and lintian's words.
+# The Debian package cross-built for another processor from the same debian/, as Debian
+# cross-builds: dpkg-buildpackage -a ARCH with the cross and nocheck profiles (the asset tool
+# the build runs goes through qemu's user-mode emulator). Its control file names the
+# architecture and the libraries dpkg-shlibdeps found for it (the C library and SDL among them),
+# the program in it is built for that processor, and lintian on the .changes finds no error or
+# warning. Prints the build's summary, dpkg-deb --info and lintian's words.
 #
-#   cross_package.sh BUILD_DIR ARCH ELF_MACHINE
+#   cross_package.sh ARCH ELF_MACHINE
 set -u
-BUILD=$(realpath "${1:?usage: cross_package.sh BUILD_DIR ARCH ELF_MACHINE}")
-ARCH=${2:?usage: cross_package.sh BUILD_DIR ARCH ELF_MACHINE}
-MACHINE=${3:?usage: cross_package.sh BUILD_DIR ARCH ELF_MACHINE}
+SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+ARCH=${1:?usage: cross_package.sh ARCH ELF_MACHINE}
+MACHINE=${2:?usage: cross_package.sh ARCH ELF_MACHINE}
 SCRATCH=$(mktemp -d)
 trap 'rm -rf "$SCRATCH"' EXIT
 failures=0
@@ -17,11 +19,19 @@ fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
+for tool in dpkg-buildpackage dh lintian; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
 
-(cd "$BUILD" && cpack -G DEB -B "$SCRATCH/cpack") >"$SCRATCH/cpack.log" 2>&1 ||
-    { cat "$SCRATCH/cpack.log"; echo "FAIL: cpack did not make the package"; exit 1; }
-DEB=$(ls "$SCRATCH"/cpack/ktotam_*_"$ARCH".deb 2>/dev/null | head -n1)
-[ -n "$DEB" ] || { ls "$SCRATCH/cpack"; echo "FAIL: no ktotam_*_$ARCH.deb from cpack"; exit 1; }
+start=$(date +%s)
+TREE=$("$SOURCE/scripts/debian-source" "$SCRATCH") || { echo "FAIL: scripts/debian-source"; exit 1; }
+(cd "$TREE" && dpkg-buildpackage -a "$ARCH" -Pcross,nocheck -us -uc) >"$SCRATCH/build.log" 2>&1 ||
+    { tail -n 60 "$SCRATCH/build.log"; echo "FAIL: dpkg-buildpackage -a $ARCH"; exit 1; }
+grep -E "^dpkg-buildpackage: info|building package" "$SCRATCH/build.log"
+echo "built in $(($(date +%s) - start)) s"
+DEB="$SCRATCH/ktotam_1.0-1_$ARCH.deb"
+[ -f "$DEB" ] || { ls "$SCRATCH"; echo "FAIL: no ktotam_1.0-1_$ARCH.deb"; exit 1; }
+[ -f "$SCRATCH/ktotam-dbgsym_1.0-1_$ARCH.deb" ] || fail "no ktotam-dbgsym_1.0-1_$ARCH.deb"
 dpkg-deb --info "$DEB"
 
 [ "$(dpkg-deb -f "$DEB" Architecture)" = "$ARCH" ] || fail "Architecture: $(dpkg-deb -f "$DEB" Architecture)"
@@ -36,11 +46,10 @@ dpkg-deb -x "$DEB" "$SCRATCH/root"
 machine=$(LC_ALL=C readelf -h "$SCRATCH/root/usr/games/ktotam" 2>/dev/null | sed -n 's/^ *Machine: *//p')
 [ "$machine" = "$MACHINE" ] || fail "the packaged program is for '$machine', not '$MACHINE'"
 
-if command -v lintian >/dev/null 2>&1; then
-    echo "--- lintian --pedantic"
-    lintian --fail-on error --pedantic "$DEB" 2>&1 | grep -v "running with root privileges" | tee "$SCRATCH/lintian.log"
-    [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian found errors"
-fi
+echo "--- lintian --pedantic --display-info"
+lintian --pedantic --display-info --fail-on error,warning "$SCRATCH/ktotam_1.0-1_$ARCH.changes" 2>&1 |
+    grep -v "running with root privileges"
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian found errors or warnings"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

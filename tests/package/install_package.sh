@@ -1,28 +1,32 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Debian package as a player gets it: built by cpack from this build, checked with lintian,
-# desktop-file-validate and appstreamcli, installed with apt-get; the installed
-# /usr/games/ktotam started from a home folder under Xvfb with a window manager (openbox, when
-# installed) finds its art, shows its title (read with xprop) and its icon, is played through
-# xdotool to a new record, which lands in ~/.local/share/ktotam/ZARN1-R.REC; then apt-get
-# removes the package and nothing of it is left behind.
+# The Debian package as a player gets it: the source package laid out from this tree
+# (scripts/debian-source) and built with dpkg-buildpackage, the suite's headless part run in
+# the build; lintian on the .changes finds no error or warning; a second build, later, in
+# another folder and without the tests, gives the same .deb files byte for byte. Then it is
+# installed with apt-get, the autopkgtest passes, the desktop's validators pass; the installed
+# /usr/games/ktotam started from a home folder under Xvfb with a window manager (openbox,
+# when installed) finds its art, shows its title (read with xprop) and its icon, is played
+# through xdotool to a new record, which lands in ~/.local/share/ktotam/ZARN1-R.REC; then
+# apt-get removes the package and nothing of it is left behind.
 #
-#   install_package.sh BUILD_DIR APP_ID READ_SIGN [SHOT_DIR]
+#   install_package.sh APP_ID READ_SIGN [SHOT_DIR]
 #
 # READ_SIGN is the window-sign tool, which reads the waiting visitor's character from a
 # screenshot. With SHOT_DIR, screenshots of the window are kept there. Exits 77 (skipped)
-# where it cannot run: not root, no apt-get, a missing X tool, or ktotam already installed.
+# where it cannot run: not root, no apt-get, a missing build or X tool, or ktotam already
+# installed.
 set -u
-BUILD=$(realpath "${1:?usage: install_package.sh BUILD_DIR APP_ID READ_SIGN [SHOT_DIR]}")
-APP_ID=${2:?usage: install_package.sh BUILD_DIR APP_ID READ_SIGN [SHOT_DIR]}
-READ_SIGN=$(realpath "${3:?usage: install_package.sh BUILD_DIR APP_ID READ_SIGN [SHOT_DIR]}")
-SHOTS=${4:-}
+SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+APP_ID=${1:?usage: install_package.sh APP_ID READ_SIGN [SHOT_DIR]}
+READ_SIGN=$(realpath "${2:?usage: install_package.sh APP_ID READ_SIGN [SHOT_DIR]}")
+SHOTS=${3:-}
 skip() {
     echo "SKIP: $*"
     exit 77
 }
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
-for tool in apt-get dpkg cpack Xvfb xdotool xprop import setxkbmap; do
+for tool in apt-get dpkg dpkg-buildpackage dh lintian autopkgtest Xvfb xdotool xprop import setxkbmap; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 if dpkg-query -W -f='${Status}' ktotam 2>/dev/null | grep -q "install ok installed"; then
@@ -41,18 +45,38 @@ cleanup() {
 trap cleanup EXIT
 step() { echo "--- $*"; }
 
-step "cpack -G DEB"
-(cd "$BUILD" && cpack -G DEB -B "$SCRATCH/cpack") >"$SCRATCH/cpack.log" 2>&1 ||
-    { cat "$SCRATCH/cpack.log"; fail "cpack did not make the package"; }
-DEB=$(ls "$SCRATCH"/cpack/ktotam_*.deb 2>/dev/null | head -n1)
-[ -n "$DEB" ] || fail "no ktotam_*.deb from cpack"
+ARCH=$(dpkg --print-architecture)
+step "dpkg-buildpackage -us -uc"
+start=$(date +%s)
+FIRST=$("$SOURCE/scripts/debian-source" "$SCRATCH/first") || fail "scripts/debian-source"
+(cd "$FIRST" && dpkg-buildpackage -us -uc) >"$SCRATCH/build.log" 2>&1 ||
+    { tail -n 60 "$SCRATCH/build.log"; fail "dpkg-buildpackage"; }
+grep -E "^dpkg-buildpackage: info|tests passed|^Skipped in the package build|building package" "$SCRATCH/build.log"
+echo "built in $(($(date +%s) - start)) s"
+DEB="$SCRATCH/first/ktotam_1.0-1_$ARCH.deb"
+CHANGES="$SCRATCH/first/ktotam_1.0-1_$ARCH.changes"
+for f in "$DEB" "$SCRATCH/first/ktotam-dbgsym_1.0-1_$ARCH.deb" "$SCRATCH/first/ktotam_1.0-1.dsc" "$CHANGES"; do
+    [ -f "$f" ] || fail "dpkg-buildpackage made no $(basename "$f"): $(ls "$SCRATCH/first")"
+done
 dpkg-deb -f "$DEB" Depends | grep -q "libsdl2" || fail "no computed library dependencies: $(dpkg-deb -f "$DEB" Depends)"
+# Built with the flags dpkg-buildflags gives, not the presets' own optimisation.
+grep -q -- "-O3" "$SCRATCH/build.log" && fail "the package build compiles with -O3"
+grep -q -- "-g -O2 .*-fstack-protector-strong" "$SCRATCH/build.log" || fail "the package build does not compile with dpkg-buildflags' flags"
 
-if command -v lintian >/dev/null 2>&1; then
-    step "lintian"
-    lintian --fail-on error --pedantic "$DEB" 2>&1 | grep -v "running with root privileges" | tee "$SCRATCH/lintian.log"
-    [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian found errors"
-fi
+step "lintian --pedantic --display-info on the .changes"
+lintian --pedantic --display-info --fail-on error,warning "$CHANGES" 2>&1 | grep -v "running with root privileges" |
+    tee "$SCRATCH/lintian.log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian found errors or warnings"
+
+step "a second build, in another folder, later, without the tests: the same .deb files"
+SECOND=$("$SOURCE/scripts/debian-source" "$SCRATCH/second/elsewhere") || fail "scripts/debian-source"
+(cd "$SECOND" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b) >"$SCRATCH/build2.log" 2>&1 ||
+    { tail -n 60 "$SCRATCH/build2.log"; fail "the second dpkg-buildpackage"; }
+for deb in "$SCRATCH"/first/*.deb; do
+    other="$SCRATCH/second/elsewhere/$(basename "$deb")"
+    sha256sum "$deb" "$other" | sed "s,$SCRATCH/,,"
+    cmp -s "$deb" "$other" || fail "$(basename "$deb") differs between the two builds"
+done
 
 step "apt-get install"
 cp "$DEB" "$SCRATCH/"
@@ -69,9 +93,13 @@ done
 step "the installed folders in --help and the manual page"
 /usr/games/ktotam --help >"$SCRATCH/help" 2>&1 || fail "--help of the installed game"
 cat "$SCRATCH/help"
-grep -qxF "    /usr/share/games/ktotam" "$SCRATCH/help" || fail "--help does not name /usr/share/games/ktotam"
+[ "$(grep -cxF "    /usr/share/games/ktotam" "$SCRATCH/help")" -eq 1 ] || fail "--help does not name /usr/share/games/ktotam once"
 grep -q /usr/local "$SCRATCH/help" && fail "--help names /usr/local"
 zcat /usr/share/man/man6/ktotam.6.gz | grep -q /usr/local && fail "the manual page names /usr/local"
+step "the autopkgtest, on the installed package"
+autopkgtest "$CHANGES" -- null >"$SCRATCH/autopkgtest.log" 2>&1 ||
+    { cat "$SCRATCH/autopkgtest.log"; fail "autopkgtest"; }
+sed -n '/@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$SCRATCH/autopkgtest.log" | grep -E "^[^ ]+ +(PASS|FAIL|SKIP|FLAKY)"
 if command -v desktop-file-validate >/dev/null 2>&1; then
     step "desktop-file-validate"
     desktop-file-validate "/usr/share/applications/$APP_ID.desktop" || fail "desktop-file-validate"

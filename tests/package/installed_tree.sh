@@ -31,8 +31,7 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$SCRATCH/install.log" 2>&1 ||
 
 files="games/ktotam share/games/ktotam/zarn1-h.pic share/games/ktotam/zarn1-1.pic
 share/applications/$APP_ID.desktop share/metainfo/$APP_ID.metainfo.xml
-share/man/man6/ktotam.6.gz share/man/ru/man6/ktotam.6.gz share/locale/ru/LC_MESSAGES/ktotam.mo
-share/doc/ktotam/copyright share/doc/ktotam/changelog.gz"
+share/man/man6/ktotam.6.gz share/man/ru/man6/ktotam.6.gz share/locale/ru/LC_MESSAGES/ktotam.mo"
 for size in 16 22 24 32 48 64 128 256; do
     files="$files share/icons/hicolor/${size}x${size}/apps/ktotam.png"
 done
@@ -47,8 +46,8 @@ done
 grep -qx "Exec=ktotam" "$PREFIX/share/applications/$APP_ID.desktop" || fail "the menu entry does not start ktotam"
 grep -qx "StartupWMClass=$APP_ID" "$PREFIX/share/applications/$APP_ID.desktop" ||
     fail "the menu entry's StartupWMClass is not the desktop ID $APP_ID"
-grep -qx "License: GPL-3.0+" "$PREFIX/share/doc/ktotam/copyright" ||
-    fail "the copyright file names no licence"
+# Debian's own files (the copyright file, the changelogs) are the package's, not the tree's.
+[ ! -e "$PREFIX/share/doc" ] || fail "cmake --install installs share/doc: $(find "$PREFIX/share/doc")"
 grep -q "<project_license>GPL-3.0-or-later</project_license>" "$PREFIX/share/metainfo/$APP_ID.metainfo.xml" ||
     fail "the AppStream data names no project licence"
 zcat "$PREFIX/share/man/man6/ktotam.6.gz" | grep -q '^\.TH KTOTAM 6' || fail "the manual page is not section 6"

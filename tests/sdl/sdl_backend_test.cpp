@@ -477,7 +477,7 @@ TEST_F(SdlBackend, AChangeOnOneRowShowsAsAWholeRedrawWould) {
     for (int x = 100; x < 140; ++x) screen[57 * PLATFORM_WIDTH + x] ^= 0x55;
     platform_sleep(20);
     std::vector<uint32_t> after = window_pixels(&w, &h);
-    sdl_test_set_window_size(960, 720); // the same size: a whole redraw
+    sdl_test_set_window_size(w, h); // the same size: a whole redraw
     platform_sleep(20);
     EXPECT_NE(after, before);
     EXPECT_EQ(after, window_pixels(&w, &h));

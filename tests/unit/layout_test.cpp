@@ -54,4 +54,27 @@ TEST(Picture, EveryPairChosenIsWithinFivePercentOfFourToThree) {
         }
 }
 
+TEST(FirstWindow, FitsTheWorkAreaWithItsFrameAndAPanel) {
+    const struct {
+        int w, h; // the work area, or the screen where that is all the system tells
+        bool workAreaKnown;
+        int scale;
+        const char* what;
+    } cases[] = {
+        {1366, 768, false, 2, "a 1366x768 screen: 960x720 would leave no room for a panel"},
+        {1366, 736, true, 2, "its work area under a 32-pixel panel: no room for 720 and a frame"},
+        {1280, 800, true, 3, "a 1280x800 screen's work area under a 27-pixel panel"},
+        {1280, 1024, false, 3, "a 5:4 screen"},
+        {1920, 1080, false, 3, "a full HD screen: never larger than 3x"},
+        {3840, 2160, true, 3, "a 4K screen"},
+        {1024, 768, false, 2, "a 1024x768 screen"},
+        {800, 600, true, 2, "an 800x600 screen"},
+        {640, 480, false, 1, "a 640x480 screen"},
+        {200, 100, true, 1, "a screen smaller than the window: still 1x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(first_window_scale(c.w, c.h, c.workAreaKnown), c.scale) << c.what;
+    }
+}
+
 } // namespace

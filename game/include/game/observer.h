@@ -18,6 +18,8 @@ enum class GameEventKind : uint8_t {
     RECORD,  // the results are over: `record` tells whether the score entered the record file
     QUIT,    // the quit dialog ended the program, with the counts of the game, if one was on
     WALK,    // a new visitor, carrying `character`, set off toward the door
+    SHOWN,   // the picture just shown has the visitor carrying `character` at the door; AT_DOOR
+             // follows at the end of the frame, once the visitor can be let in
     MENU,    // a line of a menu was chosen
 };
 

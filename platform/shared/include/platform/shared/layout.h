@@ -27,3 +27,11 @@ PictureRect picture_rect(int w, int h);
 // How far a picture of w x h is from 4:3, in percent of 4:3's width for its height (positive
 // when wider).
 double picture_aspect_error(int w, int h);
+
+// The largest scale of the first window, 320x240 times it, by which the picture shows as 4:3.
+constexpr int FIRST_WINDOW_MAX_SCALE = 3;
+
+// The first window's whole-number scale (1 to FIRST_WINDOW_MAX_SCALE): the largest whose window,
+// in a window manager's frame, fits a work area of w x h pixels. Where the system gives only the
+// screen's size (workAreaKnown false), room for a panel is left too.
+int first_window_scale(int w, int h, bool workAreaKnown);
