@@ -228,7 +228,7 @@ bool save_record(int16_t score, const char* name) {
         sys_make_folders_for(path) && sys_update_file(path, bytes, sizeof bytes, merge_record, &r);
     // Not saved: the table in memory holds the record all the same, and the player is told.
     if (!r.merged) insert_record(score, name);
-    if (!saved) sys_report_not_kept("the record", path);
+    if (!saved) sys_report_not_kept("the record", path, "рекорд не сохранён");
     return saved && r.entered;
 }
 

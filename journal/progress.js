@@ -16,13 +16,8 @@
       best: 'best',
       letIn: 'let in',
       taken: 'taken away',
-      modes: [
-        'Russian letters',
-        'Latin letters',
-        'Special symbols',
-        'Russian, both cases',
-        'Latin, both cases',
-      ],
+      // The game's names of its modes, which the build writes in (as below).
+      modes: [/* @MODE_NAMES_ENGLISH@ */],
       heatmap: 'Keys',
       byError: 'error rate',
       byTime: 'reaction time',
@@ -58,13 +53,7 @@
       best: 'лучший',
       letIn: 'впущено',
       taken: 'унесено',
-      modes: [
-        'Русские буквы',
-        'Латинские буквы',
-        'Спец. символы',
-        'Русские, обе высоты',
-        'Латинские, обе высоты',
-      ],
+      modes: [/* @MODE_NAMES_RUSSIAN@ */],
       heatmap: 'Клавиши',
       byError: 'доля ошибок',
       byTime: 'время ответа',
@@ -96,26 +85,11 @@
   };
 
   // The keys of the two layouts, row by row: each key the character it types alone, then
-  // with Shift.
+  // with Shift; on the ЙЦУКЕН board a key without a Russian letter types as on QWERTY. The
+  // build writes the rows from the game's own keyboard table.
   var LAYOUTS = {
-    jcuken: {
-      name: 'ЙЦУКЕН',
-      rows: [
-        ['1!', '2"', '3№', '4;', '5%', '6:', '7?', '8*', '9(', '0)', '-_', '=+'],
-        ['йЙ', 'цЦ', 'уУ', 'кК', 'еЕ', 'нН', 'гГ', 'шШ', 'щЩ', 'зЗ', 'хХ', 'ъЪ'],
-        ['фФ', 'ыЫ', 'вВ', 'аА', 'пП', 'рР', 'оО', 'лЛ', 'дД', 'жЖ', 'эЭ'],
-        ['яЯ', 'чЧ', 'сС', 'мМ', 'иИ', 'тТ', 'ьЬ', 'бБ', 'юЮ', '.,'],
-      ],
-    },
-    qwerty: {
-      name: 'QWERTY',
-      rows: [
-        ['`~', '1!', '2@', '3#', '4$', '5%', '6^', '7&', '8*', '9(', '0)', '-_', '=+'],
-        ['qQ', 'wW', 'eE', 'rR', 'tT', 'yY', 'uU', 'iI', 'oO', 'pP', '[{', ']}', '\\|'],
-        ['aA', 'sS', 'dD', 'fF', 'gG', 'hH', 'jJ', 'kK', 'lL', ';:', '\'"'],
-        ['zZ', 'xX', 'cC', 'vV', 'bB', 'nN', 'mM', ',<', '.>', '/?'],
-      ],
-    },
+    jcuken: {name: 'ЙЦУКЕН', rows: [/* @JCUKEN_ROWS@ */]},
+    qwerty: {name: 'QWERTY', rows: [/* @QWERTY_ROWS@ */]},
   };
   // Which layout a mode's characters are typed on.
   var MODE_LAYOUT = {1: 'jcuken', 2: 'qwerty', 3: 'qwerty', 4: 'jcuken', 5: 'qwerty'};

@@ -48,7 +48,8 @@ void write_entry() {
     // player is told so; the game goes on.
     if (!sys_make_folders_for(r.path.c_str()) ||
         !sys_append_file(r.path.c_str(), line.data(), line.size()))
-        sys_report_not_kept("this game's journal line", r.path.c_str());
+        sys_report_not_kept("this game's journal line", r.path.c_str(),
+                            "игра не записана в дневник");
 }
 
 // The line written at the game's end, now with its record kept: the last copy of it in the

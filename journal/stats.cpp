@@ -3,6 +3,7 @@
 #include "journal/stats.h"
 
 #include "local_time.h"
+#include "mode_names.h"
 #include "sys/services.h"
 
 #include <chrono>
@@ -23,7 +24,7 @@ struct Words {
     const char* skipped;
     const char* lastGames;
     const char* modes;
-    const char* modeNames[5];
+    const char* const* modeNames; // five, by mode number
     const char* games;
     const char* best;
     const char* hardest;
@@ -46,8 +47,7 @@ constexpr Words ENGLISH = {
     "Lines passed over: %d damaged, %d foreign, %d cut short.",
     "Last games",
     "Games and best scores by mode",
-    {"Russian letters", "Latin letters", "Special symbols", "Russian, both cases",
-     "Latin, both cases"},
+    MODE_NAMES_ENGLISH,
     "games",
     "best",
     "The ten hardest characters",
@@ -70,8 +70,7 @@ constexpr Words RUSSIAN = {
     "Пропущено строк: повреждённых %d, чужих %d, оборванных %d.",
     "Последние игры",
     "Игры и лучшие очки по режимам",
-    {"Русские буквы", "Латинские буквы", "Спец. символы", "Русские, обе высоты",
-     "Латинские, обе высоты"},
+    MODE_NAMES_RUSSIAN,
     "игр",
     "лучший",
     "Десять самых трудных знаков",

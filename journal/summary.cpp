@@ -31,14 +31,12 @@ struct Span {
             reactions.insert(reactions.end(), log.reactionMs.begin(), log.reactionMs.end());
         }
     }
-    json to_json() const {
+    SpanSummary summary() const {
         auto ratio = [](int64_t a, int64_t b) {
             return static_cast<double>(a) / static_cast<double>(b);
         };
-        return {{"games", games},
-                {"accuracy", shown ? std::round(1000.0 * ratio(caught, shown)) / 1000 : 0.0},
-                {"mean_score", games ? std::round(ratio(score, games)) : 0.0},
-                {"median_ms", median(reactions)}};
+        return {games, shown ? std::round(1000.0 * ratio(caught, shown)) / 1000 : 0.0,
+                games ? std::round(ratio(score, games)) : 0.0, median(reactions)};
     }
 };
 
@@ -48,8 +46,37 @@ double rounded(double v) {
 
 } // namespace
 
+void to_json(json& j, const HardChar& h) {
+    j = {{"char", h.character},
+         {"error_rate", h.error_rate},
+         {"median_ms", h.median_ms},
+         {"shown", h.shown}};
+}
+
+void to_json(json& j, const JournalSummary& s) {
+    j = {{"version", s.version},
+         {"now", s.now},
+         {"games", s.games},
+         {"skipped", s.skipped},
+         {"first", s.first.empty() ? json() : json(s.first)},
+         {"last", s.last.empty() ? json() : json(s.last)},
+         {"modes", s.modes},
+         {"recent", s.recent},
+         {"chars", s.chars},
+         {"hardest", s.hardest},
+         {"confusions", s.confusions},
+         {"progress", s.progress},
+         {"trend", s.trend}};
+}
+
 json journal_summary(const JournalRead& journal, int64_t now) {
-    json modes = json::array();
+    return summarize_journal(journal, now);
+}
+
+JournalSummary summarize_journal(const JournalRead& journal, int64_t now) {
+    JournalSummary out;
+    out.now = iso_time(now);
+    out.skipped = {journal.damaged, journal.foreign, journal.truncated};
     FoldedMode totals[5];
     std::map<std::string, CharTotals> chars;
     int64_t first = -1, last = -1;
@@ -86,33 +113,15 @@ json journal_summary(const JournalRead& journal, int64_t now) {
     }
     for (int m = 1; m <= 5; ++m) {
         const FoldedMode& t = totals[m - 1];
-        json set = json::array();
-        for (const std::string& c : mode_characters(m)) set.push_back(c);
-        modes.push_back({{"mode", m},
-                         {"games", t.games},
-                         {"best", t.best},
-                         {"caught", t.caught},
-                         {"missed", t.missed},
-                         {"characters", set}});
+        out.modes.push_back({m, t.games, t.best, t.caught, t.missed, mode_characters(m)});
     }
 
-    json recent = json::array();
-    for (size_t i = journal.games.size(); i-- > 0 && recent.size() < 10;) {
+    for (size_t i = journal.games.size(); i-- > 0 && out.recent.size() < 10;) {
         const JournalEntry& e = journal.games[i];
-        recent.push_back({{"started", iso_time(e.started)},
-                          {"mode", e.mode},
-                          {"score", e.score},
-                          {"caught", e.caught},
-                          {"missed", e.missed},
-                          {"wrong", e.wrong},
-                          {"keystrokes_wrong", e.keystrokesWrong},
-                          {"seconds", e.seconds},
-                          {"ended", e.ended},
-                          {"record", e.record},
-                          {"practice", e.practice}});
+        out.recent.push_back({iso_time(e.started), e.mode, e.score, e.caught, e.missed, e.wrong,
+                              e.keystrokesWrong, e.seconds, e.ended, e.record, e.practice});
     }
 
-    json charsOut = json::object();
     struct Ranked {
         std::string c;
         double rate;
@@ -120,19 +129,10 @@ json journal_summary(const JournalRead& journal, int64_t now) {
         int64_t shown;
     };
     std::vector<Ranked> ranked;
-    struct Confusion {
-        std::string expected, typed;
-        int64_t count;
-    };
     std::vector<Confusion> confusions;
     for (const auto& [c, t] : chars) {
         int med = median(t.reactions);
-        charsOut[c] = {{"shown", t.shown},
-                       {"caught", t.caught},
-                       {"missed", t.missed},
-                       {"wrong", t.wrong},
-                       {"error_rate", rounded(t.error_rate())},
-                       {"median_ms", med}};
+        out.chars[c] = {t.shown, t.caught, t.missed, t.wrong, rounded(t.error_rate()), med};
         if (t.shown > 0) ranked.push_back({c, t.error_rate(), med, t.shown});
         for (const auto& [typed, n] : t.confused) confusions.push_back({c, typed, n});
     }
@@ -145,59 +145,39 @@ json journal_summary(const JournalRead& journal, int64_t now) {
         if (a.medianMs != b.medianMs) return a.medianMs > b.medianMs;
         return a.c < b.c;
     });
-    json hardest = json::array();
     for (size_t i = 0; i < ranked.size() && i < 10; ++i)
-        hardest.push_back({{"char", ranked[i].c},
-                           {"error_rate", rounded(ranked[i].rate)},
-                           {"median_ms", ranked[i].medianMs},
-                           {"shown", ranked[i].shown}});
+        out.hardest.push_back(
+            {ranked[i].c, rounded(ranked[i].rate), ranked[i].medianMs, ranked[i].shown});
     std::sort(confusions.begin(), confusions.end(), [](const Confusion& a, const Confusion& b) {
         if (a.count != b.count) return a.count > b.count;
         return a.expected != b.expected ? a.expected < b.expected : a.typed < b.typed;
     });
-    json confusionsOut = json::array();
-    for (size_t i = 0; i < confusions.size() && i < 20; ++i)
-        confusionsOut.push_back({{"expected", confusions[i].expected},
-                                 {"typed", confusions[i].typed},
-                                 {"count", confusions[i].count}});
+    if (confusions.size() > 20) confusions.resize(20);
+    out.confusions = std::move(confusions);
 
     // Progress: each mode's games in order, runs of them averaged when there are many.
-    json progress = json::array();
     for (int m = 1; m <= 5; ++m) {
         const auto& list = byMode[m - 1];
         size_t run = (list.size() + PROGRESS_POINTS - 1) / PROGRESS_POINTS;
         for (size_t from = 0; from < list.size(); from += run) {
             size_t to = std::min(list.size(), from + run);
-            long long score = 0;
+            int64_t score = 0;
             std::vector<int> reactions;
             for (size_t i = from; i < to; ++i) {
                 score += list[i]->score;
                 for (const auto& [c, log] : list[i]->chars)
                     reactions.insert(reactions.end(), log.reactionMs.begin(), log.reactionMs.end());
             }
-            progress.push_back(
-                {{"started", iso_time(list[to - 1]->started)},
-                 {"mode", m},
-                 {"score", std::round(static_cast<double>(score) / static_cast<double>(to - from))},
-                 {"median_ms", median(reactions)},
-                 {"games", to - from}});
+            out.progress.push_back(
+                {iso_time(list[to - 1]->started), m,
+                 std::round(static_cast<double>(score) / static_cast<double>(to - from)),
+                 median(reactions), to - from});
         }
     }
 
-    return {{"version", JOURNAL_VERSION},
-            {"now", iso_time(now)},
-            {"games", games},
-            {"skipped",
-             {{"damaged", journal.damaged},
-              {"foreign", journal.foreign},
-              {"truncated", journal.truncated}}},
-            {"first", first < 0 ? json() : json(iso_time(first))},
-            {"last", last < 0 ? json() : json(iso_time(last))},
-            {"modes", modes},
-            {"recent", recent},
-            {"chars", charsOut},
-            {"hardest", hardest},
-            {"confusions", confusionsOut},
-            {"progress", progress},
-            {"trend", {{"week", week.to_json()}, {"earlier", earlier.to_json()}}}};
+    out.games = games;
+    if (first >= 0) out.first = iso_time(first);
+    if (last >= 0) out.last = iso_time(last);
+    out.trend = {week.summary(), earlier.summary()};
+    return out;
 }

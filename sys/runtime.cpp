@@ -35,10 +35,17 @@ void sys_set_lock_wait(long ms) {
     lockWaitMs = ms;
 }
 
-void sys_report_not_kept(const char* what, const char* path) {
+void sys_report_not_kept(const char* what, const char* path, const char* notice) {
     std::string line =
         std::string("ktotam: ") + what + " was not kept in " + path + ": " + sys_file_problem();
     platform_console_line(line.c_str(), true);
+    // Each loss once in the notice, in the order they came.
+    static std::string notices;
+    if (!notice ||
+        (", " + notices + ", ").find(", " + std::string(notice) + ", ") != std::string::npos)
+        return;
+    notices += (notices.empty() ? "" : ", ") + std::string(notice);
+    platform_notice(notices.c_str());
 }
 
 bool sys_read_file(const char* name, std::string& bytes) {

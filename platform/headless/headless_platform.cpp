@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <unistd.h>
 #include <utility>
 
@@ -43,6 +44,7 @@ struct Machine {
     // the observer or the limit sets it so): the next move takes the long way and finds it.
     // The key polls of a menu's idle loop, tens of thousands in a game, take the short way.
     uint64_t quietUntil = 0;
+    std::string notice; // what platform_notice was told last
 };
 Machine m;
 
@@ -274,6 +276,14 @@ const char* platform_record_path(const char* name, char* buf, size_t size) {
     return static_cast<size_t>(std::snprintf(buf, size, "%s", name)) < size ? buf : nullptr;
 }
 
+void platform_notice(const char* utf8) {
+    m.notice = utf8;
+}
+
+const char* headless_notice() {
+    return m.notice.c_str();
+}
+
 void platform_console_line(const char* utf8, bool to_stderr) {
     std::FILE* f = to_stderr ? stderr : stdout;
     std::fprintf(f, "%s\n", utf8);
@@ -304,6 +314,7 @@ void headless_reset(int64_t start_calendar_time) {
     m.lastReadTick = UINT64_MAX;
     m.lastReadSawNewTick = true;
     m.quietUntil = 0;
+    m.notice.clear();
     keybuf_clear();
     headless_keep_sound(false);
 }

@@ -75,6 +75,7 @@ struct Backend {
     // Input.
     KeyboardState keyboard;
     int titleRussian = -1; // the alphabet the window title shows: 1 РУС, 0 LAT, -1 none yet
+    std::string notice;    // shown in the title after the alphabet (platform_notice)
     // Timer.
     int64_t lastPumpUs = -US_PER_S;
     BusyLoops busy;

@@ -133,6 +133,12 @@ bool renderer_is_software(SDL_Renderer* renderer) {
     return false;
 }
 
+// The title with the alphabet and the notice, where there is one.
+std::string title_of(bool russian) {
+    std::string title = russian ? TITLE_RUSSIAN : TITLE_LATIN;
+    return backend.notice.empty() ? title : title + " — " + backend.notice;
+}
+
 // The first window's scale for the screen it opens on: SDL's usable bounds are the work area
 // where the window manager tells it (without panels), else the whole screen.
 int first_scale() {
@@ -148,7 +154,7 @@ SDL_Window* create_window() {
     with_title_charset([&] {
         backend.titleRussian = key_shows_russian(backend.keyboard) ? 1 : 0;
         window = SDL_CreateWindow(
-            backend.titleRussian ? TITLE_RUSSIAN : TITLE_LATIN, SDL_WINDOWPOS_CENTERED,
+            title_of(backend.titleRussian == 1).c_str(), SDL_WINDOWPOS_CENTERED,
             SDL_WINDOWPOS_CENTERED, PLATFORM_WIDTH * scale, PICTURE_ASPECT_HEIGHT * scale,
             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     });
@@ -489,7 +495,13 @@ void update_title() {
     if (!backend.window || russian == backend.titleRussian) return;
     backend.titleRussian = russian;
     with_title_charset(
-        [russian] { SDL_SetWindowTitle(backend.window, russian ? TITLE_RUSSIAN : TITLE_LATIN); });
+        [russian] { SDL_SetWindowTitle(backend.window, title_of(russian).c_str()); });
+}
+
+void platform_notice(const char* utf8) {
+    backend.notice = utf8;
+    backend.titleRussian = -1; // the title is made anew
+    update_title();
 }
 
 void open_window() {

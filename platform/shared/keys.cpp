@@ -7,8 +7,10 @@
 namespace {
 
 // A physical key: its usage id, its KeyboardEvent.code name, what the built-in ЙЦУКЕН layout
-// (the standard one of DOS and Windows) types on it, if anything, and, where that is a letter
-// outside A to Z's keys, what QWERTY types there.
+// (the standard one of DOS and Windows) types on it, if anything, and what QWERTY types there.
+// The one table of both layouts: the build writes the journal page's keyboards and the window
+// test's keys from these rows (cmake/keyboard_tables.cmake reads them), so each key stays on
+// one line of this form.
 struct PhysicalKey {
     int usage;
     std::string_view code;
@@ -18,58 +20,58 @@ struct PhysicalKey {
 };
 
 constexpr PhysicalKey KEYS[] = {
-    {4, "KeyA", u'ф', u'Ф', true},
-    {5, "KeyB", u'и', u'И', true},
-    {6, "KeyC", u'с', u'С', true},
-    {7, "KeyD", u'в', u'В', true},
-    {8, "KeyE", u'у', u'У', true},
-    {9, "KeyF", u'а', u'А', true},
-    {10, "KeyG", u'п', u'П', true},
-    {11, "KeyH", u'р', u'Р', true},
-    {12, "KeyI", u'ш', u'Ш', true},
-    {13, "KeyJ", u'о', u'О', true},
-    {14, "KeyK", u'л', u'Л', true},
-    {15, "KeyL", u'д', u'Д', true},
-    {16, "KeyM", u'ь', u'Ь', true},
-    {17, "KeyN", u'т', u'Т', true},
-    {18, "KeyO", u'щ', u'Щ', true},
-    {19, "KeyP", u'з', u'З', true},
-    {20, "KeyQ", u'й', u'Й', true},
-    {21, "KeyR", u'к', u'К', true},
-    {22, "KeyS", u'ы', u'Ы', true},
-    {23, "KeyT", u'е', u'Е', true},
-    {24, "KeyU", u'г', u'Г', true},
-    {25, "KeyV", u'м', u'М', true},
-    {26, "KeyW", u'ц', u'Ц', true},
-    {27, "KeyX", u'ч', u'Ч', true},
-    {28, "KeyY", u'н', u'Н', true},
-    {29, "KeyZ", u'я', u'Я', true},
-    {30, "Digit1"},
-    {31, "Digit2"},
-    {32, "Digit3"},
-    {33, "Digit4"},
-    {34, "Digit5"},
-    {35, "Digit6"},
-    {36, "Digit7"},
-    {37, "Digit8"},
-    {38, "Digit9"},
-    {39, "Digit0"},
+    {4, "KeyA", u'ф', u'Ф', true, 'a', 'A'},
+    {5, "KeyB", u'и', u'И', true, 'b', 'B'},
+    {6, "KeyC", u'с', u'С', true, 'c', 'C'},
+    {7, "KeyD", u'в', u'В', true, 'd', 'D'},
+    {8, "KeyE", u'у', u'У', true, 'e', 'E'},
+    {9, "KeyF", u'а', u'А', true, 'f', 'F'},
+    {10, "KeyG", u'п', u'П', true, 'g', 'G'},
+    {11, "KeyH", u'р', u'Р', true, 'h', 'H'},
+    {12, "KeyI", u'ш', u'Ш', true, 'i', 'I'},
+    {13, "KeyJ", u'о', u'О', true, 'j', 'J'},
+    {14, "KeyK", u'л', u'Л', true, 'k', 'K'},
+    {15, "KeyL", u'д', u'Д', true, 'l', 'L'},
+    {16, "KeyM", u'ь', u'Ь', true, 'm', 'M'},
+    {17, "KeyN", u'т', u'Т', true, 'n', 'N'},
+    {18, "KeyO", u'щ', u'Щ', true, 'o', 'O'},
+    {19, "KeyP", u'з', u'З', true, 'p', 'P'},
+    {20, "KeyQ", u'й', u'Й', true, 'q', 'Q'},
+    {21, "KeyR", u'к', u'К', true, 'r', 'R'},
+    {22, "KeyS", u'ы', u'Ы', true, 's', 'S'},
+    {23, "KeyT", u'е', u'Е', true, 't', 'T'},
+    {24, "KeyU", u'г', u'Г', true, 'u', 'U'},
+    {25, "KeyV", u'м', u'М', true, 'v', 'V'},
+    {26, "KeyW", u'ц', u'Ц', true, 'w', 'W'},
+    {27, "KeyX", u'ч', u'Ч', true, 'x', 'X'},
+    {28, "KeyY", u'н', u'Н', true, 'y', 'Y'},
+    {29, "KeyZ", u'я', u'Я', true, 'z', 'Z'},
+    {30, "Digit1", 0, 0, false, '1', '!'},
+    {31, "Digit2", 0, 0, false, '2', '@'},
+    {32, "Digit3", 0, 0, false, '3', '#'},
+    {33, "Digit4", 0, 0, false, '4', '$'},
+    {34, "Digit5", 0, 0, false, '5', '%'},
+    {35, "Digit6", 0, 0, false, '6', '^'},
+    {36, "Digit7", 0, 0, false, '7', '&'},
+    {37, "Digit8", 0, 0, false, '8', '*'},
+    {38, "Digit9", 0, 0, false, '9', '('},
+    {39, "Digit0", 0, 0, false, '0', ')'},
     {40, "Enter"},
     {41, "Escape"},
     {42, "Backspace"},
     {43, "Tab"},
     {44, "Space"},
-    {45, "Minus"},
-    {46, "Equal"},
+    {45, "Minus", 0, 0, false, '-', '_'},
+    {46, "Equal", 0, 0, false, '=', '+'},
     {47, "BracketLeft", u'х', u'Х', true, '[', '{'},
     {48, "BracketRight", u'ъ', u'Ъ', true, ']', '}'},
-    {49, "Backslash"},
+    {49, "Backslash", 0, 0, false, '\\', '|'},
     {51, "Semicolon", u'ж', u'Ж', true, ';', ':'},
     {52, "Quote", u'э', u'Э', true, '\'', '"'},
     {53, "Backquote", u'ё', u'Ё', true, '`', '~'},
     {54, "Comma", u'б', u'Б', true, ',', '<'},
     {55, "Period", u'ю', u'Ю', true, '.', '>'},
-    {56, "Slash", u'.', u',', false},
+    {56, "Slash", u'.', u',', false, '/', '?'},
     {57, "CapsLock"},
     {58, "F1"},
     {59, "F2"},
@@ -186,13 +188,13 @@ int key_plain_word(int usage, KeyMods mods) {
 }
 
 int key_latin_char(int usage, KeyMods mods) {
-    if (usage >= KEY_USAGE_A && usage <= KEY_USAGE_Z) {
-        bool upper = mods.caps ? !mods.shift : mods.shift;
-        return (upper ? 'A' : 'a') + (usage - KEY_USAGE_A);
-    }
     const PhysicalKey* key = find(usage);
-    if (!key || !key->latinLower) return -1;
-    return mods.shift ? key->latinUpper : key->latinLower;
+    // Only the keys with a Russian letter: the others type as the system's layout has them.
+    if (!key || !key->letter || !key->latinLower) return -1;
+    // Caps Lock turns QWERTY's letters, not its signs ([ stays [).
+    bool latinLetter = key->latinLower >= 'a' && key->latinLower <= 'z';
+    bool upper = (latinLetter && mods.caps) ? !mods.shift : mods.shift;
+    return upper ? key->latinUpper : key->latinLower;
 }
 
 void key_set_alphabet(KeyboardState& state, PlatformAlphabet alphabet) {

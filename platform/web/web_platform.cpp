@@ -309,6 +309,10 @@ const char* platform_record_path(const char* name, char* buf, size_t size) {
     return static_cast<size_t>(std::snprintf(buf, size, "%s", name)) < size ? buf : nullptr;
 }
 
+void platform_notice(const char*) {
+    // The page says what was not kept in its own note, where the storage fails.
+}
+
 void platform_console_line(const char* utf8, bool to_stderr) {
     web_console(utf8, to_stderr ? 1 : 0);
 }

@@ -122,10 +122,17 @@ KeyMods current_mods() {
     return mods;
 }
 
+std::wstring notice; // shown in the title after the alphabet (platform_notice)
+
+// The title with the alphabet and the notice, where there is one.
+std::wstring title_of(bool russian) {
+    std::wstring title = russian ? TITLE_RUSSIAN : TITLE_LATIN;
+    return notice.empty() ? title : title + L" — " + notice;
+}
+
 void update_title() {
     if (backend.window)
-        SetWindowTextW(backend.window,
-                       key_shows_russian(backend.keyboard) ? TITLE_RUSSIAN : TITLE_LATIN);
+        SetWindowTextW(backend.window, title_of(key_shows_russian(backend.keyboard)).c_str());
 }
 
 void toggle_fullscreen();
@@ -309,10 +316,10 @@ void open_window() {
     RegisterClassExW(&wc);
     RECT r{0, 0, 2 * PLATFORM_WIDTH, 2 * PICTURE_ASPECT_HEIGHT};
     AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    backend.window = CreateWindowExW(
-        0, WINDOW_CLASS, key_shows_russian(backend.keyboard) ? TITLE_RUSSIAN : TITLE_LATIN,
-        WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left, r.bottom - r.top,
-        nullptr, nullptr, instance, nullptr);
+    backend.window =
+        CreateWindowExW(0, WINDOW_CLASS, title_of(key_shows_russian(backend.keyboard)).c_str(),
+                        WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
+                        r.bottom - r.top, nullptr, nullptr, instance, nullptr);
     if (!backend.window) {
         backend.windowFailed = true;
         platform_console_line("ktotam: the window cannot be opened", true);
@@ -355,6 +362,11 @@ void wait_until(int64_t deadlineUs, bool untilKey) {
 }
 
 } // namespace
+
+void platform_notice(const char* utf8) {
+    notice = utf8_to_utf16<std::wstring>(utf8);
+    update_title();
+}
 
 // --- The platform contract -------------------------------------------------------------------
 

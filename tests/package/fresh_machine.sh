@@ -16,7 +16,8 @@
 set -u
 SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 JOBS=${1:-$(nproc)}
-# The tests that may be skipped on the light install, and why.
+# The tests that may be skipped on the light install: the browser test, whose Chromium and npm
+# packages only --all brings.
 EXPECTED_SKIPS="journal_report_browser"
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: a chroot needs root"; exit 77; }
 command -v mmdebstrap >/dev/null 2>&1 || { echo "SKIP: mmdebstrap is not installed"; exit 77; }
@@ -24,6 +25,8 @@ WORK=$(mktemp -d)
 ROOT="$WORK/root"
 # Nothing is mounted outside the namespace, and rm stays on the system's own file system.
 trap 'rm -rf --one-file-system "$WORK"' EXIT
+# Stopped (CI ending early), it still removes the system.
+trap 'exit 143' TERM INT
 fail() {
     echo "FAIL: $*"
     exit 1
@@ -73,7 +76,7 @@ grep -E "tests passed|Total Test time|\(Skipped\)|\(Failed\)|\(Timeout\)" "$WORK
 took "configure, build and ctest --preset default (status $status, -j$JOBS)" "$start"
 [ "$status" -eq 0 ] || { tail -n 80 "$WORK/test.log"; fail "the README's test command"; }
 grep -q "tests passed" "$WORK/test.log" || fail "ctest ran no tests"
-skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (Skipped)$/\1/p' "$WORK/test.log" | sort | tr '\n' ' ')
+skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (Skipped)$/\1/p' "$WORK/test.log" | sort | paste -sd ' ')
 for name in $skipped; do
     [[ " $EXPECTED_SKIPS " == *" $name "* ]] || fail "$name was skipped on the light install: $(grep -A3 "$name" "$WORK/test.log" | grep SKIP | head -n1)"
 done

@@ -131,6 +131,20 @@ TEST_F(SdlBackend, AltEnterNeverReachesTheGame) {
     EXPECT_EQ(typed(), Words{}); // and the window is back out of full screen
 }
 
+// What could not be kept is shown in the title after the alphabet, and stays there as the
+// alphabet changes.
+TEST_F(SdlBackend, TheTitleShowsTheNoticeAfterTheAlphabet) {
+    platform_notice("рекорд не сохранён");
+    EXPECT_STREQ(sdl_test_window_title(), "Кто там? — LAT — рекорд не сохранён");
+    press(KEY_USAGE_RCTRL);
+    typed();
+    EXPECT_STREQ(sdl_test_window_title(), "Кто там? — РУС — рекорд не сохранён");
+    platform_notice("");
+    EXPECT_STREQ(sdl_test_window_title(), "Кто там? — РУС");
+    press(KEY_USAGE_RCTRL);
+    typed();
+}
+
 TEST_F(SdlBackend, RightCtrlSwitchesTheBuiltInRussianLayout) {
     EXPECT_NE(std::strstr(sdl_test_window_title(), "LAT"), nullptr);
     press(KEY_USAGE_RCTRL);

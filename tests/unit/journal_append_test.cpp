@@ -73,6 +73,16 @@ TEST(JournalAppend, AnAppendAfterARewriteGoesIntoTheNewFile) {
     EXPECT_EQ(read_text(path), "[one]\ntwo\n");
 }
 
+// A file cut short in the middle of a line (by an editor, a crash of an older build): the next
+// line starts on a line of its own, and the cut one stays as it was.
+TEST(JournalAppend, ALineIsNeverGluedToALineCutShort) {
+    std::string path = scratch_dir() + "/journal.jsonl";
+    ASSERT_TRUE(sys_append_file(path.c_str(), "{\"cut", 5));
+    ASSERT_TRUE(sys_append_file(path.c_str(), "one\n", 4));
+    ASSERT_TRUE(sys_append_file(path.c_str(), "two\n", 4));
+    EXPECT_EQ(read_text(path), "{\"cut\none\ntwo\n");
+}
+
 TEST(JournalAppend, OnlyARegularFileIsAppendedTo) {
     std::string dir = scratch_dir();
     EXPECT_FALSE(sys_append_file(dir.c_str(), "x\n", 2)); // a folder

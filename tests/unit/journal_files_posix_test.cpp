@@ -259,6 +259,14 @@ TEST(JournalDisk, AFullDiskLeavesNoCutLineAndSaysTheLoss) {
             if (said.find("ktotam: this game's journal line was not kept in " + path + ": ") != 0)
                 wrong += "said \"" + said + "\"; ";
             if (read_text(path) != old) wrong += "the journal is not as it was; ";
+            if (tmpfs) { // and a record: not kept, and said so
+                if (chdir(dir.c_str()) != 0) return "no folder";
+                bool saved = true;
+                said = stderr_of([&] { saved = save_record(30000, "Full disk...."); });
+                if (saved || said != std::string("ktotam: the record was not kept in ") +
+                                         RECORD_FILE + ": No space left on device\n")
+                    wrong += "the record's loss: \"" + said + "\"; ";
+            }
             // With room again.
             if (tmpfs) {
                 unlink(filler.c_str());
@@ -282,9 +290,9 @@ TEST(JournalDisk, AFullDiskLeavesNoCutLineAndSaysTheLoss) {
     }
 }
 
-// A record the full disk does not let be saved: its loss is said, the table in memory keeps
-// it, and the journal's line says it was not kept.
-TEST(JournalDisk, ARecordThatCannotBeSavedIsSaidAndNotKeptInTheJournal) {
+// A record whose file cannot be written (a folder stands at its place): its loss is said, and
+// the save does not call it saved.
+TEST(JournalDisk, ARecordThatCannotBeSavedIsSaidAndNotReportedSaved) {
     std::string dir = scratch_dir();
     std::string outcome = in_child([&]() -> std::string {
         if (chdir(dir.c_str()) != 0) return "no folder";

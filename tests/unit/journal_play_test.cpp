@@ -146,6 +146,7 @@ json play(const std::string& dir, bool withJournal, bool practice) {
     out["journal"] = text;
     std::fflush(stderr);
     std::ifstream err(dir + "/stderr.txt");
+    out["notice"] = headless_notice();
     out["stderr"] =
         std::string((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     return out;
@@ -259,6 +260,7 @@ TEST(JournalPlayAlone, ARecordThatCannotBeSavedIsSaidAndFalseInTheJournal) {
     ASSERT_TRUE(line.is_object()) << run["journal"];
     EXPECT_EQ(line["record"], false);
     EXPECT_EQ(run["stderr"], "ktotam: the record was not kept in ZARN1-R.REC: it is a folder\n");
+    EXPECT_EQ(run["notice"], "рекорд не сохранён");
 }
 
 // Another program holds the folder's lock for 30 s, all through the game: the game ends as it
@@ -280,6 +282,7 @@ TEST(JournalPlayAlone, ALockHeldAllGameLongLetsTheGameEndAndSaysWhatWasNotKept) 
     EXPECT_NE(said.find("/ktotam-journal.jsonl: another program holds its lock\n"),
               std::string::npos)
         << said;
+    EXPECT_EQ(run["notice"], "рекорд не сохранён, игра не записана в дневник");
 }
 
 TEST(JournalPlayAlone, WithoutTheJournalTheGameIsTheSameByteForByte) {
@@ -287,6 +290,7 @@ TEST(JournalPlayAlone, WithoutTheJournalTheGameIsTheSameByteForByte) {
     ASSERT_TRUE(on.is_object() && off.is_object());
     EXPECT_FALSE(on["journal"].get<std::string>().empty());
     EXPECT_TRUE(off["journal"].get<std::string>().empty());
+    EXPECT_EQ(on["notice"], "");
     for (const char* what : {"status", "end_ms", "seen", "pictures", "record_file"})
         EXPECT_EQ(on[what], off[what]) << what;
 }

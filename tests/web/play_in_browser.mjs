@@ -9,16 +9,17 @@
 //     them;
 //   - the picture at 4x5 (every row five pixels tall) where the page allows, 4:3 where not;
 //   - the pages turned with Enter, Russian lower-case letters chosen in the menus;
-//   - a whole game won by typing the character on each waiting visitor's sign, read from the
-//     canvas: the first visitors from a Russian system layout (key "а" on code "KeyF"), all the
-//     others from a Latin one (key "f" on code "KeyF"), without right Ctrl, the row of icons
+//   - a game played by typing the character on each waiting visitor's sign, read from the
+//     canvas: the first visitors from a Russian system layout (key "а" on code "KeyF"), the
+//     next ones from a Latin one (key "f" on code "KeyF"), without right Ctrl, the row of icons
 //     growing by one each time, «РУС» shown under the canvas; right Ctrl turning the letters
-//     over to «LAT» and back;
+//     over to «LAT» and back; Backspace ending it (whole games to the parade are the headless
+//     runner's scenarios: the page draws the same game);
 //   - a name typed into the record table (Backspace mending a typo), the table written to
 //     IndexedDB;
-//   - after a reload, a whole game of Latin lower-case letters won from a Russian system
-//     layout (key "ф" on code "KeyA" for «a»), «LAT» shown, and the table still holding the
-//     first name; «Нет» to another game, the note at the end, and a new game started from it
+//   - after a reload, a game of Latin lower-case letters played from a Russian system layout
+//     (key "ф" on code "KeyA" for «a»), «LAT» shown, and the table still holding the first
+//     name; «Нет» to another game, the note at the end, and a new game started from it
 //     with the network cut off.
 //
 //   play_in_browser.mjs --web DIR --host DIR --source DIR --chromium PATH [--screenshot PNG]
@@ -1042,8 +1043,12 @@ const screenshot = async () => {
     await sleep(400);
   }
 };
-await letVisitorsIn(Array(WIN - icons).fill('Latin layout'), icons, screenshot);
-log('the Russian game won without right Ctrl, its letters typed from a Latin system layout');
+// Some visitors each way are enough for the keys; a game ended with Backspace writes its
+// record as a won one does.
+const PLAYED = 3;
+await letVisitorsIn(Array(PLAYED).fill('Latin layout'), icons, screenshot);
+await endGame();
+log('the Russian game played without right Ctrl, its letters typed from a Latin system layout');
 await typeName('Ёжик', 'ж');
 await waitFor('the name in the record table', 20000, async () =>
   recordRow(await grab(), 1, 'Ёжик.........'),
@@ -1145,8 +1150,9 @@ log('a game of Latin lower-case letters');
     window.keepFrames = false;
   });
 }
-await letVisitorsIn(Array(WIN).fill('Russian layout, Latin letter'), 0, null, LATIN);
-log('the Latin game won, its letters typed from a Russian system layout');
+await letVisitorsIn(Array(PLAYED).fill('Russian layout, Latin letter'), 0, null, LATIN);
+await endGame();
+log('the Latin game played, its letters typed from a Russian system layout');
 await typeName('Ёж');
 await waitFor('both names in the record table after the reload', 20000, async () => {
   const shot = await grab();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,10 +34,86 @@ JournalRead read_journal_text(const std::string& text);
 // (sys_read_file's refusals: a folder, a FIFO, a link that is not followed).
 bool read_journal_file(const std::string& path, JournalRead& out);
 
+// The summary's records, as --stats --json, the report and the page's panel read them. Their
+// members are named as the summary's keys, which the type macros write from the names.
+struct ModeSummary {
+    int mode = 0;
+    int64_t games = 0, best = 0, caught = 0, missed = 0;
+    std::vector<std::string> characters; // the mode's, in the game's order
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ModeSummary, mode, games, best, caught, missed, characters)
+struct RecentGame {
+    std::string started;
+    int mode = 0, score = 0, caught = 0, missed = 0, wrong = 0, keystrokes_wrong = 0, seconds = 0;
+    std::string ended;
+    bool record = false, practice = false;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RecentGame, started, mode, score, caught, missed, wrong,
+                                   keystrokes_wrong, seconds, ended, record, practice)
+struct CharSummary {
+    int64_t shown = 0, caught = 0, missed = 0, wrong = 0;
+    double error_rate = 0;
+    int median_ms = -1; // -1: never let in
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(CharSummary, shown, caught, missed, wrong, error_rate, median_ms)
+// One of the hardest characters (its key "char" is no name a member can have).
+struct HardChar {
+    std::string character;
+    double error_rate = 0;
+    int median_ms = -1;
+    int64_t shown = 0;
+};
+void to_json(nlohmann::json& j, const HardChar& h);
+struct Confusion {
+    std::string expected, typed;
+    int64_t count = 0;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Confusion, expected, typed, count)
+// A run of a mode's games in order, averaged.
+struct ProgressPoint {
+    std::string started; // the run's last game's
+    int mode = 0;
+    double score = 0;
+    int median_ms = -1;
+    size_t games = 0;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ProgressPoint, started, mode, score, median_ms, games)
+struct SpanSummary {
+    int64_t games = 0;
+    double accuracy = 0, mean_score = 0;
+    int median_ms = -1;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(SpanSummary, games, accuracy, mean_score, median_ms)
+struct Trend {
+    SpanSummary week, earlier; // the last seven days, and the time before
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Trend, week, earlier)
+struct Skipped {
+    int damaged = 0, foreign = 0, truncated = 0;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Skipped, damaged, foreign, truncated)
+struct JournalSummary {
+    int version = JOURNAL_VERSION;
+    std::string now;
+    int64_t games = 0;
+    Skipped skipped;
+    std::string first, last; // "" for none (null in the JSON)
+    std::vector<ModeSummary> modes;
+    std::vector<RecentGame> recent; // the newest first
+    std::map<std::string, CharSummary> chars;
+    std::vector<HardChar> hardest;
+    std::vector<Confusion> confusions;
+    std::vector<ProgressPoint> progress;
+    Trend trend;
+};
+void to_json(nlohmann::json& j, const JournalSummary& s);
+
 // The summary of a journal as of the calendar time now: totals and best scores per mode, the
 // last games, the characters by how hard they are, the confusions, the progress over time, the
 // trend of the last seven days against the time before. One object, the same for the
 // terminal, the report and the page.
+JournalSummary summarize_journal(const JournalRead& journal, int64_t now);
+// The same as JSON.
 nlohmann::json journal_summary(const JournalRead& journal, int64_t now);
 
 // The journal's text with the oldest games folded into its line of totals, so that it holds

@@ -140,6 +140,10 @@ const char* platform_data_place(int index, char* buf, size_t size);
 const char* platform_record_path(const char* name, char* buf, size_t size);
 // One line of text (UTF-8) and a line break, on standard output or standard error.
 void platform_console_line(const char* utf8, bool to_stderr);
+// A short notice the player sees from now on while the program runs (UTF-8, "" for none): what
+// of the player's data could not be kept. A window shows it in its title after the alphabet;
+// the page shows such notes in its own way.
+void platform_notice(const char* utf8);
 
 // --- Ending --------------------------------------------------------------------------------
 

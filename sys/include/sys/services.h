@@ -118,8 +118,9 @@ bool sys_read_file(const char* name, std::string& bytes);
 // holds its lock", "it is a folder", "No space left on device").
 const char* sys_file_problem();
 // Says on standard error, in one line, that what ("the record", "this game's journal line") was
-// not kept in the file path, and why (sys_file_problem).
-void sys_report_not_kept(const char* what, const char* path);
+// not kept in the file path, and why (sys_file_problem); and, where notice is given, shows the
+// player that short text (UTF-8, "рекорд не сохранён") from now on, after any shown before.
+void sys_report_not_kept(const char* what, const char* path, const char* notice = nullptr);
 // How long a save, an append or a rewrite waits for the lock another program holds before it
 // gives up: 10 seconds unless set (tests set it short).
 void sys_set_lock_wait(long ms);

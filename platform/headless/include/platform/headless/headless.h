@@ -34,6 +34,8 @@ HeadlessCall headless_current_call();
 // Back to the start: clock 0, no keys, no actions, black display, graphics mode off.
 void headless_reset(int64_t start_calendar_time = 0);
 uint64_t headless_now_us();
+// The notice the program gave the player last (platform_notice), "" for none.
+const char* headless_notice();
 // Runs action when the virtual clock reaches at_us (at once when it already has).
 void headless_at(uint64_t at_us, std::function<void()> action);
 // Called after every move of the clock (with jumps on, at every step a jump goes over). With
