@@ -57,12 +57,6 @@ macro(keyboard_table_read)
       list(APPEND KEY_CODES ${code})
     endif()
   endforeach()
-  # Every key of the boards has its two QWERTY characters, and 33 of them a Russian letter.
-  foreach(code IN ITEMS KeyQ KeyA KeyZ Digit1 Semicolon Quote Slash Backslash Backquote)
-    if(NOT DEFINED KEY_LAT_${code})
-      message(FATAL_ERROR "cmake/keyboard_tables.cmake: no row for ${code} in platform/shared/keys.cpp")
-    endif()
-  endforeach()
 endmacro()
 
 # The keys of the page's boards, row by row, as they lie on the keyboard.
@@ -105,6 +99,9 @@ function(keyboard_js_rows russian indent out)
     endif()
     set(keys "")
     foreach(code IN LISTS codes)
+      if("${KEY_LAT_${code}}" STREQUAL "")
+        message(FATAL_ERROR "cmake/keyboard_tables.cmake: no row of its form for ${code} in platform/shared/keys.cpp")
+      endif()
       set(pair "${KEY_LAT_${code}}")
       if(russian AND NOT "${KEY_RU_${code}}" STREQUAL "")
         set(pair "${KEY_RU_${code}}")
@@ -141,7 +138,7 @@ function(keyboard_js_modes array out)
   set(${out} "${literals}" PARENT_SCOPE)
 endfunction()
 
-# Writes out, the renderer in with the build's tables put in its places: the layouts' rows,
+# Writes the renderer (in) to out with the build's tables in their places: the layouts' rows,
 # and each language's mode names.
 function(keyboard_write_progress_js in out)
   keyboard_table_read()
@@ -163,7 +160,7 @@ function(keyboard_write_progress_js in out)
   keyboard_write(${out} "${js}")
 endfunction()
 
-# Writes out, a bash file for the window test: KEY_CODE, the KeyboardEvent.code name of the key
+# Writes a bash file (out) for the window test: KEY_CODE, the KeyboardEvent.code name of the key
 # each letter of either layout is printed on, capitals too.
 function(keyboard_write_window_keys out)
   keyboard_table_read()

@@ -73,10 +73,6 @@ bool sys_read_file(const char* name, std::string& bytes) {
     return true;
 }
 
-void sys_start(int argc, char** argv) {
-    platform_start(argc, argv);
-}
-
 const char* sys_data_path(const char* name, char* buf, size_t size) {
     return platform_data_path(name, buf, size);
 }

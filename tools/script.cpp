@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ktotam-replay's command line and script.
+// ktotam-replay's script.
 #include "tools/script.h"
 
 #include <optional>
@@ -9,19 +9,6 @@
 #include "tools/script_keys.h"
 
 namespace {
-
-// A decimal number of digits alone, at most max; none when it is anything else.
-std::optional<uint64_t> number(const std::string& s, uint64_t max) {
-    if (s.empty()) return std::nullopt;
-    uint64_t n = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        auto d = static_cast<uint64_t>(c - '0');
-        if (n > (max - d) / 10) return std::nullopt;
-        n = n * 10 + d;
-    }
-    return n;
-}
 
 std::optional<uint16_t> named_key(const std::string& name) {
     for (const ScriptKeyName& key : SCRIPT_KEY_NAMES)
@@ -50,37 +37,6 @@ std::optional<std::vector<uint16_t>> typed_text(const std::string& text) {
 
 } // namespace
 
-bool parse_options(int argc, const char* const* argv, ReplayOptions& out) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--dir" || a == "--snap-dir" || a == "--time" || a == "--limit") {
-            if (i + 1 >= argc) return false;
-            std::string v = argv[++i];
-            if (a == "--dir") {
-                out.dir = v;
-            } else if (a == "--snap-dir") {
-                out.snapDir = v;
-            } else if (a == "--time") {
-                // The calendar time goes on with the clock: it must fit all along the run.
-                auto n = number(v, uint64_t(INT64_MAX) - LONGEST_RUN_MS / 1000);
-                if (!n) return false;
-                out.startTime = static_cast<int64_t>(*n);
-            } else {
-                auto n = number(v, LONGEST_RUN_MS);
-                if (!n) return false;
-                out.limitMs = *n;
-            }
-        } else if (!a.empty() && a[0] == '-') {
-            return false;
-        } else if (out.script.empty()) {
-            out.script = a;
-        } else {
-            return false;
-        }
-    }
-    return !out.script.empty();
-}
-
 bool parse_script(std::istream& in, const std::string& name, std::vector<ScriptAction>& out,
                   std::string& error) {
     std::string line;
@@ -99,7 +55,7 @@ bool parse_script(std::istream& in, const std::string& name, std::vector<ScriptA
         std::string arg = space == std::string::npos ? "" : line.substr(space + 1);
         uint64_t atUs = atMs * 1000;
         if (cmd == "wait") {
-            auto ms = number(arg, UINT64_MAX);
+            auto ms = decimal_number(arg, UINT64_MAX);
             if (!ms) return bad("wait needs milliseconds");
             if (*ms > LONGEST_RUN_MS - atMs) return bad("wait beyond what the virtual clock holds");
             atMs += *ms;
@@ -120,7 +76,7 @@ bool parse_script(std::istream& in, const std::string& name, std::vector<ScriptA
             } else if (arg == "on" || arg.rfind("on ", 0) == 0) {
                 uint64_t ms = 0;
                 if (arg.size() > 2) {
-                    auto n = number(arg.substr(3), 65535);
+                    auto n = decimal_number(arg.substr(3), 65535);
                     if (!n) return bad("bot on takes milliseconds");
                     ms = *n;
                 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ktotam-replay's command line and script, read apart from running them, so that every text
-// they may hold can be checked on its own.
+// ktotam-replay's script, read apart from running it, so that every text it may hold can be
+// checked on its own (its command line is app/options.h's).
 #pragma once
 
 #include <cstdint>
@@ -8,21 +8,7 @@
 #include <string>
 #include <vector>
 
-// The latest virtual time a run may name, in milliseconds (about 4,500 years): the virtual
-// clock counts microseconds in 64 bits, and its steps and retrace arithmetic need room above.
-constexpr uint64_t LONGEST_RUN_MS = (uint64_t{1} << 57) / 1000;
-
-struct ReplayOptions {
-    std::string dir = ".";
-    std::string snapDir = ".";
-    std::string script;
-    int64_t startTime = 0;      // calendar seconds at the start
-    uint64_t limitMs = 3600000; // virtual milliseconds before the run ends with status 124
-};
-
-// Reads the command line; false for a bad one (an unknown option, a missing value, a number
-// that is no number or does not fit, no script or two).
-bool parse_options(int argc, const char* const* argv, ReplayOptions& out);
+#include "app/options.h"
 
 // One action of a script at its virtual time.
 struct ScriptAction {

@@ -106,7 +106,10 @@ bool has(int argc, char** argv, const char* option) {
 } // namespace
 
 int main(int argc, char** argv) {
-    platform_start(argc, argv);
+    PlatformOptions options;
+    options.program = argv[0];
+    options.fullscreen = has(argc, argv, "--fullscreen");
+    platform_start(options);
     bool poll = has(argc, argv, "--poll");
     bool clock = has(argc, argv, "--clock");
     marker = has(argc, argv, "--marker");

@@ -186,7 +186,7 @@ void jump_to(uint64_t target, uint64_t step, bool forKey) {
 
 } // namespace
 
-void platform_start(int, char**) {}
+void platform_start(const PlatformOptions&) {}
 
 void platform_set_graphics_mode(bool graphics) {
     vga.graphics = graphics;

@@ -14,13 +14,13 @@
 
 #include "platform/platform.h"
 #include "platform/shared/keys.h"
-#include "platform/shared/pacing.h"
+#include "platform/shared/shown.h"
 #include "platform/shared/vga.h"
+#include "platform/shared/window.h"
 #include "rows.h"
 
 constexpr int64_t US_PER_S = 1000000;
-constexpr int64_t REFRESH_US =
-    US_PER_S / PLATFORM_RETRACE_HZ; // the shortest time between two redraws
+constexpr int64_t REFRESH_US = WINDOW_REFRESH_US; // the shortest time between two redraws
 constexpr int64_t NO_REFRESH_DUE = INT64_MAX;
 
 // How the picture reaches the screen. The renderer draws through the GPU (OpenGL and the
@@ -36,7 +36,8 @@ enum class PresentPath { Renderer, Surface, XRender };
 // covering the display ourselves.
 enum class Fullscreen { Off, ByWindowManager, ByHand };
 
-// Everything the backend keeps between calls besides the VGA state (platform/shared).
+// Everything the backend keeps between calls besides the VGA state and the waits' record
+// (platform/shared).
 struct Backend {
     std::string argv0;
     std::chrono::steady_clock::time_point start;
@@ -55,13 +56,8 @@ struct Backend {
     int presentCount = 0;
     int64_t lastPresentUs = -US_PER_S;
     std::FILE* presentLog = nullptr; // KTOTAM_PRESENT_LOG: every redraw's time, for bench/
-    // The waiting call the program is in, for that log: c a clock read (the frame pacing),
-    // k a key poll, t a key taken, s a sleep, r a retrace wait, - none yet.
-    char call = '-';
     // What the window shows now, to tell whether a redraw is due and which rows it needs.
-    uint8_t shownDisplay[PLATFORM_PIXELS] = {};
-    uint8_t shownDac[PLATFORM_DAC_BYTES] = {};
-    uint8_t shownBorder = 0;
+    ShownPicture shown;
     uint32_t palette[256] = {}; // the shown DAC as pixel values of the output's format
     uint32_t framePixels[PLATFORM_PIXELS] = {};
     // Where the picture lies in the output, and the display row and column that each of its
@@ -76,9 +72,6 @@ struct Backend {
     KeyboardState keyboard;
     int titleRussian = -1; // the alphabet the window title shows: 1 РУС, 0 LAT, -1 none yet
     std::string notice;    // shown in the title after the alphabet (platform_notice)
-    // Timer.
-    int64_t lastPumpUs = -US_PER_S;
-    BusyLoops busy;
 };
 
 extern Backend backend;
@@ -149,12 +142,8 @@ int64_t now_us();
 // Makes the program's sleeps end on time: its own timer slack, and short turns of the
 // processor where the scheduler lets it ask.
 void set_up_waits();
-// Handles every waiting event, then refreshes the window if due.
+// Handles every waiting event, then refreshes the window if due (window_pump at the clock now).
 void pump_events();
-// Sleeps from nowUs (the clock just read) until the clock reaches deadlineUs (or, with
-// untilKey, until a key is waiting), handling events and refreshing the window in between.
-// Returns the time it ended.
-int64_t wait_until(int64_t nowUs, int64_t deadlineUs, bool untilKey);
 
 // System: ends the program when SIGTERM or SIGHUP arrived.
 void check_terminate();

@@ -37,12 +37,11 @@ void check_terminate() {
 
 // --- The platform contract: start, exit -----------------------------------
 
-void platform_start(int argc, char** argv) {
+void platform_start(const PlatformOptions& options) {
     backend.start = std::chrono::steady_clock::now();
     set_up_waits();
-    backend.argv0 = argc > 0 && argv[0] ? argv[0] : "";
-    for (int i = 1; i < argc; ++i)
-        if (argv[i] && std::strcmp(argv[i], "--fullscreen") == 0) backend.startFullscreen = true;
+    backend.argv0 = options.program ? options.program : "";
+    backend.startFullscreen = options.fullscreen;
     set_locale();
     struct sigaction action {};
     action.sa_handler = on_end_signal;

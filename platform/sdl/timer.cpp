@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window backend's clock: milliseconds since start, sleeps, the 70 Hz retrace, and the
-// waits of the game's busy loops, which pump the window's events and sleep instead of spinning:
-// a busy loop of key polls until a key comes (keeping the pace of its passes), a busy loop of
-// clock reads until the next tick of the game's clock.
+// The window backend's clock and its waits: the calls the shared waits of the contract
+// (platform/shared/window.cpp) are made of, which pump the window's events and sleep instead
+// of spinning.
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 
 #include "backend.h"
 #include "platform/shared/keybuf.h"
@@ -82,7 +80,7 @@ int64_t handle_events(const SDL_Event* first, int64_t nowUs) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle_event(event);
     }
-    backend.lastPumpUs = nowUs;
+    windowWaits.lastPumpUs = nowUs;
     check_terminate();
     return refresh(true);
 }
@@ -123,7 +121,7 @@ void pump_events() {
 // handles the window's events when it wakes: the game looks at keys only between its frames.
 // A wait for a key has no moment to meet: it sleeps until an event comes (SDL counts whole
 // milliseconds; it rounds up, waking once).
-int64_t wait_until(int64_t nowUs, int64_t deadlineUs, bool untilKey) {
+int64_t window_wait_until(int64_t nowUs, int64_t deadlineUs, bool untilKey) {
     check_terminate();
     int presents = backend.presentCount;
     int64_t redrawUs = refresh(true);
@@ -146,56 +144,17 @@ int64_t wait_until(int64_t nowUs, int64_t deadlineUs, bool untilKey) {
     }
 }
 
-// --- The platform contract: retrace, keyboard, time ---------------------------------------
+// --- The calls the shared waits make -----------------------------------------------------
 
-void platform_wait_retrace() {
-    backend.call = 'r';
-    int64_t now = now_us();
-    wait_until(now, next_retrace_us(now), false);
+int64_t window_now_us() {
+    check_terminate();
+    return now_us();
+}
+
+int64_t window_pump(int64_t nowUs) {
+    return pump_at(nowUs);
+}
+
+void window_show_frame() {
     refresh(false);
-}
-
-bool platform_key_peek(uint16_t* word) {
-    backend.call = 'k';
-    check_terminate();
-    int64_t now = now_us();
-    if (backend.busy.poll_sleeps(now, keybuf_peek(word)))
-        now = wait_until(now, now + POLL_WAIT_US, true);
-    else if (now - backend.lastPumpUs >= REFRESH_US)
-        now = pump_at(now);
-    backend.busy.poll_done(now);
-    return keybuf_peek(word);
-}
-
-uint16_t platform_key_take() {
-    backend.call = 't';
-    uint16_t word;
-    pump_events();
-    while (!keybuf_pop(&word)) {
-        int64_t now = now_us();
-        wait_until(now, now + US_PER_S, true);
-    }
-    return word;
-}
-
-uint64_t platform_ms() {
-    backend.call = 'c';
-    check_terminate();
-    int64_t now = now_us();
-    if (backend.busy.clock_sleeps(now))
-        now = wait_until(now, next_tick_us(now), false);
-    else if (!backend.busy.clock_is_tight(now) && now - backend.lastPumpUs >= REFRESH_US)
-        now = pump_at(now);
-    backend.busy.clock_read(now);
-    return static_cast<uint64_t>(now / 1000);
-}
-
-void platform_sleep(uint16_t ms) {
-    backend.call = 's';
-    int64_t now = now_us();
-    wait_until(now, now + int64_t{ms} * 1000, false);
-}
-
-int64_t platform_calendar_time() {
-    return static_cast<int64_t>(std::time(nullptr));
 }

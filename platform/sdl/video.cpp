@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr const char* TITLE_LATIN = "Кто там? — LAT";
-constexpr const char* TITLE_RUSSIAN = "Кто там? — РУС";
 constexpr unsigned GL_RENDERER_NAME = 0x1F01; // glGetString's GL_RENDERER
 
 // Where the 320x200 picture goes in an output of w x h pixels (platform/shared/layout.h).
@@ -133,12 +131,6 @@ bool renderer_is_software(SDL_Renderer* renderer) {
     return false;
 }
 
-// The title with the alphabet and the notice, where there is one.
-std::string title_of(bool russian) {
-    std::string title = russian ? TITLE_RUSSIAN : TITLE_LATIN;
-    return backend.notice.empty() ? title : title + " — " + backend.notice;
-}
-
 // The first window's scale for the screen it opens on: SDL's usable bounds are the work area
 // where the window manager tells it (without panels), else the whole screen.
 int first_scale() {
@@ -154,7 +146,7 @@ SDL_Window* create_window() {
     with_title_charset([&] {
         backend.titleRussian = key_shows_russian(backend.keyboard) ? 1 : 0;
         window = SDL_CreateWindow(
-            title_of(backend.titleRussian == 1).c_str(), SDL_WINDOWPOS_CENTERED,
+            window_title(backend.titleRussian == 1, backend.notice).c_str(), SDL_WINDOWPOS_CENTERED,
             SDL_WINDOWPOS_CENTERED, PLATFORM_WIDTH * scale, PICTURE_ASPECT_HEIGHT * scale,
             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     });
@@ -227,15 +219,17 @@ void choose_present_path() {
     fail_sdl("cannot draw in the window");
 }
 
-uint32_t dac_colour(const SDL_PixelFormat* format, const uint8_t* c) {
-    uint8_t r = platform_dac_to_8bit(c[0]), g = platform_dac_to_8bit(c[1]),
-            b = platform_dac_to_8bit(c[2]);
-    if (!format) return 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
-    return SDL_MapRGB(format, r, g, b);
-}
-
+// The DAC's colours as pixel values of the format (none: 0xFFRRGGBB).
 void take_palette(const SDL_PixelFormat* format) {
-    for (int i = 0; i < 256; ++i) backend.palette[i] = dac_colour(format, vga.dac + 3 * i);
+    uint32_t rgb[256];
+    dac_to_rgb(vga.dac, rgb);
+    for (int i = 0; i < 256; ++i) {
+        uint32_t c = rgb[i];
+        backend.palette[i] = format
+                                 ? SDL_MapRGB(format, static_cast<uint8_t>(c >> 16),
+                                              static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c))
+                                 : 0xFF000000u | c;
+    }
 }
 
 // A redraw that began at startUs has been handed to the window system.
@@ -251,7 +245,7 @@ void log_present(int64_t startUs) {
         int64_t took = now_us() - startUs;
         std::fprintf(backend.presentLog, "%lld %lld %c %lld\n",
                      static_cast<long long>(wall.count() - took), static_cast<long long>(startUs),
-                     backend.call, static_cast<long long>(took));
+                     windowWaits.call, static_cast<long long>(took));
         std::fflush(backend.presentLog);
     }
 }
@@ -265,9 +259,9 @@ void present_with_renderer() {
     SDL_GetRendererOutputSize(backend.renderer, &w, &h);
     SDL_Rect dst = picture_in(w, h);
     // The area around the picture is the border, in its palette colour, as the VGA showed it.
-    const uint8_t* border = vga.dac + 3 * vga.border;
-    SDL_SetRenderDrawColor(backend.renderer, platform_dac_to_8bit(border[0]),
-                           platform_dac_to_8bit(border[1]), platform_dac_to_8bit(border[2]), 255);
+    uint32_t border = backend.palette[vga.border];
+    SDL_SetRenderDrawColor(backend.renderer, static_cast<uint8_t>(border >> 16),
+                           static_cast<uint8_t>(border >> 8), static_cast<uint8_t>(border), 255);
     SDL_RenderClear(backend.renderer);
     SDL_RenderCopy(backend.renderer, backend.texture, nullptr, &dst);
     SDL_RenderPresent(backend.renderer);
@@ -494,8 +488,9 @@ void update_title() {
     int russian = key_shows_russian(backend.keyboard) ? 1 : 0;
     if (!backend.window || russian == backend.titleRussian) return;
     backend.titleRussian = russian;
-    with_title_charset(
-        [russian] { SDL_SetWindowTitle(backend.window, title_of(russian).c_str()); });
+    with_title_charset([russian] {
+        SDL_SetWindowTitle(backend.window, window_title(russian, backend.notice).c_str());
+    });
 }
 
 void platform_notice(const char* utf8) {
@@ -534,12 +529,10 @@ void shut_window() {
 // Presenting unchanged frames would keep a processor core busy for nothing.
 int64_t refresh(bool rateLimited) {
     if (!backend.window) return NO_REFRESH_DUE;
-    bool paletteChanged = std::memcmp(backend.shownDac, vga.dac, sizeof backend.shownDac) != 0;
-    // The border shows its entry's colour: a new entry, or a new colour in it, repaints it.
-    bool borderChanged =
-        std::memcmp(backend.shownDac + 3 * backend.shownBorder, vga.dac + 3 * vga.border, 3) != 0;
-    if (!backend.needRedraw && !paletteChanged && !borderChanged &&
-        std::memcmp(backend.shownDisplay, vga.display, sizeof vga.display) == 0)
+    ShownPicture& shown = backend.shown;
+    bool paletteChanged = shown.palette_differs(vga);
+    bool borderChanged = shown.border_differs(vga);
+    if (!backend.needRedraw && !paletteChanged && !borderChanged && !shown.display_differs(vga))
         return NO_REFRESH_DUE;
     int64_t allowed = backend.lastPresentUs + REFRESH_US;
     int64_t start = now_us();
@@ -547,13 +540,12 @@ int64_t refresh(bool rateLimited) {
 
     RowBlocks changed[PLATFORM_HEIGHT], drawn[PLATFORM_HEIGHT];
     uint8_t recolouredEntries[256] = {};
-    take_changed_blocks(backend.shownDisplay, vga.display, changed);
+    take_changed_blocks(shown.display, vga.display, changed);
     std::memcpy(drawn, changed, sizeof drawn);
-    bool recoloured =
-        paletteChanged &&
-        mark_recoloured_blocks(backend.shownDac, vga.dac, vga.display, changed, recolouredEntries);
-    std::memcpy(backend.shownDac, vga.dac, sizeof backend.shownDac);
-    backend.shownBorder = vga.border;
+    bool recoloured = paletteChanged && mark_recoloured_blocks(shown.dac, vga.dac, vga.display,
+                                                               changed, recolouredEntries);
+    std::memcpy(shown.dac, vga.dac, sizeof shown.dac);
+    shown.border = vga.border;
     if (backend.path == PresentPath::Renderer)
         present_with_renderer();
     else if (backend.path == PresentPath::XRender)

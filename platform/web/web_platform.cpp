@@ -22,6 +22,7 @@
 #include "platform/shared/keybuf.h"
 #include "platform/shared/keys.h"
 #include "platform/shared/pacing.h"
+#include "platform/shared/shown.h"
 #include "platform/shared/vga.h"
 
 // The browser side, in library.js.
@@ -64,9 +65,7 @@ struct Web {
     double hiddenMs = 0;
     // What the canvas shows now, to tell whether it needs drawing.
     bool shownValid = false;
-    uint8_t shownDisplay[PLATFORM_PIXELS] = {};
-    uint8_t shownDac[PLATFORM_DAC_BYTES] = {};
-    uint8_t shownBorder = 0;
+    ShownPicture shown;
     uint8_t rgba[PLATFORM_PIXELS * 4] = {};
     KeyboardState keyboard;
     int shownRussian = -1; // the alphabet the page's layout line shows: 1 РУС, 0 LAT
@@ -101,23 +100,19 @@ int64_t us_of(double ms) {
 // Draws the canvas when the picture, the palette or the border changed.
 void refresh() {
     if (!vga.graphics) return;
-    if (web.shownValid && vga.border == web.shownBorder &&
-        std::memcmp(web.shownDisplay, vga.display, sizeof vga.display) == 0 &&
-        std::memcmp(web.shownDac, vga.dac, sizeof vga.dac) == 0)
-        return;
-    std::memcpy(web.shownDisplay, vga.display, sizeof vga.display);
-    std::memcpy(web.shownDac, vga.dac, sizeof vga.dac);
-    web.shownBorder = vga.border;
+    if (web.shownValid && !web.shown.differs(vga)) return;
+    web.shown.take(vga);
     web.shownValid = true;
+    uint32_t rgb[256];
+    dac_to_rgb(vga.dac, rgb);
     uint8_t palette[256][4];
     for (int i = 0; i < 256; ++i) {
-        for (int c = 0; c < 3; ++c) palette[i][c] = platform_dac_to_8bit(vga.dac[3 * i + c]);
+        for (int c = 0; c < 3; ++c) palette[i][c] = static_cast<uint8_t>(rgb[i] >> (16 - 8 * c));
         palette[i][3] = 255;
     }
     for (int i = 0; i < PLATFORM_PIXELS; ++i)
         std::memcpy(web.rgba + 4 * i, palette[vga.display[i]], 4);
-    const uint8_t* b = palette[vga.border];
-    web_present(web.rgba, uint32_t{b[0]} << 16 | uint32_t{b[1]} << 8 | b[2]);
+    web_present(web.rgba, rgb[vga.border]);
 }
 
 // Shows the picture and sleeps ms milliseconds (ms < 0: until a key arrives), or until a key
@@ -190,7 +185,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_key_up() {
 
 // --- The platform contract -----------------------------------------------------------------
 
-void platform_start(int, char**) {
+void platform_start(const PlatformOptions&) {
     web.startMs = emscripten_get_now();
     web_start(web.code, web.key, TEXT_BYTES, &web.hiddenMs);
     show_layout();

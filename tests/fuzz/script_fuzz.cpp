@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/script.h"
 
@@ -33,10 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::string w; first >> w && words.size() < 12;) words.push_back(w);
     std::vector<const char*> argv;
     for (const std::string& w : words) argv.push_back(w.c_str());
-    ReplayOptions options;
-    if (parse_options(static_cast<int>(argv.size()), argv.data(), options)) {
-        FUZZ_REQUIRE(!options.script.empty());
+    Options options;
+    CommandLineError refused;
+    if (read_command_line(Program::Replay, static_cast<int>(argv.size()), argv.data(), options,
+                          refused)) {
+        FUZZ_REQUIRE(!options.script.empty() || options.request != Request::Play);
         FUZZ_REQUIRE(options.limitMs <= LONGEST_RUN_MS && options.startTime >= 0);
+    } else {
+        FUZZ_REQUIRE(refused.what[0] != '\0');
     }
     return 0;
 }

@@ -708,4 +708,145 @@ TEST_F(Scenario, TimeLimitEndsTheRunWithStatus124) {
     EXPECT_EQ(r.last_line, "status 124 after 5000 ms");
 }
 
+// --- The command line's options ----------------------------------------------------------------
+
+// A game of special symbols, its picture snapped in the middle, ended by the quit dialog.
+constexpr const char* OPTIONS_SCRIPT = "wait 4000\nkey Enter\nwait 3000\nkey Enter\nwait 3000\n"
+                                       "key Enter\nbot on\nwait 3000\nkey 3\nwait 20000\n"
+                                       "snap game.png\nkey Esc\nwait 300\nkey l\n";
+
+// What a run left: its outcome and its files.
+struct OptionRun {
+    Outcome outcome;
+    std::string journal; // ktotam-journal.jsonl
+    Bytes record, snap;  // ZARN1-R.REC, game.png
+    fs::path dir;
+};
+
+// Each option through the headless program: the same game run with no options and with the
+// option (after the first, in the same folder, where the option reads the journal it left).
+struct OptionCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool game; // false: a request that plays no game and needs no script
+    void (*check)(const OptionRun& without, const OptionRun& with);
+};
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+const OptionCase OPTION_CASES[] = {
+    {"Fullscreen",
+     {"--fullscreen"},
+     true,
+     [](const OptionRun& a, const OptionRun& b) {
+         // The window's alone: the game is the same, picture for picture.
+         EXPECT_EQ(b.outcome.last_line, a.outcome.last_line);
+         EXPECT_EQ(b.snap, a.snap);
+         EXPECT_TRUE(has(b.journal, a.journal)) << "the same game appended: " << b.journal;
+     }},
+    {"Practice",
+     {"--practice"},
+     true,
+     [](const OptionRun& a, const OptionRun& b) {
+         EXPECT_EQ(b.outcome.status, 0) << b.outcome.err;
+         EXPECT_TRUE(has(a.journal, "\"practice\":false")) << a.journal;
+         EXPECT_TRUE(has(b.journal, "\"practice\":true")) << b.journal;
+     }},
+    {"Time",
+     {"--time", "86400"},
+     true,
+     [](const OptionRun& a, const OptionRun& b) {
+         // Another start, other random visitors; with none given the calendar starts at 0.
+         EXPECT_TRUE(has(a.journal, "\"started\":\"1970-01-01")) << a.journal;
+         EXPECT_TRUE(has(b.journal, "\"started\":\"1970-01-02")) << b.journal;
+         EXPECT_NE(b.snap, a.snap);
+     }},
+    {"Limit",
+     {"--limit", "20000"},
+     true,
+     [](const OptionRun& a, const OptionRun& b) {
+         EXPECT_EQ(a.outcome.status, 0);
+         EXPECT_EQ(b.outcome.last_line, "status 124 after 20000 ms");
+         EXPECT_EQ(b.journal, a.journal) << "a run cut short keeps no line";
+     }},
+    {"Stats",
+     {"--stats"},
+     false,
+     [](const OptionRun& a, const OptionRun& b) {
+         EXPECT_EQ(b.outcome.status, 0) << b.outcome.err;
+         EXPECT_TRUE(has(b.outcome.out, "Special symbols")) << b.outcome.out;
+         EXPECT_NE(b.outcome.out.substr(0, 1), "{") << "text, not JSON";
+         EXPECT_FALSE(has(b.outcome.out, "status ")) << "no game played";
+         EXPECT_EQ(b.journal, a.journal);
+     }},
+    {"StatsJson",
+     {"--stats", "--json"},
+     false,
+     [](const OptionRun& a, const OptionRun& b) {
+         EXPECT_EQ(b.outcome.status, 0) << b.outcome.err;
+         EXPECT_EQ(b.outcome.out.substr(0, 1), "{") << b.outcome.out;
+         EXPECT_TRUE(has(b.outcome.out, "\"chars\"")) << b.outcome.out;
+         EXPECT_EQ(b.journal, a.journal);
+     }},
+    {"Report",
+     {"--report", "journal.html"},
+     false,
+     [](const OptionRun& a, const OptionRun& b) {
+         EXPECT_EQ(b.outcome.status, 0) << b.outcome.err;
+         EXPECT_TRUE(has(read_text(b.dir / "journal.html"), "<html")) << "no page written";
+         EXPECT_EQ(b.journal, a.journal);
+     }},
+    {"Help",
+     {"--help"},
+     false,
+     [](const OptionRun&, const OptionRun& b) {
+         EXPECT_EQ(b.outcome.status, 0);
+         EXPECT_EQ(b.outcome.out.rfind("usage: ktotam-replay", 0), 0u) << b.outcome.out;
+         EXPECT_EQ(b.outcome.err, "");
+     }},
+    {"Version",
+     {"--version"},
+     false,
+     [](const OptionRun&, const OptionRun& b) {
+         EXPECT_EQ(b.outcome.status, 0);
+         EXPECT_EQ(b.outcome.out.rfind("ktotam-replay ", 0), 0u) << b.outcome.out;
+     }},
+};
+
+class OptionEffect : public Scenario, public ::testing::WithParamInterface<OptionCase> {
+  protected:
+    OptionRun run_with(const std::vector<std::string>& options, bool game) {
+        std::vector<std::string> args = {"--dir", dir.string(), "--snap-dir", snaps.string()};
+        args.insert(args.end(), options.begin(), options.end());
+        fs::remove(snaps / "game.png");
+        if (game) args.push_back((dir / "options.replay").string());
+        OptionRun r;
+        r.outcome = replay(args);
+        r.journal = read_text(dir / "ktotam-journal.jsonl");
+        r.record = read_file(record_file());
+        if (fs::exists(snaps / "game.png")) r.snap = read_file(snaps / "game.png");
+        r.dir = dir;
+        return r;
+    }
+};
+
+TEST_P(OptionEffect, AbsentIsTheDefaultAndPresentDoesWhatItSays) {
+    const OptionCase& c = GetParam();
+    copy_assets();
+    std::string text = OPTIONS_SCRIPT;
+    write_file(dir / "options.replay", Bytes(text.begin(), text.end()));
+    OptionRun without = run_with({}, true);
+    // With no options: the game as it always was, one line in the journal.
+    ASSERT_EQ(without.outcome.status, 0) << without.outcome.err;
+    ASSERT_FALSE(without.snap.empty());
+    ASSERT_EQ(std::count(without.journal.begin(), without.journal.end(), '\n'), 1);
+    OptionRun with = run_with(c.args, c.game);
+    c.check(without, with);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenario, OptionEffect, ::testing::ValuesIn(OPTION_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

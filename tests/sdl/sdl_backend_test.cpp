@@ -35,8 +35,9 @@ class SdlBackend : public ::testing::Test {
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
         std::signal(SIGINT, SIG_DFL);
         static char name[] = "sdl_backend_test";
-        static char* argv[] = {name, nullptr};
-        platform_start(1, argv);
+        PlatformOptions options;
+        options.program = name;
+        platform_start(options);
         platform_set_graphics_mode(true);
     }
 

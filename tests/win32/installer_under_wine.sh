@@ -58,7 +58,7 @@ step "the source zip"
 SOURCE_ZIP="$SCRATCH/cpack/ktotam-$VERSION-source.zip"
 [ -f "$SOURCE_ZIP" ] || { ls "$SCRATCH/cpack"; fail "no source zip from cpack"; }
 sources=$(unzip -Z1 "$SOURCE_ZIP")
-for f in CMakeLists.txt LICENSE README.md platform/win32/win32_platform.cpp po/ru.po packaging/NSIS.template.in; do
+for f in CMakeLists.txt LICENSE README.md platform/win32/video.cpp po/ru.po packaging/NSIS.template.in; do
     grep -qxF "ktotam-$VERSION-source/$f" <<<"$sources" || fail "the source zip lacks $f"
 done
 grep -qE '/(build[^/]*|\.git)/' <<<"$sources" && fail "the source zip holds build folders or the repository: $(grep -E '/(build[^/]*|\.git)/' <<<"$sources" | head -3)"

@@ -17,8 +17,14 @@ constexpr int PLATFORM_PIXELS = PLATFORM_WIDTH * PLATFORM_HEIGHT;
 constexpr int PLATFORM_DAC_BYTES = 768;
 constexpr int PLATFORM_KEY_BUFFER = 15; // keys the BIOS type-ahead buffer holds
 
-// Called once by the program's entry before anything else; argv[0] helps find the data files.
-void platform_start(int argc, char** argv);
+// What the program's command line asks of the platform (read by the program's main).
+struct PlatformOptions {
+    const char* program = ""; // the program as it was started (argv[0]): finds the data files
+    bool fullscreen = false;  // --fullscreen: the window starts covering the screen
+};
+
+// Called once by the program's main before anything else.
+void platform_start(const PlatformOptions& options);
 
 // --- Display -------------------------------------------------------------------------------
 

@@ -9,9 +9,6 @@
 #include <functional>
 #include <string>
 
-// Called once by the program's entry before anything else, with its command line.
-void sys_start(int argc, char** argv);
-
 // Ticks of the PC timer (18.2 per second) since start-up; never decreases.
 int32_t sys_ticks();
 // Milliseconds in a number of ticks of that timer, to the nearest.

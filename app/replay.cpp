@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ktotam-replay: runs the whole program on the headless backend from a script.
+// The main of ktotam-replay: runs the whole program on the headless backend from a script.
 //
 //   ktotam-replay [--dir DIR] [--time SECONDS] [--snap-dir DIR] [--limit MS] SCRIPT
+//
+// It also takes the game's options (--practice, --fullscreen, --stats [--json], --report FILE,
+// --help, --version), which do what they do in the game: a run is the game as the command line
+// asks for it, on a virtual clock.
 //
 // Script commands, one a line (blank lines and lines starting with # are skipped):
 //   wait MS | key NAME | type TEXT | snap FILE | bot on [MS] | bot off
@@ -14,9 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "game/state.h"
 #ifndef KTOTAM_NO_JOURNAL
-#include "journal/journal.h"
+#include "app/journal_wiring.h"
 #endif
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -27,9 +32,17 @@
 
 namespace {
 
+#ifndef KTOTAM_VERSION
+#define KTOTAM_VERSION "unknown"
+#endif
+
+constexpr const char* USAGE =
+    "usage: ktotam-replay [--dir DIR] [--time SECONDS] [--snap-dir DIR] [--limit MS] SCRIPT\n"
+    "       ktotam-replay [--dir DIR] --stats [--json] | --report FILE.html\n"
+    "The game's --practice and --fullscreen are taken too.\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: ktotam-replay [--dir DIR] [--time SECONDS] [--snap-dir DIR] "
-                         "[--limit MS] SCRIPT\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
 
@@ -51,8 +64,31 @@ std::optional<std::string> read_script(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    ReplayOptions options;
-    if (!parse_options(argc, argv, options)) return usage();
+    Options options;
+    CommandLineError error;
+    if (!read_command_line(Program::Replay, argc, argv, options, error)) return usage();
+    if (options.request == Request::Help) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (options.request == Request::Version) {
+        std::printf("ktotam-replay %s\n", KTOTAM_VERSION);
+        return 0;
+    }
+#ifdef KTOTAM_NO_JOURNAL
+    if (options.request != Request::Play || options.practice) {
+        std::fprintf(stderr, "ktotam-replay: this build keeps no journal\n");
+        return 2;
+    }
+#else
+    if (options.request != Request::Play) {
+        if (chdir(options.dir.c_str()) != 0) {
+            std::fprintf(stderr, "ktotam-replay: cannot enter %s\n", options.dir.c_str());
+            return 2;
+        }
+        return answer_journal_request(options);
+    }
+#endif
     std::string snapDir = std::filesystem::absolute(options.snapDir).string();
     std::optional<std::string> text = read_script(options.script);
     if (!text) {
@@ -61,9 +97,9 @@ int main(int argc, char** argv) {
     }
     std::istringstream in(*text);
     std::vector<ScriptAction> actions;
-    std::string error;
-    if (!parse_script(in, options.script, actions, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    std::string why;
+    if (!parse_script(in, options.script, actions, why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
         return 2;
     }
     if (chdir(options.dir.c_str()) != 0) {
@@ -71,6 +107,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    platform_start(options.platform);
     headless_reset(options.startTime);
     headless_set_exit_throws(true);
     headless_set_limit(options.limitMs * 1000);
@@ -79,7 +116,7 @@ int main(int argc, char** argv) {
     headless_set_observer(bot_look, BOT_LOOK_EVERY_US);
 #ifndef KTOTAM_NO_JOURNAL
     // The journal goes beside the record file: here, in DIR.
-    journal_start();
+    keep_journal(options, "");
 #endif
     schedule_script(actions, snapDir);
     int status = 0;

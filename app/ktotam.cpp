@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The entry of ktotam: the command line, then the game on the SDL backend.
+// The main of ktotam, the window game (SDL, or the Windows backend): the command line, the
+// translations, the journal, then the game.
 //
 // The DOS game took no command line; a desktop program is expected to answer --help and
 // --version, and a bad option must end before a window opens. With no options the program
@@ -21,11 +22,13 @@
 // A text to translate where it is used, not where it stands.
 #define N_(text) text
 
+#include "app/journal_wiring.h"
+#include "app/options.h"
 #include "game/catalogue.h"
 #include "game/results.h"
 #include "game/state.h"
-#include "journal/commands.h"
 #include "journal/journal.h"
+#include "platform/platform.h"
 #include "sys/services.h"
 
 #ifndef KTOTAM_VERSION
@@ -52,17 +55,13 @@ constexpr const char* USAGE = N_("Usage: ktotam [--fullscreen] [--practice]\n"
 constexpr const char* ABOUT =
     N_("\n«Кто там?» is a typing-practice game. Visitors, each carrying one character, walk up to\n"
        "a house door: type the character of the visitor waiting there before the catcher gets\n"
-       "to the door, and the visitor is let in. Let in 39 and the visitors celebrate.\n"
-       "\n"
-       "Options:\n"
-       "  --fullscreen  start in fullscreen (Alt+Enter switches to a window and back)\n"
-       "  --practice    visitors bring the characters you find hardest more often\n"
-       "  --stats       show what the practice journal holds: last games, best scores,\n"
-       "                the hardest characters, confusions, the trend (--json: as JSON)\n"
-       "  --report FILE.html  write the journal as a page for any browser\n"
-       "  -h, --help    show this text and end\n"
-       "  --version     show the version and end\n"
-       "\n"
+       "to the door, and the visitor is let in. Let in 39 and the visitors celebrate.\n");
+
+// The options' own lines come from their table (options_help).
+constexpr const char* OPTIONS = N_("\nOptions:\n");
+
+constexpr const char* KEYS =
+    N_("\n"
        "Keys:\n"
        "  Enter                  turns the title pages\n"
        "  1, 2, 3, then 1, 2     the menus: which characters, then lower case only or both\n"
@@ -147,83 +146,38 @@ void print_files() {
     std::printf(tr(PLAYER_FOLDER_RULE), RECORD_FILE);
 }
 
-enum class Request { Play, Help, Version, Stats, Report };
-
-struct CommandLine {
-    Request request = Request::Play;
-    bool practice = false;
-    bool json = false;
-    std::string report;
-};
-
-[[noreturn]] void bad_command_line(const char* what, const char* a) {
-    std::fprintf(stderr, tr("ktotam: %s '%s'; try 'ktotam --help'\n"), what, a);
+[[noreturn]] void bad_command_line(const CommandLineError& error) {
+    std::fprintf(stderr, tr("ktotam: %s '%s'; try 'ktotam --help'\n"), tr(error.what),
+                 error.word.c_str());
     std::exit(2);
-}
-
-// The journal beside the record file: looking the art files up first tells where that is.
-std::string journal_place() {
-    char buf[4096];
-    sys_data_path(TITLE_ASSET_FILE, buf, sizeof buf);
-    sys_data_path(GAME_ASSET_FILE, buf, sizeof buf);
-    return journal_default_path();
-}
-
-// What the command line asks for; a bad one ends the program with a one-line message and
-// status 2 before anything else happens.
-CommandLine read_command_line(int argc, char** argv) {
-    CommandLine c;
-    Request& request = c.request;
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
-            request = Request::Help;
-        } else if (std::strcmp(a, "--version") == 0) {
-            if (request != Request::Help) request = Request::Version;
-        } else if (std::strcmp(a, "--fullscreen") == 0) {
-            // The window backend reads it from the command line it is given.
-        } else if (std::strcmp(a, "--practice") == 0) {
-            c.practice = true;
-        } else if (std::strcmp(a, "--stats") == 0) {
-            if (request == Request::Play) request = Request::Stats;
-        } else if (std::strcmp(a, "--json") == 0) {
-            c.json = true;
-        } else if (std::strcmp(a, "--report") == 0) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') bad_command_line(tr("no file for"), a);
-            c.report = argv[++i];
-            if (request == Request::Play || request == Request::Stats) request = Request::Report;
-        } else {
-            bad_command_line(a[0] == '-' ? tr("unknown option") : tr("unexpected argument"), a);
-        }
-    }
-    if (c.json && request != Request::Stats && request != Request::Help &&
-        request != Request::Version)
-        bad_command_line(tr("--json goes with --stats, not alone:"), "--json");
-    return c;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     start_translation();
-    CommandLine c = read_command_line(argc, argv);
-    Request request = c.request;
-    if (request == Request::Version) {
+    // A bad command line ends here, with a one-line message and status 2, before anything
+    // else happens.
+    Options options;
+    CommandLineError error;
+    if (!read_command_line(Program::Game, argc, argv, options, error)) bad_command_line(error);
+    if (options.request == Request::Version) {
         std::printf("ktotam %s\n", KTOTAM_VERSION);
         return 0;
     }
-    sys_start(argc, argv);
-    if (request == Request::Help) {
+    platform_start(options.platform);
+    if (options.request == Request::Help) {
         std::fputs(tr(USAGE), stdout);
         std::fputs(tr(ABOUT), stdout);
+        std::fputs(tr(OPTIONS), stdout);
+        for (const char* line : options_help(Program::Game)) std::fputs(tr(line), stdout);
+        std::fputs(tr(KEYS), stdout);
         print_files();
         std::fputs(tr(STATUSES), stdout);
         return 0;
     }
-    if (request == Request::Stats) return journal_print_stats(journal_place(), c.json);
-    if (request == Request::Report) return journal_write_report(journal_place(), c.report);
-    journal_start(journal_place());
-    if (c.practice) journal_practice(journal_place());
+    if (options.request != Request::Play) return answer_journal_request(options);
+    keep_journal(options, journal_place());
     ktotam_main();
     sys_exit(0);
 }

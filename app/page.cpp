@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main of the page (the browser build): the options the page passes (its check boxes),
+// the journal, then the game. The summary the page's panel shows is journal/web_summary.cpp.
+#include <clocale>
+#include <cstdio>
+
+#include "app/journal_wiring.h"
+#include "app/options.h"
+#include "game/state.h"
+#include "platform/platform.h"
+#include "sys/services.h"
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    Options options;
+    CommandLineError error;
+    if (!read_command_line(Program::Page, argc, argv, options, error)) {
+        std::fprintf(stderr, "ktotam: %s '%s'\n", error.what, error.word.c_str());
+        return 2;
+    }
+    platform_start(options.platform);
+    keep_journal(options, journal_place());
+    ktotam_main();
+    sys_exit(0);
+}

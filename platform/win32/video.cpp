@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Windows backend's picture: a window of its own, the display memory as a 256-colour DIB
+// stretched onto it with GDI at the picture's place (layout.h), the border around it, and
+// fullscreen.
+#include <cstring>
+#include <string>
+
+#include "backend.h"
+#include "platform/shared/layout.h"
+#include "platform/utf16.h"
+
+namespace {
+
+constexpr const wchar_t* WINDOW_CLASS = L"ktotam";
+
+// The title, with the alphabet the letter keys give and the notice.
+std::wstring title() {
+    return utf8_to_utf16<std::wstring>(
+        window_title(key_shows_russian(backend.keyboard), backend.notice));
+}
+
+void present(HDC dc) {
+    RECT client;
+    GetClientRect(backend.window, &client);
+    int w = client.right, h = client.bottom;
+    // An RGBQUAD is 0x00RRGGBB read as a 32-bit number.
+    static_assert(sizeof(RGBQUAD) == sizeof(uint32_t));
+    uint32_t rgb[256];
+    dac_to_rgb(vga.dac, rgb);
+    std::memcpy(backend.bitmap.colours, rgb, sizeof rgb);
+    // The area around the picture is the border, in its palette colour, as the VGA showed it;
+    // in the text mode the window is black.
+    uint32_t border = vga.graphics ? rgb[vga.border] : 0;
+    HBRUSH brush = CreateSolidBrush(RGB(border >> 16, (border >> 8) & 0xFF, border & 0xFF));
+    PictureRect p = picture_rect(w, h);
+    RECT bands[4] = {{0, 0, w, p.y},
+                     {0, p.y + p.h, w, h},
+                     {0, p.y, p.x, p.y + p.h},
+                     {p.x + p.w, p.y, w, p.y + p.h}};
+    for (const RECT& band : bands)
+        if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, brush);
+    if (vga.graphics) {
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, p.x, p.y, p.w, p.h, 0, 0, PLATFORM_WIDTH, PLATFORM_HEIGHT, vga.display,
+                      reinterpret_cast<const BITMAPINFO*>(&backend.bitmap), DIB_RGB_COLORS,
+                      SRCCOPY);
+    } else {
+        RECT picture{p.x, p.y, p.x + p.w, p.y + p.h};
+        FillRect(dc, &picture, brush);
+    }
+    DeleteObject(brush);
+    backend.shown.take(vga);
+    backend.needRedraw = false;
+}
+
+LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE:
+        platform_exit(0, true);
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        present(dc);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        backend.needRedraw = true;
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case WM_GETMINMAXINFO: {
+        RECT r{0, 0, PLATFORM_WIDTH, PICTURE_ASPECT_HEIGHT};
+        AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
+        return 0;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        bool altF4 = message == WM_SYSKEYDOWN && wParam == VK_F4;
+        if (altF4) break;
+        on_key_down(wParam, lParam);
+        return 0;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        on_key_up(lParam);
+        return 0;
+    case WM_CHAR:
+        on_char(wParam);
+        return 0;
+    case WM_SYSCHAR:
+        return 0; // Alt with a key: no beep, no menu
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void set_dpi_awareness() {
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    if (!user32) return;
+    auto set = reinterpret_cast<SetContext>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+    if (set) set(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4)));
+}
+
+void open_window() {
+    if (backend.window || backend.windowFailed) return;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = window_proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.lpszClassName = WINDOW_CLASS;
+    RegisterClassExW(&wc);
+    RECT r{0, 0, 2 * PLATFORM_WIDTH, 2 * PICTURE_ASPECT_HEIGHT};
+    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+    backend.window = CreateWindowExW(0, WINDOW_CLASS, title().c_str(), WS_OVERLAPPEDWINDOW,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
+                                     r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+    if (!backend.window) {
+        backend.windowFailed = true;
+        platform_console_line("ktotam: the window cannot be opened", true);
+        platform_exit(1, true);
+    }
+    ShowWindow(backend.window, SW_SHOW);
+    if (backend.startFullscreen) toggle_fullscreen();
+    UpdateWindow(backend.window);
+}
+
+} // namespace
+
+void update_title() {
+    if (backend.window) SetWindowTextW(backend.window, title().c_str());
+}
+
+void toggle_fullscreen() {
+    HWND window = backend.window;
+    if (!window) return;
+    if (!backend.fullscreen) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        backend.placement.length = sizeof backend.placement;
+        if (!GetWindowPlacement(window, &backend.placement) ||
+            !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+            return;
+        SetWindowLongPtrW(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+        const RECT& r = monitor.rcMonitor;
+        SetWindowPos(window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+        backend.fullscreen = true;
+    } else {
+        SetWindowLongPtrW(window, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        SetWindowPlacement(window, &backend.placement);
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        backend.fullscreen = false;
+    }
+    backend.needRedraw = true;
+}
+
+void refresh() {
+    backend.lastRefreshUs = now_us();
+    if (!backend.window) return;
+    if (!backend.needRedraw && !backend.shown.differs(vga)) return;
+    HDC dc = GetDC(backend.window);
+    present(dc);
+    ReleaseDC(backend.window, dc);
+}
+
+void start_video() {
+    backend.bitmap.header.biSize = sizeof(BITMAPINFOHEADER);
+    backend.bitmap.header.biWidth = PLATFORM_WIDTH;
+    backend.bitmap.header.biHeight = -PLATFORM_HEIGHT; // top row first
+    backend.bitmap.header.biPlanes = 1;
+    backend.bitmap.header.biBitCount = 8;
+    backend.bitmap.header.biCompression = BI_RGB;
+    backend.bitmap.header.biClrUsed = 256;
+    set_dpi_awareness();
+}
+
+void close_window() {
+    if (!backend.window) return;
+    HWND window = backend.window;
+    backend.window = nullptr;
+    DestroyWindow(window);
+}
+
+void window_show_frame() {
+    refresh();
+}
+
+// --- The platform contract: the mode, the notice ------------------------------------------
+
+void platform_notice(const char* utf8) {
+    backend.notice = utf8;
+    update_title();
+}
+
+void platform_set_graphics_mode(bool graphics) {
+    vga.graphics = graphics;
+    if (graphics) open_window();
+    backend.needRedraw = true;
+    refresh();
+}
