@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The record table's merge for the web page's saves: tabs of the page on one browser store
-// each keep their records, every one put into the table the store holds as a save on the
-// desktop puts its record into the file it finds under the folder's lock.
+// The record table's merge for the page's saves (the browser build): tabs of the page on one
+// browser store each keep their records, every one put into the table the store holds as a
+// save on the desktop puts its record into the file it finds under the folder's lock.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
