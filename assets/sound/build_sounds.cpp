@@ -83,7 +83,9 @@ std::vector<int16_t> trimmed(const std::vector<int16_t>& s) {
         // A short fade at each end, so the cut makes no click.
         size_t edge = std::min(i - first, last - 1 - i);
         double fade = std::min(1.0, double(edge) / double(margin));
-        out.push_back(static_cast<int16_t>(std::lround(s[i] * 26000.0 / peak * fade)));
+        // The same peak as the loudest effects, so a name is heard above the steps and
+        // mixes with the door without clipping.
+        out.push_back(static_cast<int16_t>(std::lround(s[i] * 18000.0 / peak * fade)));
     }
     return out;
 }

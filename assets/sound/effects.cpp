@@ -214,6 +214,8 @@ std::vector<int16_t> effect_samples(SoundKey key) {
     std::vector<double> s = effect(key);
     std::vector<int16_t> out(s.size());
     for (size_t i = 0; i < s.size(); ++i)
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(s[i], -1.0, 1.0) * 32000));
+        // Full scale is 20000 of 32767: several sounds at once (a knock, a name, the door)
+        // add up without clipping.
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(s[i], -1.0, 1.0) * 20000));
     return out;
 }
