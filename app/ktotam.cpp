@@ -24,6 +24,7 @@
 
 #include "app/journal_wiring.h"
 #include "app/options.h"
+#include "app/sound_wiring.h"
 #include "game/catalogue.h"
 #include "game/results.h"
 #include "game/state.h"
@@ -48,7 +49,7 @@ __attribute__((format_arg(1))) const char* tr(const char* text) {
 #endif
 }
 
-constexpr const char* USAGE = N_("Usage: ktotam [--fullscreen] [--practice]\n"
+constexpr const char* USAGE = N_("Usage: ktotam [--fullscreen] [--practice] [--sound] [--voice]\n"
                                  "       ktotam --stats [--json] | --report FILE.html\n"
                                  "       ktotam --help | --version\n");
 
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
     }
     if (options.request != Request::Play) return answer_journal_request(options);
     keep_journal(options, journal_place());
+    keep_sound(options);
     ktotam_main();
     sys_exit(0);
 }

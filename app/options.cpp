@@ -50,6 +50,11 @@ constexpr OptionRow OPTIONS[] = {
      N_("  --fullscreen  start in fullscreen (Alt+Enter switches to a window and back)\n")},
     {"--practice", false, GAME | PAGE | REPLAY, turns_on<&Options::practice>,
      N_("  --practice    visitors bring the characters you find hardest more often\n")},
+    {"--sound", false, GAME | PAGE | REPLAY, turns_on<&Options::sound>,
+     N_("  --sound       sound effects: footsteps, the knock, the door, the catcher, the\n"
+        "                parade\n")},
+    {"--voice", false, GAME | PAGE | REPLAY, turns_on<&Options::voice>,
+     N_("  --voice       the character at the door said by name (\"бэ\", \"bee\")\n")},
     {"--stats", false, GAME | REPLAY, asks<Request::Stats>,
      N_("  --stats       show what the practice journal holds: last games, best scores,\n"
         "                the hardest characters, confusions, the trend (--json: as JSON)\n")},
@@ -65,6 +70,11 @@ constexpr OptionRow OPTIONS[] = {
     {"--version", false, GAME | REPLAY, asks<Request::Version>,
      N_("  --version     show the version and end\n")},
     {"--dir", true, REPLAY, takes<&Options::dir>},
+    {"--audio", true, REPLAY,
+     [](Options& o, const std::string& file) {
+         return !file.empty() && takes<&Options::audio>(o, file);
+     },
+     nullptr, N_("no file for")},
     {"--snap-dir", true, REPLAY, takes<&Options::snapDir>},
     {"--time", true, REPLAY,
      [](Options& o, const std::string& seconds) {

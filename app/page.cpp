@@ -6,6 +6,7 @@
 
 #include "app/journal_wiring.h"
 #include "app/options.h"
+#include "app/sound_wiring.h"
 #include "game/state.h"
 #include "platform/platform.h"
 #include "sys/services.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     }
     platform_start(options.platform);
     keep_journal(options, journal_place());
+    keep_sound(options);
     ktotam_main();
     sys_exit(0);
 }

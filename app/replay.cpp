@@ -23,6 +23,7 @@
 #ifndef KTOTAM_NO_JOURNAL
 #include "app/journal_wiring.h"
 #endif
+#include "app/sound_wiring.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "sys/services.h"
@@ -37,9 +38,11 @@ namespace {
 #endif
 
 constexpr const char* USAGE =
-    "usage: ktotam-replay [--dir DIR] [--time SECONDS] [--snap-dir DIR] [--limit MS] SCRIPT\n"
+    "usage: ktotam-replay [--dir DIR] [--time SECONDS] [--snap-dir DIR] [--limit MS]\n"
+    "                     [--audio FILE.wav] SCRIPT\n"
     "       ktotam-replay [--dir DIR] --stats [--json] | --report FILE.html\n"
-    "The game's --practice and --fullscreen are taken too.\n";
+    "The game's --practice, --sound, --voice and --fullscreen are taken too; --audio writes\n"
+    "the whole run's sound (mono, 16-bit, 22050 Hz) as a WAV file.\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
@@ -118,12 +121,20 @@ int main(int argc, char** argv) {
     // The journal goes beside the record file: here, in DIR.
     keep_journal(options, "");
 #endif
+    std::string audio =
+        options.audio.empty() ? "" : std::filesystem::absolute(options.audio).string();
+    headless_keep_sound(!audio.empty());
+    keep_sound(options);
     schedule_script(actions, snapDir);
     int status = 0;
     try {
         ktotam_main();
     } catch (const HeadlessExit& e) {
         status = e.status;
+    }
+    if (!audio.empty() && !headless_write_sound(audio.c_str())) {
+        std::fprintf(stderr, "ktotam-replay: cannot write the sound to %s\n", audio.c_str());
+        if (status == 0) status = 1;
     }
     std::fflush(stderr);
     std::printf("status %d after %llu ms\n", status,

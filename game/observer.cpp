@@ -15,3 +15,7 @@ void set_game_observer(GameObserver observer) {
 void observe(const GameEvent& event) {
     if (listener) listener(event);
 }
+
+GameObserver game_observer() {
+    return listener;
+}

@@ -77,10 +77,8 @@ bool sound_start(const SoundChoice& choice, const std::string& path, std::string
         why = path + ": " + damage;
         return false;
     }
-    if (!sys_sound_open()) {
-        why = "no sound device";
-        return false;
-    }
+    // A system without sound says why itself.
+    if (!sys_sound_open()) return false;
     for (SoundClip& clip : read) {
         bool spoken = clip.key <= SPOKEN_CHARACTER_LAST || clip.key >= SOUND_CAPITAL_RU;
         if (spoken ? choice.voice : choice.effects) clips[clip.key] = std::move(clip.samples);

@@ -701,6 +701,44 @@ TEST_F(Scenario, TwoGamesEndingAtOnceBothKeepTheirLines) {
     EXPECT_EQ(text.back(), '\n');
 }
 
+// The sound of a run: --audio writes what was heard; the game plays the same with the sounds
+// as without (the same record file, the same journal), a run's sound is the same bytes every
+// time, and without --sound and --voice nothing is heard.
+TEST_F(Scenario, ARunsSoundIsTheSameEveryTimeAndTheGameTheSameWithOrWithoutIt) {
+    copy_assets();
+    fs::copy_file(data_dir() / "ktotam.snd", dir / "ktotam.snd");
+    auto play = [&](std::vector<std::string> options, const std::string& wav) {
+        fs::remove(record_file());
+        fs::remove(dir / "ktotam-journal.jsonl");
+        options.insert(options.end(), {"--audio", (dir / wav).string()});
+        Outcome r = run("record_win.replay", options);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        return std::pair{read_file(record_file()), read_file(dir / "ktotam-journal.jsonl")};
+    };
+    auto samples = [&](const std::string& wav) {
+        Bytes b = read_file(dir / wav);
+        EXPECT_GT(b.size(), 44u) << wav;
+        return Bytes(b.begin() + std::min<long>(44, static_cast<long>(b.size())), b.end());
+    };
+    auto silent = play({}, "silent.wav");
+    Bytes quiet = samples("silent.wav");
+    EXPECT_TRUE(std::all_of(quiet.begin(), quiet.end(), [](uint8_t b) { return b == 0; }));
+    // 5 minutes of the game, at 22050 samples of 2 bytes a second.
+    EXPECT_GT(quiet.size(), 300u * 22050 * 2);
+    auto heard = play({"--sound", "--voice"}, "first.wav");
+    EXPECT_EQ(heard, silent) << "the sounds changed the game";
+    Bytes first = samples("first.wav");
+    EXPECT_GT(std::count_if(first.begin(), first.end(), [](uint8_t b) { return b != 0; }),
+              static_cast<long>(first.size() / 10));
+    play({"--sound", "--voice"}, "second.wav");
+    EXPECT_EQ(read_file(dir / "second.wav"), read_file(dir / "first.wav"));
+    // A sound file that cannot be written is a failed run, said.
+    fs::create_directory(dir / "folder.wav");
+    Outcome r = run("quit_title.replay", {"--sound", "--audio", (dir / "folder.wav").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write the sound"), std::string::npos) << r.err;
+}
+
 TEST_F(Scenario, TimeLimitEndsTheRunWithStatus124) {
     copy_assets();
     Outcome r = run("idle.replay", {"--limit", "5000"});

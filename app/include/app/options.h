@@ -34,12 +34,15 @@ struct Options {
     bool practice = false;    // --practice: visitors weighted toward the hardest characters
     bool json = false;        // --json: --stats as JSON
     std::string report;       // --report FILE: where the journal's page goes
+    bool sound = false;       // --sound: the effects heard
+    bool voice = false;       // --voice: the character at the door said by name
     // ktotam-replay's own.
     std::string dir = ".";      // --dir: the program's current directory
     std::string snapDir = ".";  // --snap-dir: where snap writes
     int64_t startTime = 0;      // --time: calendar seconds at the start
     uint64_t limitMs = 3600000; // --limit: virtual milliseconds before the run ends (124)
     std::string script;         // SCRIPT
+    std::string audio;          // --audio FILE.wav: the run's sound written there
 };
 
 // Why a command line was refused: what is wrong (a message to translate, N_ marked) and the

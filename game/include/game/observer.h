@@ -48,4 +48,5 @@ inline bool is_command_key(uint8_t c) {
 // The one listener, or null (the default): a plain function, called at once.
 using GameObserver = void (*)(const GameEvent&);
 void set_game_observer(GameObserver observer);
+GameObserver game_observer();
 void observe(const GameEvent& event);

@@ -14,8 +14,9 @@ struct SoundChoice {
     bool voice = false;   // the characters said (--voice)
 };
 
-// Loads the sound file at `path` for what is chosen. False, with `why` set, when the file is
-// missing or damaged or the system has no sound: the game then plays silently.
+// Loads the sound file at `path` for what is chosen. False when the file is missing or
+// damaged (`why` says so) or the system has no sound (which it has said itself, `why` left
+// empty): the game then plays silently.
 bool sound_start(const SoundChoice& choice, const std::string& path, std::string& why);
 // Plays what belongs to this moment of the game.
 void sound_on_event(const GameEvent& event);
