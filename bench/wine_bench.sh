@@ -1,8 +1,8 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Processor use of the waiting first title page: the Windows program under Wine beside the
-# Linux program, in one run on one Xvfb, rounds interleaved (Linux, then Wine, each alone on the
-# display). Counted for each: the program's threads and Xvfb's; under Wine also wineserver and
+# Processor use of the waiting first title page, shown and then minimised: the Windows program
+# under Wine beside the Linux program, in one run on one Xvfb with openbox (which minimises the
+# windows), rounds interleaved (Linux, then Wine, each alone on the display). Counted for each: the program's threads and Xvfb's; under Wine also wineserver and
 # the prefix's other processes (its services), which a Windows system would run in its kernel or
 # not at all. Wine is not Windows: the figures say what Wine on this machine costs, indicatively.
 #
@@ -10,6 +10,7 @@
 #
 #   RUNS=3     rounds
 #   SPAN=10    seconds measured in each
+#   KTOTAM_EXE another Windows program to measure (one beside the build's data\ folder)
 #
 # A report to read, not a test: it never fails on its figures. It ends with status 0, or 77
 # when Xvfb, xdotool, Wine or a program is missing. Processor time is the first field of
@@ -22,9 +23,9 @@ WINDOWS_BUILD=$(realpath "${2:-build-windows}")
 RUNS=${RUNS:-3}
 SPAN=${SPAN:-10}
 KTOTAM=$BUILD/ktotam
-KTOTAM_EXE=$WINDOWS_BUILD/ktotam.exe
+KTOTAM_EXE=${KTOTAM_EXE:-$WINDOWS_BUILD/ktotam.exe}
 
-for tool in Xvfb xdotool import md5sum wine wineboot wineserver awk; do
+for tool in Xvfb openbox xdotool import md5sum wine wineboot wineserver awk; do
     command -v "$tool" >/dev/null 2>&1 || { echo "wine_bench: SKIP: $tool is not installed"; exit 77; }
 done
 for f in "$KTOTAM" "$KTOTAM_EXE"; do
@@ -37,7 +38,7 @@ fail() {
     echo "wine_bench: SKIP: $*"
     exit 77
 }
-x_start
+x_start --wm
 x_wine_prefix
 mkdir "$SCRATCH/play"
 cd "$SCRATCH/play" || fail "no scratch folder"
@@ -72,7 +73,8 @@ RESULTS=$SCRATCH/results # lines: SIDE ROUND PART PERCENT
 : >"$RESULTS"
 percent() { awk -v ns="$1" -v s="$2" 'BEGIN { printf "%.2f", ns / (s * 1e9) * 100 }'; }
 
-# One span of the first title page: $1 names the side, the rest is the command.
+# One span of the first title page shown, then one with its window minimised: $1 names the
+# side, the rest is the command.
 measure() {
     local side=$1 round=$2
     shift 2
@@ -80,8 +82,19 @@ measure() {
     # The first title page waits for Enter once its opening has played and it stands still.
     x_settle "" 60 || { echo "  $side: the title page did not settle"; x_stop; return; }
     sleep 2
+    measure_span "$side" "$round"
+    xdotool windowminimize "$WINDOW" 2>/dev/null
+    sleep 2
+    measure_span "$side-min" "$round"
+    x_stop
+    [ "$side" = wine ] && wineserver -w
+}
+
+# What the running program and its helpers take over SPAN seconds, as side $1.
+measure_span() {
+    local side=$1 round=$2
     local wine_pids="" server="" others="" pid
-    if [ "$side" = wine ]; then
+    if [ "${side%-min}" = wine ]; then
         wine_pids=$(prefix_processes)
         for pid in $wine_pids; do
             case $(cat /proc/"$pid"/comm 2>/dev/null) in
@@ -90,7 +103,7 @@ measure() {
             esac
         done
         # shellcheck disable=SC2086
-        [ "$round" = 1 ] && echo "  the prefix's services: $(for pid in $others; do cat /proc/$pid/comm; done | sort | uniq -c | xargs)"
+        [ "$round" = 1 ] && [ "$side" = wine ] && echo "  the prefix's services: $(for pid in $others; do cat /proc/$pid/comm; done | sort | uniq -c | xargs)"
     fi
     local start_us=${EPOCHREALTIME/./} p0 x0 s0 o0 p1 x1 s1 o1
     # shellcheck disable=SC2086 # lists of process ids
@@ -103,17 +116,18 @@ measure() {
     {
         echo "$side $round program $(percent $((p1 - p0)) "$seconds")"
         echo "$side $round xvfb $(percent $((x1 - x0)) "$seconds")"
-        if [ "$side" = wine ]; then
+        if [ "${side%-min}" = wine ]; then
             echo "$side $round wineserver $(percent $((s1 - s0)) "$seconds")"
             echo "$side $round services $(percent $((o1 - o0)) "$seconds")"
+            # What the program costs where Windows has no wineserver: its own time and the
+            # server's work for it (and for the services, which a quiet prefix keeps small).
+            echo "$side $round prog+server $(percent $((p1 - p0 + s1 - s0)) "$seconds")"
         fi
         echo "$side $round total $(percent $((p1 - p0 + x1 - x0 + s1 - s0 + o1 - o0)) "$seconds")"
     } >>"$RESULTS"
-    x_stop
-    [ "$side" = wine ] && wineserver -w
 }
 
-echo "wine_bench: $RUNS rounds of ${SPAN} s on the first title page, on $DISPLAY (Xvfb, no window manager)"
+echo "wine_bench: $RUNS rounds of ${SPAN} s on the first title page, shown and minimised, on $DISPLAY (Xvfb, openbox)"
 echo "  Linux: $KTOTAM"
 echo "  Wine:  $KTOTAM_EXE ($(wine --version 2>/dev/null))"
 for round in $(seq "$RUNS"); do
@@ -143,6 +157,8 @@ awk -v runs="$RUNS" '
             printf " %8s\n", median(f[1], f[2])
         }
         l = median("linux", "total"); w = median("wine", "total")
-        if (l + 0 > 0) printf "\nwine/linux, total: %.2f\n", w / l
+        if (l + 0 > 0) printf "\nwine/linux, total, shown: %.2f\n", w / l
+        l = median("linux-min", "total"); w = median("wine-min", "total")
+        if (l + 0 > 0) printf "wine/linux, total, minimised: %.2f\n", w / l
     }' "$RESULTS"
 exit 0

@@ -15,6 +15,14 @@ bool near_four_to_three(int sx, int sy) {
 
 } // namespace
 
+WindowSize first_window_size(int dpi, int roomW, int roomH) {
+    if (dpi <= 0) dpi = 96; // a system that does not say: the usual screen
+    int scale = std::min(
+        {FIRST_WINDOW_MAX_SCALE * dpi / 96, roomW / PLATFORM_WIDTH, roomH / PICTURE_ASPECT_HEIGHT});
+    scale = std::max(scale, 1);
+    return {scale * PLATFORM_WIDTH, scale * PICTURE_ASPECT_HEIGHT};
+}
+
 PictureRect picture_rect(int w, int h) {
     int bestX = 0, bestY = 0;
     for (int sy = 1; sy <= h / PLATFORM_HEIGHT; ++sy)

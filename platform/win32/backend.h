@@ -44,13 +44,12 @@ struct Backend {
     // Timer.
     LARGE_INTEGER frequency{}, start{};
     HANDLE timer = nullptr;
-    int64_t lastRefreshUs = -1000000;
 };
 
 extern Backend backend;
 
 // Video.
-// Makes the DIB's header, and asks for the monitor's own pixels.
+// Makes the DIB's header. The manifest asks for the monitor's own pixels (per-monitor DPI).
 void start_video();
 void update_title();
 void toggle_fullscreen();

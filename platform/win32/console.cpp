@@ -3,9 +3,10 @@
 // ktotam.exe is a GUI program: the system gives it no console of its own. What it was given
 // (a file or a pipe, as from "ktotam.exe --help > help.txt", or Wine's own output from a
 // shell) takes the text as it is, in UTF-8; otherwise the console of the command line that
-// started it; started from the desktop with neither, the text is kept and shown in a message
-// box when the program ends. A console shows bytes in its own code page, never UTF-8 as such:
-// text for a console reaches it in UTF-16 (WriteConsoleW).
+// started it; started from the desktop with neither, the text is kept and shown in a box when
+// the program ends (a dialog in a font of fixed width, which fits the screen). A console shows
+// bytes in its own code page, never UTF-8 as such: text for a console reaches it in UTF-16
+// (WriteConsoleW).
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "platform/utf16.h"
@@ -28,8 +30,6 @@
 namespace {
 
 constexpr const wchar_t* BOX_TITLE = L"Кто там?";
-// A box taller than the screen shows nothing of its end, nor its button.
-constexpr int BOX_LINES = 60;
 
 // A stream's text kept in a temporary file of its own, removed by the system when the program
 // ends however it ends.
@@ -210,21 +210,142 @@ std::string read_kept(const Kept& kept) {
     return text;
 }
 
-// The kept text as the box shows it: lines without carriage returns, no blank end, and no
-// more lines than fit on a screen.
-std::string for_the_box(std::string text) {
-    std::string out;
-    int lines = 0;
-    for (char c : text) {
-        if (c == '\r') continue;
-        if (c == '\n' && ++lines == BOX_LINES) {
-            out += "\n…";
-            break;
-        }
+// The kept text as the box shows it: lines ended as the system's text field takes them, no
+// blank end.
+std::wstring for_the_box(const std::string& text) {
+    std::wstring in = utf8_to_utf16<std::wstring>(text), out;
+    for (wchar_t c : in) {
+        if (c == L'\r') continue;
+        if (c == L'\n') out += L'\r';
         out += c;
     }
-    while (!out.empty() && out.back() == '\n') out.pop_back();
+    while (!out.empty() && (out.back() == L'\n' || out.back() == L'\r')) out.pop_back();
     return out;
+}
+
+// The id of the box's text field.
+constexpr WORD BOX_TEXT_ID = 100;
+
+int scaled(int pixels, UINT dpi) {
+    return MulDiv(pixels, static_cast<int>(dpi), 96);
+}
+
+UINT dpi_of(HWND window) {
+    using GetDpi = UINT(WINAPI*)(HWND);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    auto get = user32 ? reinterpret_cast<GetDpi>(
+                            reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")))
+                      : nullptr;
+    UINT dpi = get ? get(window) : 0;
+    return dpi ? dpi : 96;
+}
+
+// Lays the box out for its text: the field as large as the text in a font of fixed width (the
+// help's columns line up), up to the monitor's work area less the frame, the button and the
+// margins (the rest of the text scrolls), the box centred in the work area.
+void lay_out_box(HWND box, const std::wstring& text) {
+    UINT dpi = dpi_of(box);
+    static HFONT font =
+        CreateFontW(-MulDiv(9, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                    FIXED_PITCH | FF_MODERN, L"Consolas");
+    HWND field = GetDlgItem(box, BOX_TEXT_ID);
+    HWND button = GetDlgItem(box, IDOK);
+    SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetWindowTextW(field, text.c_str());
+
+    HDC dc = GetDC(field);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    int widest = 0, lines = 0;
+    for (size_t at = 0; at <= text.size();) {
+        size_t end = text.find(L"\r\n", at);
+        if (end == std::wstring::npos) end = text.size();
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.data() + at, static_cast<int>(end - at), &size);
+        widest = std::max<int>(widest, size.cx);
+        ++lines;
+        at = end + 2;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(field, dc);
+
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(box, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(box, GWL_EXSTYLE)));
+    int frameW = frame.right - frame.left, frameH = frame.bottom - frame.top;
+    int margin = scaled(10, dpi), buttonW = scaled(88, dpi), buttonH = scaled(26, dpi);
+    // The field's own border and inner margins, and room for its scroll bar.
+    int pad = scaled(8, dpi) + GetSystemMetrics(SM_CXVSCROLL);
+    int fieldW =
+        std::min(widest + pad, static_cast<int>(work.right - work.left) - frameW - 2 * margin);
+    int fieldH = std::min(lines * static_cast<int>(metrics.tmHeight) + scaled(8, dpi),
+                          static_cast<int>(work.bottom - work.top) - frameH - 3 * margin - buttonH);
+    int insideW = fieldW + 2 * margin, insideH = fieldH + 3 * margin + buttonH;
+    int w = insideW + frameW, h = insideH + frameH;
+    MoveWindow(box, work.left + std::max(0L, (work.right - work.left - w) / 2),
+               work.top + std::max(0L, (work.bottom - work.top - h) / 2), w, h, FALSE);
+    MoveWindow(field, margin, margin, fieldW, fieldH, FALSE);
+    MoveWindow(button, insideW - margin - buttonW, 2 * margin + fieldH, buttonW, buttonH, FALSE);
+    SendMessageW(button, WM_SETFONT, SendMessageW(box, WM_GETFONT, 0, 0), FALSE);
+    SetFocus(button);
+}
+
+INT_PTR CALLBACK box_proc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        lay_out_box(box, *reinterpret_cast<const std::wstring*>(lParam));
+        return FALSE; // the focus is set
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(box, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// The box: a dialog of the system's own class, as a message box is, made from a template in
+// memory (no resources needed): a read-only text field and an OK button, placed when it opens.
+void show_box(const std::wstring& text, bool error) {
+    std::vector<WORD> t;
+    auto put32 = [&](DWORD v) {
+        t.push_back(LOWORD(v));
+        t.push_back(HIWORD(v));
+    };
+    auto put_text = [&](const wchar_t* s) {
+        for (; *s; ++s) t.push_back(static_cast<WORD>(*s));
+        t.push_back(0);
+    };
+    auto align = [&] {
+        if (t.size() % 2) t.push_back(0);
+    };
+    put32(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFOREGROUND | DS_SETFONT);
+    put32(0);
+    t.insert(t.end(), {2, 0, 0, 200, 100, 0, 0}); // items, place, size, no menu, its own class
+    put_text(BOX_TITLE);
+    t.push_back(9); // the button's font: the system's message font at 9 points
+    put_text(L"Segoe UI");
+    align();
+    put32(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY);
+    put32(0);
+    t.insert(t.end(), {0, 0, 10, 10, BOX_TEXT_ID, 0xFFFF, 0x0081, 0, 0}); // an edit field
+    align();
+    put32(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+    put32(0);
+    t.insert(t.end(), {0, 0, 10, 10, IDOK, 0xFFFF, 0x0080}); // a button
+    put_text(L"OK");
+    t.push_back(0);
+    if (error) MessageBeep(MB_ICONERROR);
+    if (DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
+                                reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr, box_proc,
+                                reinterpret_cast<LPARAM>(&text)) == -1)
+        MessageBoxW(nullptr, text.c_str(), BOX_TITLE,
+                    MB_OK | MB_SETFOREGROUND | (error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
 void show_kept_at_exit() {
@@ -263,9 +384,7 @@ void console_show_kept() {
     std::fflush(stdout);
     std::fflush(stderr);
     std::string out = read_kept(keptOut), err = read_kept(keptErr);
-    std::string text = for_the_box(out + err);
+    std::wstring text = for_the_box(out + err);
     if (text.empty()) return;
-    UINT icon = err.empty() ? MB_ICONINFORMATION : MB_ICONERROR;
-    MessageBoxW(nullptr, utf8_to_utf16<std::wstring>(text).c_str(), BOX_TITLE,
-                MB_OK | MB_SETFOREGROUND | icon);
+    show_box(text, !err.empty());
 }

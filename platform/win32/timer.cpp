@@ -13,8 +13,8 @@
 
 namespace {
 
-// Longer waits sleep in steps of this; a message wakes them earlier.
-constexpr int64_t MAX_WAIT_STEP_US = 100000;
+// A wait at least this long sleeps on the system's own timeout, not the waitable timer.
+constexpr int64_t LONG_WAIT_US = 50000;
 
 // Handles every waiting message, then redraws the window if the picture changed.
 void pump_messages() {
@@ -65,16 +65,29 @@ int64_t window_wait_until(int64_t, int64_t deadlineUs, bool untilKey) {
         uint16_t word;
         int64_t now = now_us();
         if (now >= deadlineUs || (untilKey && keybuf_peek(&word))) return now;
-        int64_t step =
-            std::min({deadlineUs - now, MAX_WAIT_STEP_US,
-                      std::max<int64_t>(backend.lastRefreshUs + WINDOW_REFRESH_US - now, 1)});
+        // Nothing of the game runs while it waits, so the picture cannot change meanwhile: the
+        // wait sleeps to its end, woken earlier only by a message (a key, a repaint, a close).
+        // MWMO_INPUTAVAILABLE wakes for messages already in the queue too.
+        int64_t step = deadlineUs - now;
+        // Minimised, a wait for a key (the menus' and the title's idle polls, which nothing
+        // else times) sleeps until a message comes: the window shown again, closed, a key.
+        if (untilKey && backend.window && IsIconic(backend.window)) {
+            MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            pump_messages();
+            continue;
+        }
+        // A short wait (a retrace, a tick) needs the high-resolution timer, which the system's
+        // own timeouts lack (15.6 ms steps on Windows); a long one (the idle polls) does not,
+        // and spares setting it.
         LARGE_INTEGER due;
         due.QuadPart = -std::max<int64_t>(step * 10, 1); // relative, in 100 ns
-        if (backend.timer && SetWaitableTimer(backend.timer, &due, 0, nullptr, nullptr, FALSE))
-            MsgWaitForMultipleObjects(1, &backend.timer, FALSE, INFINITE, QS_ALLINPUT);
+        DWORD ms = static_cast<DWORD>((step + 999) / 1000);
+        if (step < LONG_WAIT_US && backend.timer &&
+            SetWaitableTimer(backend.timer, &due, 0, nullptr, nullptr, FALSE))
+            MsgWaitForMultipleObjectsEx(1, &backend.timer, INFINITE, QS_ALLINPUT,
+                                        MWMO_INPUTAVAILABLE);
         else
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>((step + 999) / 1000),
-                                      QS_ALLINPUT);
+            MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         pump_messages();
     }
 }

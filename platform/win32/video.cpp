@@ -2,6 +2,7 @@
 // The Windows backend's picture: a window of its own, the display memory as a 256-colour DIB
 // stretched onto it with GDI at the picture's place (layout.h), the border around it, and
 // fullscreen.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -53,6 +54,50 @@ void present(HDC dc) {
     backend.needRedraw = false;
 }
 
+// The system's calls of DPI, looked up where it has them (Windows 10 1607 on; Wine has them).
+template <class Call> Call user32_call(const char* name) {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 ? reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
+                  : nullptr;
+}
+
+UINT dpi_of(HWND window) {
+    if (auto get = user32_call<UINT(WINAPI*)(HWND)>("GetDpiForWindow")) {
+        if (UINT dpi = get(window)) return dpi;
+    }
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+// The window's frame at the DPI: how much wider and taller the window is than its inside.
+SIZE frame_at(DWORD style, UINT dpi) {
+    RECT r{0, 0, 0, 0};
+    auto adjust =
+        user32_call<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    if (!adjust || !adjust(&r, style, FALSE, 0, dpi)) AdjustWindowRect(&r, style, FALSE);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+// Sizes the new window for its monitor: as the first window on Linux at 96 DPI, scaled with
+// the monitor's DPI in whole multiples, centred in the monitor's work area (the screen less
+// the taskbar) and inside it.
+void place_first_window(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
+    const RECT& work = monitor.rcWork;
+    UINT dpi = dpi_of(window);
+    SIZE frame = frame_at(WS_OVERLAPPEDWINDOW, dpi);
+    WindowSize inside = first_window_size(static_cast<int>(dpi), work.right - work.left - frame.cx,
+                                          work.bottom - work.top - frame.cy);
+    int w = inside.w + frame.cx, h = inside.h + frame.cy;
+    int x = work.left + std::max(0L, (work.right - work.left - w) / 2);
+    int y = work.top + std::max(0L, (work.bottom - work.top - h) / 2);
+    SetWindowPos(window, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE:
@@ -71,10 +116,20 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     case WM_GETMINMAXINFO: {
-        RECT r{0, 0, PLATFORM_WIDTH, PICTURE_ASPECT_HEIGHT};
-        AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+        SIZE frame = frame_at(WS_OVERLAPPEDWINDOW, dpi_of(window));
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        info->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
+        info->ptMinTrackSize = {PLATFORM_WIDTH + frame.cx, PICTURE_ASPECT_HEIGHT + frame.cy};
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another DPI: the size the system suggests keeps the window as
+        // large to the eye; the picture is scaled anew to the new inside, in whole numbers.
+        if (!backend.fullscreen) {
+            const RECT& r = *reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        backend.needRedraw = true;
         return 0;
     }
     case WM_KEYDOWN:
@@ -99,16 +154,6 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void set_dpi_awareness() {
-    using SetContext = BOOL(WINAPI*)(HANDLE);
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    if (!user32) return;
-    auto set = reinterpret_cast<SetContext>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
-    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
-    if (set) set(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4)));
-}
-
 void open_window() {
     if (backend.window || backend.windowFailed) return;
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -120,16 +165,15 @@ void open_window() {
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     wc.lpszClassName = WINDOW_CLASS;
     RegisterClassExW(&wc);
-    RECT r{0, 0, 2 * PLATFORM_WIDTH, 2 * PICTURE_ASPECT_HEIGHT};
-    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    backend.window = CreateWindowExW(0, WINDOW_CLASS, title().c_str(), WS_OVERLAPPEDWINDOW,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
-                                     r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+    backend.window = CreateWindowExW(
+        0, WINDOW_CLASS, title().c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+        2 * PLATFORM_WIDTH, 2 * PICTURE_ASPECT_HEIGHT, nullptr, nullptr, instance, nullptr);
     if (!backend.window) {
         backend.windowFailed = true;
         platform_console_line("ktotam: the window cannot be opened", true);
         platform_exit(1, true);
     }
+    place_first_window(backend.window);
     ShowWindow(backend.window, SW_SHOW);
     if (backend.startFullscreen) toggle_fullscreen();
     UpdateWindow(backend.window);
@@ -167,8 +211,8 @@ void toggle_fullscreen() {
 }
 
 void refresh() {
-    backend.lastRefreshUs = now_us();
-    if (!backend.window) return;
+    // A minimised window shows nothing: its picture is drawn when it is shown again (WM_PAINT).
+    if (!backend.window || IsIconic(backend.window)) return;
     if (!backend.needRedraw && !backend.shown.differs(vga)) return;
     HDC dc = GetDC(backend.window);
     present(dc);
@@ -183,7 +227,6 @@ void start_video() {
     backend.bitmap.header.biBitCount = 8;
     backend.bitmap.header.biCompression = BI_RGB;
     backend.bitmap.header.biClrUsed = 256;
-    set_dpi_awareness();
 }
 
 void close_window() {

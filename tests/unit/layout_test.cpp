@@ -77,4 +77,29 @@ TEST(FirstWindow, FitsTheWorkAreaWithItsFrameAndAPanel) {
     }
 }
 
+// The first window: three times 320x240 at 96 DPI, whole multiples as the DPI grows, held
+// inside the room the screen gives.
+TEST(FirstWindow, GrowsWithTheDpiInsideTheRoom) {
+    const struct {
+        int dpi, roomW, roomH;
+        int w, h;
+        const char* what;
+    } cases[] = {
+        {96, 1920, 1040, 960, 720, "96 DPI: 3x"},
+        {120, 1920, 1040, 960, 720, "125%: 3.75, held at 3x for sharp pixels"},
+        {144, 2560, 1400, 1280, 960, "150%: 4.5, so 4x"},
+        {192, 3840, 2100, 1920, 1440, "200%: 6x"},
+        {192, 1280, 950, 960, 720, "200% on a small screen: what fits"},
+        {288, 3840, 2100, 2560, 1920, "300%: 9x does not fit, 8x does"},
+        {96, 900, 700, 640, 480, "a screen too small for 3x"},
+        {96, 200, 100, 320, 240, "no room at all: the smallest window"},
+        {0, 1920, 1040, 960, 720, "no DPI known: as at 96"},
+    };
+    for (const auto& c : cases) {
+        WindowSize size = first_window_size(c.dpi, c.roomW, c.roomH);
+        EXPECT_EQ(size.w, c.w) << c.what;
+        EXPECT_EQ(size.h, c.h) << c.what;
+    }
+}
+
 } // namespace

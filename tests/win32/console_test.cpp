@@ -118,16 +118,18 @@ int finish(Child child, int seconds) {
     return status;
 }
 
-// A message box of the process: a dialog of the system's class, with its title and its text.
+// The box of the process: a dialog of the system's class, with its title and the text of its field.
 struct Box {
     HWND window = nullptr;
     std::string title, text;
 };
 
+// Asked of the window itself: GetWindowTextW gives only the caption the system keeps of
+// another process's window, which a text field's text is not.
 std::string text_of(HWND window) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(
-        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    std::wstring text(static_cast<size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<size_t>(
+        SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
     return utf16_to_utf8(text);
 }
 
@@ -153,8 +155,9 @@ Box box_of(DWORD process) {
     if (!search.found) return box;
     box.window = search.found;
     box.title = text_of(search.found);
-    // The box's text is its static control of id 0xFFFF.
-    if (HWND text = GetDlgItem(search.found, 0xFFFF)) box.text = text_of(text);
+    // The box's text is in its text field.
+    if (HWND text = FindWindowExW(search.found, nullptr, L"Edit", nullptr))
+        box.text = text_of(text);
     return box;
 }
 
@@ -429,6 +432,29 @@ TEST_F(WindowsConsole, WithNowhereToWriteTheTextIsShownInABox) {
         }
         EXPECT_EQ(WaitForSingleObject(child.process, 0), static_cast<DWORD>(WAIT_TIMEOUT))
             << "the program waits for the box to be answered";
+        // The whole box on the screen, its button included, whatever the screen's size (the
+        // test's screen is 1024x768).
+        RECT outside{};
+        GetWindowRect(box.window, &outside);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(box.window, MONITOR_DEFAULTTONEAREST), &monitor);
+        EXPECT_TRUE(outside.left >= monitor.rcWork.left && outside.top >= monitor.rcWork.top &&
+                    outside.right <= monitor.rcWork.right &&
+                    outside.bottom <= monitor.rcWork.bottom)
+            << "the box reaches " << outside.right << "," << outside.bottom;
+        // The help's columns line up: the options' descriptions begin at one place.
+        if (c.lines.size() > 1) {
+            std::wstring shown = wide(box.text);
+            size_t a = shown.find(L"  --fullscreen  "), b = shown.find(L"  --practice    ");
+            ASSERT_NE(a, std::wstring::npos);
+            ASSERT_NE(b, std::wstring::npos);
+            HWND field = FindWindowExW(box.window, nullptr, L"Edit", nullptr);
+            auto x_of = [&](size_t at) {
+                return LOWORD(SendMessageW(field, EM_POSFROMCHAR, at + 16, 0));
+            };
+            EXPECT_EQ(x_of(a), x_of(b)) << "the help's columns do not line up";
+        }
         PostMessageW(box.window, WM_COMMAND, IDOK, 0);
         EXPECT_EQ(finish(child, 30), c.status);
     }

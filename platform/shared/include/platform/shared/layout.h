@@ -35,3 +35,13 @@ constexpr int FIRST_WINDOW_MAX_SCALE = 3;
 // in a window manager's frame, fits a work area of w x h pixels. Where the system gives only the
 // screen's size (workAreaKnown false), room for a panel is left too.
 int first_window_scale(int w, int h, bool workAreaKnown);
+
+// The first window's inside where the system tells the DPI and the frame (Windows): at 96 DPI
+// FIRST_WINDOW_MAX_SCALE times 320x240, as on Linux, and as much larger as the screen's DPI
+// is, in whole multiples of 320x240 so that every pixel is sharp, no larger than the room
+// given (the work area less the window's frame); 320x240 where not even that fits. A DPI of 0
+// (not known) is taken as 96.
+struct WindowSize {
+    int w, h;
+};
+WindowSize first_window_size(int dpi, int roomW, int roomH);
