@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/utf16.h"
+#include "process_window.h"
 #include "tests/scratch.h"
 
 namespace fs = std::filesystem;
@@ -134,30 +135,13 @@ std::string text_of(HWND window) {
 }
 
 Box box_of(DWORD process) {
-    struct Search {
-        DWORD process;
-        HWND found;
-    } search{process, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t cls[16] = {};
-            GetClassNameW(window, cls, 16);
-            if (owner != s->process || std::wstring(cls) != L"#32770" || !IsWindowVisible(window))
-                return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    HWND found = window_of(process, L"#32770");
     Box box;
-    if (!search.found) return box;
-    box.window = search.found;
-    box.title = text_of(search.found);
+    if (!found) return box;
+    box.window = found;
+    box.title = text_of(found);
     // The box's text is in its text field.
-    if (HWND text = FindWindowExW(search.found, nullptr, L"Edit", nullptr))
-        box.text = text_of(text);
+    if (HWND text = FindWindowExW(found, nullptr, L"Edit", nullptr)) box.text = text_of(text);
     return box;
 }
 
