@@ -194,6 +194,16 @@ void clear_console() {
     SetConsoleCursorPosition(screen, COORD{0, 0});
 }
 
+// A console for this process. Its host (conhost) is started outside the test's folder, which
+// it would keep from being removed for as long as it lingers after the test.
+bool open_console() {
+    fs::path here = fs::current_path();
+    fs::current_path(fs::temp_directory_path());
+    bool made = AllocConsole();
+    fs::current_path(here);
+    return made;
+}
+
 class WindowsConsole : public ::testing::Test {
   protected:
     fs::path root;
@@ -239,7 +249,7 @@ TEST_F(WindowsConsole, TheGivenFileTakesTheText) {
 // In a console the text reads as written, Cyrillic and typography included, whether the
 // program attaches to the console of the command line that started it or is given its handles.
 TEST_F(WindowsConsole, AConsoleShowsTheCharactersWritten) {
-    ASSERT_TRUE(AllocConsole());
+    ASSERT_TRUE(open_console());
     HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
     SetConsoleScreenBufferSize(screen, COORD{160, 400});
     const struct {
@@ -316,7 +326,7 @@ TEST_F(WindowsConsole, CyrillicAndSpacedNamesReachTheFiles) {
 TEST_F(WindowsConsole, ARussianWindowsGetsRussian) {
     if (PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_RUSSIAN)
         GTEST_SKIP() << "Windows's display language here is not Russian";
-    ASSERT_TRUE(AllocConsole());
+    ASSERT_TRUE(open_console());
     SetConsoleScreenBufferSize(GetStdHandle(STD_OUTPUT_HANDLE), COORD{160, 400});
     fs::path report = root / L"успехи.html";
     const struct {
