@@ -63,6 +63,7 @@ LOADERS=()
 load() {
     local i
     if [ "$APART" = 1 ]; then
+        # shellcheck disable=SC2016 # the inner shell expands its own $i and $1
         setsid sh -c 'i=0; while [ $i -lt "$1" ]; do sh -c "while :; do :; done" & i=$((i + 1)); done; wait' sh "$LOAD" &
         LOADERS+=(-$!)
     else

@@ -31,7 +31,7 @@ while [ $# -gt 1 ]; do
     esac
     shift 2
 done
-[ $# -eq 1 ] && [ -r "$1" ] || {
+{ [ $# -eq 1 ] && [ -r "$1" ]; } || {
     echo "usage: late_frames.sh [--from WALL_US] [--to WALL_US] [--over MS] LOG" >&2
     exit 2
 }

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Sourced by the window benchmarks: what they read from the program's redraw log
 # (KTOTAM_PRESENT_LOG).
 

@@ -48,9 +48,9 @@ export XDG_DATA_HOME="$SCRATCH/data"
 cpu_ns() {
     local pid total=0 ns
     for pid in "$@"; do
-        for ns in $(cut -d' ' -f1 /proc/"$pid"/task/*/schedstat 2>/dev/null); do
+        while read -r ns _; do
             total=$((total + ns))
-        done
+        done < <(cat /proc/"$pid"/task/*/schedstat 2>/dev/null)
     done
     echo "$total"
 }

@@ -208,7 +208,9 @@ HANDLE create_temp(const std::wstring& folder, const std::wstring& prefix, std::
         std::wstring name = prefix;
         for (size_t i = 0; i < TEMP_TAIL; ++i)
             name += TEMP_LETTERS[noise() % (sizeof TEMP_LETTERS / sizeof(wchar_t) - 1)];
-        path = folder + L"\\" + name;
+        path = folder;
+        path += L'\\';
+        path += name;
         HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) return h;
@@ -321,7 +323,9 @@ HANDLE open_shared(const std::wstring& path, DWORD access, DWORD disposition) {
 long replace_with(uint8_t* bytes, size_t size, long, void* context) {
     auto* out = static_cast<const std::string*>(context);
     if (out->size() > size) return -1;
-    if (!out->empty()) std::memcpy(bytes, out->data(), out->size());
+    // Bytes, not a string: nothing ends them.
+    if (!out->empty())
+        std::memcpy(bytes, out->data(), out->size()); // NOLINT(bugprone-not-null-terminated-result)
     return static_cast<long>(out->size());
 }
 

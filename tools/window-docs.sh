@@ -41,14 +41,18 @@ X_WAIT=30 X_RETRY_WAIT=30
 press() { x_press retry "$@" || fail "no answer to $*"; }
 # The character in the cell at ($1, $2) of the picture in file $3 (raw RGB), if any.
 read_cell() { "$SIGN" "$W" "$H" "$1" "$2" 2 <"$3"; }
+# Whether the visitor let in has left the door (no sign there any more).
+sign_gone() {
+    import -window "$WINDOW" -depth 8 rgb:- >"$SCRATCH/now.rgb" 2>/dev/null
+    ! read_cell 91 144 "$SCRATCH/now.rgb" >/dev/null
+}
 
 x_settle "" 30 || fail "the title did not settle"
 press Return
 press Return
 press Return
 press 2
-xdotool key 1 # the game moves all the time: nothing to wait for
-sleep 2
+xdotool key 1 # the game moves all the time: the loop below waits for a visitor's sign
 
 caught=0
 kept=""
@@ -73,7 +77,8 @@ while [ $caught -lt 3 ]; do
         done
         [ -n "$kept" ] || fail "no shot caught the door open"
     fi
-    sleep 1.5 # the next visitor walks up from the right
+    # The next sign is read once this visitor is gone.
+    x_until 10 sign_gone || fail "the visitor let in still waits at the door"
 done
 press BackSpace
 # A name in the Russian layout (keycodes of the keys that carry е, ж, и, к), shown before Enter.

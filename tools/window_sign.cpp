@@ -33,9 +33,10 @@ int main(int argc, char** argv) {
     int pw = picture.w, ph = picture.h, ox = picture.x, oy = picture.y;
     // The colour of a picture pixel: the window pixel at the middle of its stretched area.
     auto at = [&](int px, int py) {
-        size_t wx = static_cast<size_t>(ox + (px * 2 + 1) * pw / 640);
-        size_t wy = static_cast<size_t>(oy + (py * 2 + 1) * ph / 400);
-        const uint8_t* p = &rgb[(wy * static_cast<size_t>(w) + wx) * 3];
+        int wx = ox + (px * 2 + 1) * pw / 640;
+        int wy = oy + (py * 2 + 1) * ph / 400;
+        const uint8_t* p =
+            &rgb[(static_cast<size_t>(wy) * static_cast<size_t>(w) + static_cast<size_t>(wx)) * 3];
         return (p[0] << 16) | (p[1] << 8) | p[2];
     };
     uint8_t mask[8];

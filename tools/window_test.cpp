@@ -129,9 +129,7 @@ int main(int argc, char** argv) {
             while (platform_ms() - start < 20) {
             }
             if (platform_key_peek(&word)) report(platform_key_take());
-        } else if (!poll) {
-            report(platform_key_take());
-        } else if (platform_key_peek(&word)) {
+        } else if (!poll || platform_key_peek(&word)) {
             report(platform_key_take());
         } else if (++passes == 50000) {
             char line[64];

@@ -15,6 +15,8 @@ int program_main(int argc, char** argv);
 extern "C" int wmain(int argc, wchar_t** argv) {
     static std::vector<std::string> arguments;
     static std::vector<char*> pointers;
+    arguments.reserve(static_cast<size_t>(argc));
+    pointers.reserve(static_cast<size_t>(argc) + 1);
     for (int i = 0; i < argc; ++i) arguments.push_back(utf16_to_utf8(std::wstring(argv[i])));
     for (std::string& a : arguments) pointers.push_back(a.data());
     pointers.push_back(nullptr);

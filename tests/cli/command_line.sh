@@ -42,7 +42,7 @@ for want in "Usage: ktotam" "--fullscreen" "--version" "Backspace" "Alt+Enter" \
     grep -qF -- "$want" <<<"$out" || fail "--help does not say \"$want\""
 done
 run -h
-[ "$status" -eq 0 ] && [ -n "$out" ] || fail "-h: status $status"
+{ [ "$status" -eq 0 ] && [ -n "$out" ]; } || fail "-h: status $status"
 
 # A folder of its own (a record file there): --help names the record file there.
 touch ZARN1-R.REC
@@ -53,9 +53,9 @@ XDG_DATA_HOME="$SCRATCH/data" run --help
 grep -qxF "    $SCRATCH/data/ktotam/ZARN1-R.REC" <<<"$out" || fail "--help ignores XDG_DATA_HOME: $out"
 
 # No display and no driver asked for: one line, status 1, never a game no one can see.
-SDL_VIDEODRIVER= run
+SDL_VIDEODRIVER='' run
 [ "$status" -eq 1 ] || fail "with no display the program ended with status $status, not 1"
-[ "$(wc -l <"$SCRATCH/err")" -eq 1 ] && grep -q "no display" <<<"$err" ||
+{ [ "$(wc -l <"$SCRATCH/err")" -eq 1 ] && grep -q "no display" <<<"$err"; } ||
     fail "with no display, standard error said: $err"
 
 # A data folder too long for the record file's path: one line names it, nothing is cut.

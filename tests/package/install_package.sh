@@ -145,7 +145,7 @@ fi
 # A dock groups the window under its launcher by the class the menu entry names.
 class=$(xprop -id "$WINDOW" WM_CLASS)
 wmclass=$(sed -n 's/^StartupWMClass=//p' "/usr/share/applications/$APP_ID.desktop")
-[ "$class" = "WM_CLASS(STRING) = \"$APP_ID\", \"$wmclass\"" ] && [ "$wmclass" = "$APP_ID" ] ||
+{ [ "$class" = "WM_CLASS(STRING) = \"$APP_ID\", \"$wmclass\"" ] && [ "$wmclass" = "$APP_ID" ]; } ||
     fail "the window's class ($class) is not the menu entry's StartupWMClass ($wmclass)"
 xprop -id "$WINDOW" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64x64 icon"
 

@@ -85,7 +85,7 @@ mv "$PREFIX" "$SCRATCH/moved"
 plays "$SCRATCH/moved/games/ktotam"
 # The moved tree's program still finds its Russian messages, in its ../share/locale.
 if locale -a 2>/dev/null | grep -qix "ru_RU.utf-\?8"; then
-    LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= "${EMULATOR[@]}" "$SCRATCH/moved/games/ktotam" --help | grep -qF "Клавиши:" ||
+    LANG=ru_RU.UTF-8 LC_ALL='' LANGUAGE='' "${EMULATOR[@]}" "$SCRATCH/moved/games/ktotam" --help | grep -qF "Клавиши:" ||
         fail "the moved tree's program gives no Russian --help"
 fi
 

@@ -3,6 +3,7 @@
 // splits it, and the output files as the child's standard handles.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/utf16.h"
@@ -62,7 +63,13 @@ Process start_process(const std::vector<std::string>& argv, const std::string& o
                            &start, &child)) {
             CloseHandle(child.hThread);
             started = reinterpret_cast<Process>(child.hProcess);
+        } else {
+            std::fprintf(stderr, "start_process: %s did not start (CreateProcessW: error %lu)\n",
+                         argv[0].c_str(), GetLastError());
         }
+    } else {
+        std::fprintf(stderr, "start_process: no output files %s, %s (error %lu)\n", outFile.c_str(),
+                     errFile.c_str(), GetLastError());
     }
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
     if (err != INVALID_HANDLE_VALUE) CloseHandle(err);

@@ -94,7 +94,8 @@ TEST(ChangedBlocks, APaletteStepMarksTheBlocksThatShowARecolouredEntry) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> shown(PLATFORM_DAC_BYTES, 30), dac = shown;
-        for (int e : c.entries) ++dac[static_cast<size_t>(3 * e + c.component)];
+        for (int e : c.entries)
+            ++dac[3 * static_cast<size_t>(e) + static_cast<size_t>(c.component)];
         Blocks changed(PLATFORM_HEIGHT, 0);
         uint8_t recoloured[256];
         EXPECT_TRUE(mark_recoloured_blocks(shown.data(), dac.data(), display.data(), changed.data(),

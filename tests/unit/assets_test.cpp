@@ -78,7 +78,8 @@ std::vector<Bytes> chunks_of(const Bytes& file) {
     while (at + 4 <= file.size()) {
         size_t stored = file[at + 2] | file[at + 3] << 8;
         if (at + 4 + stored > file.size()) break;
-        chunks.emplace_back(file.begin() + at, file.begin() + at + 4 + stored);
+        auto from = file.begin() + static_cast<std::ptrdiff_t>(at);
+        chunks.emplace_back(from, from + static_cast<std::ptrdiff_t>(4 + stored));
         at += 4 + stored;
     }
     EXPECT_EQ(at, file.size()) << "the file is whole chunks and nothing else";

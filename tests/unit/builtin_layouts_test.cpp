@@ -86,8 +86,10 @@ TEST(BuiltinLayouts, EveryKeyGivesItsRussianLetterAndItsLatinCharacter) {
         ASSERT_GE(ruLower, 0x80);
         // Caps Lock turns the Russian letter on every key; QWERTY's only on a letter's key.
         const bool latinLetter = k.latinLower >= 'a' && k.latinLower <= 'z';
-        const int latinCaps = latinLetter ? k.latinUpper : k.latinLower;
-        const int latinCapsShift = latinLetter ? k.latinLower : k.latinUpper;
+        const auto upper = static_cast<unsigned char>(k.latinUpper);
+        const auto lower = static_cast<unsigned char>(k.latinLower);
+        const int latinCaps = latinLetter ? upper : lower;
+        const int latinCapsShift = latinLetter ? lower : upper;
 
         EXPECT_EQ(key_russian_char(usage, mods(false, false)), ruLower);
         EXPECT_EQ(key_russian_char(usage, mods(true, false)), ruUpper);

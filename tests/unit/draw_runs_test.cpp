@@ -36,7 +36,7 @@ std::vector<uint8_t> by_the_rule(const Sprite* s, int x, int y, int flags) {
             int px = left + ((flags & GFX_MIRROR) ? s->width - 1 - i : i);
             int py = top + ((flags & GFX_FLIP) ? s->height - 1 - j : j);
             if (v && px >= 0 && px < SCREEN_WIDTH && py >= 0 && py < SCREEN_HEIGHT)
-                out[static_cast<size_t>(py * SCREEN_WIDTH + px)] = v;
+                out[static_cast<size_t>(py) * SCREEN_WIDTH + static_cast<size_t>(px)] = v;
         }
     return out;
 }

@@ -30,7 +30,7 @@ Bytes lzw_decode(const Bytes& data, int minSize) {
     const int clear = 1 << minSize, end = clear + 1;
     std::vector<Bytes> table;
     auto reset = [&] {
-        table.assign(static_cast<size_t>(end + 1), {});
+        table.assign(static_cast<size_t>(end) + 1, {});
         for (int i = 0; i < clear; ++i) table[i] = {static_cast<uint8_t>(i)};
     };
     reset();
@@ -180,7 +180,7 @@ std::vector<GifCase> cases() {
     same.delayCs = 2;
     GifFrame faded = c;
     faded.dac = ramp(9);
-    GifFrame back = a;
+    const GifFrame& back = a;
     all.push_back({"changes, none and a palette", 40, 30, 1, {a, b, c, same, faded, back}});
     all.push_back({"the same, each pixel doubled", 40, 30, 2, {a, b, c, same, faded, back}});
     all.push_back({"noise in big pixels", 64, 48, 3, {{noise(64 * 48), ramp(4), 1}}});

@@ -23,7 +23,8 @@ std::string read_text(const std::string& path) {
 
 // A line of writer w, its n-th: long enough that a torn write would show.
 std::string line_of(int w, int n) {
-    return std::to_string(w) + ":" + std::to_string(n) + ":" + std::string(6000, 'a' + w) + "\n";
+    return std::to_string(w) + ":" + std::to_string(n) + ":" +
+           std::string(6000, static_cast<char>('a' + w)) + "\n";
 }
 
 TEST(JournalAppend, ProgramsAppendingAtOnceEachKeepEveryLineWhole) {

@@ -38,9 +38,9 @@ JournalEntry game(int64_t started, int score, std::map<std::string, CharacterLog
     e.ended = "backspace";
     e.seconds = 60;
     for (const auto& [c, log] : chars) {
-        e.caught += log.caught;
-        e.missed += log.missed;
-        for (const auto& [typed, n] : log.confused) e.keystrokesWrong += n;
+        e.caught += static_cast<int>(log.caught);
+        e.missed += static_cast<int>(log.missed);
+        for (const auto& [typed, n] : log.confused) e.keystrokesWrong += static_cast<int>(n);
     }
     e.chars = std::move(chars);
     return e;
@@ -606,9 +606,12 @@ TEST(JournalCommands, TheJournalBesideTheLongestRecordPathsIsKeptAndRead) {
         ASSERT_TRUE(read_journal_file(journal, r)) << sys_file_problem();
         EXPECT_EQ(r.games.size(), 1u);
         // And the program finds it beside the record file.
-        std::string command = "cd '" + dir + "' && XDG_DATA_HOME='" + data +
-                              "' LC_ALL= LANG=C " KTOTAM_EMULATOR " '" + KTOTAM_PROGRAM +
-                              "' --stats --json 2>&1";
+        std::string command = "cd '" + dir;
+        command += "' && XDG_DATA_HOME='";
+        command += data;
+        command += "' LC_ALL= LANG=C " KTOTAM_EMULATOR " '";
+        command += KTOTAM_PROGRAM;
+        command += "' --stats --json 2>&1";
         std::FILE* p = popen(command.c_str(), "r");
         ASSERT_NE(p, nullptr);
         std::string out;

@@ -476,7 +476,7 @@ TEST_F(RecordTableTest, ASaveAloneWritesTheTableWithTheRecordInserted) {
     }
 }
 
-struct LineCase {
+struct LineCase { // NOLINT(clang-analyzer-optin.performance.Padding): the order of a line
     int position;
     std::string name; // 14 bytes, a 0 byte among them or not
     int16_t score;
@@ -487,10 +487,10 @@ constexpr auto CAT = cp866("Кот Матроскин");
 
 TEST_F(RecordTableTest, LineShowsAtMost13CharactersRightAligned) {
     const LineCase cases[] = {
-        {1, std::string("Masha........", 14), 5, " 1 Masha........ @1005"},
+        {1, std::string("Masha........\0", 14), 5, " 1 Masha........ @1005"},
         {13, "ABCDEFGHIJKLMN", 1092, "13 ABCDEFGHIJKLM @11092"},
-        {2, std::string("ab\0cdefghijkl", 14), 0, " 2            ab @1000"},
-        {10, std::string("\0xyz.........", 14), 28000, "10               @128000"},
+        {2, std::string("ab\0cdefghijkl\0", 14), 0, " 2            ab @1000"},
+        {10, std::string("\0xyz.........\0", 14), 28000, "10               @128000"},
         {3, std::string(CAT.c_str(), 13) + '\0', 42, " 3 " + std::string(CAT.c_str()) + " @1042"},
     };
     for (const LineCase& c : cases) {

@@ -159,7 +159,7 @@ TEST_F(Services, ReplaceFileLeavesTheOldFileInAReadOnlyDirectory) {
 }
 
 // Names the scratch directory holds, apart from those given.
-std::set<std::string> others_in(const std::string& dir, std::set<std::string> known) {
+std::set<std::string> others_in(const std::string& dir, const std::set<std::string>& known) {
     std::set<std::string> names;
     for (auto& e : std::filesystem::directory_iterator(dir)) {
         std::string name = e.path().filename();
@@ -213,7 +213,8 @@ TEST_F(Services, ReplaceFileRemovesTheTemporaryFilesOfKilledSaves) {
                                         ".records.dat.ABCDEFGHI-", ".records.da.ABCDEFGHIJ",
                                         "records.dat.ABCDEFGHIJ",  ".records.dat.RUNNINGNOW",
                                         ".records.dat.SOMEONEXYZ"};
-    for (const std::string& name : kept) write_bytes(dir + "/" + name, {3});
+    for (const std::string& name : kept)
+        write_bytes((std::filesystem::path(dir) / name).string(), {3});
     // All of them as old as a killed save's leftovers, but for the one just written.
     auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     for (auto& e : std::filesystem::directory_iterator(dir))

@@ -21,7 +21,8 @@ std::vector<int16_t> sine(double frequency, double amplitude, size_t count) {
     std::vector<int16_t> s(count);
     for (size_t i = 0; i < count; ++i)
         s[i] = static_cast<int16_t>(
-            std::lround(amplitude * std::sin(2 * 3.14159265358979 * frequency * i / SOUND_RATE)));
+            std::lround(amplitude * std::sin(2 * 3.14159265358979 * frequency *
+                                             static_cast<double>(i) / SOUND_RATE)));
     return s;
 }
 

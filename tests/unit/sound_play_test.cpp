@@ -161,7 +161,7 @@ TEST_F(SoundPlay, NothingIsHeardWhenNothingIsChosen) {
 TEST_F(SoundPlay, AMissingOrDamagedFileIsSaidAndTheGamePlaysSilently) {
     std::string dir = scratch_dir();
     write_bytes(dir + "/damaged.snd", {'K', 'T', 'S', 'N', 'D', 1, 0x22, 0x56, 5, 0});
-    for (std::string path : {dir + "/missing.snd", dir + "/damaged.snd"}) {
+    for (const std::string& path : {dir + "/missing.snd", dir + "/damaged.snd"}) {
         std::string why;
         EXPECT_FALSE(sound_start({.effects = true, .voice = true}, path, why)) << path;
         EXPECT_NE(why.find(path), std::string::npos) << why;

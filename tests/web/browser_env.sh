@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=sh
 # Sourced by the browser tests' scripts: sets HERE (this folder) and CHROMIUM, or exits 77
 # (skipped) where Node.js, Chromium or the test's npm packages (npm ci in tests/web) are missing.
 HERE=$(cd "$(dirname "$0")" && pwd)

@@ -18,7 +18,7 @@ mkdir -p "$SCRATCH/data/ktotam" "$SCRATCH/run"
 # its line break: a game cut short as it was written.
 HOSTILE='{"version":1,"started":"2026-12-23T10:00:00Z","seconds":60,"mode":3,"caught":2,"missed":0,"wrong":1,"keystrokes_wrong":1,"score":10,"record":false,"ended":"won","practice":false,"chars":{" </script><script>window.hostile=1</script>":{"shown":1,"caught":1,"missed":0,"reaction_ms":[700],"confused":{}},"<!--<script>":{"shown":1,"caught":1,"missed":0,"reaction_ms":[700],"confused":{"<!--":1}}}}'
 { printf '%s\n' "$HOSTILE"; printf '%s' "$(cat "$HERE/journal_fixture.jsonl")"; } >"$SCRATCH/data/ktotam/ktotam-journal.jsonl"
-(cd "$SCRATCH/run" && XDG_DATA_HOME="$SCRATCH/data" LC_ALL= LANG=ru_RU.UTF-8 $EMULATOR "$KTOTAM" --report "$SCRATCH/report.html") ||
+(cd "$SCRATCH/run" && XDG_DATA_HOME="$SCRATCH/data" LC_ALL='' LANG=ru_RU.UTF-8 $EMULATOR "$KTOTAM" --report "$SCRATCH/report.html") ||
     { echo "FAIL: ktotam --report ended with status $?"; exit 1; }
 set -- --page "$SCRATCH/report.html" --chromium "$CHROMIUM" ${2:+--screenshot "$2"}
 node "$HERE/report_in_browser.mjs" "$@"

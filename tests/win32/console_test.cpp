@@ -252,7 +252,7 @@ TEST_F(WindowsConsole, AConsoleShowsTheCharactersWritten) {
     ASSERT_TRUE(open_console());
     HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
     SetConsoleScreenBufferSize(screen, COORD{160, 400});
-    const struct {
+    const struct { // NOLINT(clang-analyzer-optin.performance.Padding): a table's columns
         Start how;
         const wchar_t* arguments;
         int status;
@@ -329,7 +329,7 @@ TEST_F(WindowsConsole, ARussianWindowsGetsRussian) {
     ASSERT_TRUE(open_console());
     SetConsoleScreenBufferSize(GetStdHandle(STD_OUTPUT_HANDLE), COORD{160, 400});
     fs::path report = root / L"успехи.html";
-    const struct {
+    const struct { // NOLINT(clang-analyzer-optin.performance.Padding): a table's columns
         Start how;
         std::wstring arguments;
         std::vector<std::wstring> environment;

@@ -43,7 +43,7 @@ step "cpack"
     { cat "$SCRATCH/cpack.log"; fail "cpack did not make the packages"; }
 SETUP="$SCRATCH/cpack/ktotam-$VERSION-win64-setup.exe"
 ZIP="$SCRATCH/cpack/ktotam-$VERSION-win64-portable.zip"
-[ -f "$SETUP" ] && [ -f "$ZIP" ] || { ls "$SCRATCH/cpack"; fail "no installer or zip from cpack"; }
+{ [ -f "$SETUP" ] && [ -f "$ZIP" ]; } || { ls "$SCRATCH/cpack"; fail "no installer or zip from cpack"; }
 echo "installer $(stat -c %s "$SETUP") bytes, zip $(stat -c %s "$ZIP") bytes"
 grep -aq 'level="asInvoker"' "$SETUP" || fail "the installer's manifest asks for more than the player's rights"
 
@@ -144,7 +144,7 @@ step "the installed game"
 version=$(cd "$workdir" && wine "$target" --version 2>&1 | tr -d '\r')
 [ "$version" = "ktotam $VERSION" ] || fail "--version of the installed game: '$version'"
 x_start
-ls -A "$INSTALLED" | sort >"$SCRATCH/installed.before"
+find "$INSTALLED" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort >"$SCRATCH/installed.before"
 (cd "$SCRATCH" && wine start /unix "$SHORTCUT") >"$SCRATCH/start.log" 2>&1 ||
     { cat "$SCRATCH/start.log"; fail "the shortcut did not start"; }
 for _ in $(seq 300); do
@@ -168,7 +168,7 @@ echo "window '$title', $colours colours"
 wineserver -k
 wineserver -w
 WINDOW=""
-ls -A "$INSTALLED" | sort | diff "$SCRATCH/installed.before" - ||
+find "$INSTALLED" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | diff "$SCRATCH/installed.before" - ||
     fail "the game wrote into its installed folder"
 
 step "installed again elsewhere: one copy"
@@ -227,7 +227,7 @@ for text in LICENSE.txt README.txt; do
     [ "$(head -c 3 "$PORTABLE/$text" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$text has no UTF-8 byte order mark"
     lf=$(tr -cd '\n' <"$PORTABLE/$text" | wc -c)
     crlf=$(grep -c $'\r$' "$PORTABLE/$text")
-    [ "$lf" -gt 0 ] && [ "$lf" -eq "$crlf" ] || fail "$text has lines without CRLF ($crlf of $lf)"
+    { [ "$lf" -gt 0 ] && [ "$lf" -eq "$crlf" ]; } || fail "$text has lines without CRLF ($crlf of $lf)"
 done
 grep -q "GNU GENERAL PUBLIC LICENSE" "$PORTABLE/LICENSE.txt" || fail "LICENSE.txt lacks the GPL's text"
 version=$(cd "$PORTABLE" && wine ./ktotam.exe --version 2>&1 | tr -d '\r')

@@ -95,13 +95,10 @@ x_focus
 setxkbmap -layout "$LAYOUT" || fail "setxkbmap -layout $LAYOUT"
 
 title() { xdotool getwindowname "$WINDOW"; }
-# Waits up to 5 s for the window title to show the alphabet.
+title_has() { title | grep -q "$1"; }
+# Waits up to 10 s for the window title to show the alphabet.
 title_shows() {
-    for _ in $(seq 50); do
-        title | grep -q "$1" && return 0
-        sleep 0.1
-    done
-    fail "$2: the window title is «$(title)», not with $1"
+    x_until 10 title_has "$1" || fail "$2: the window title is «$(title)», not with $1"
 }
 
 x_settle "" 60 || fail "the title screen did not settle"
@@ -109,9 +106,8 @@ title_shows "$SYSTEM" "the title pages on the $LAYOUT layout"
 x_step title-page-2 retry Return
 x_step title-page-3 retry Return
 x_step menu retry Return
-x_step second-menu no "$MENU"
+x_step second-menu retry "$MENU"
 xdotool key 1
-sleep 2
 title_shows "$GAME" "the game on the $LAYOUT layout"
 x_shot game
 

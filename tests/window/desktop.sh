@@ -29,17 +29,8 @@ x_start --wm
 
 mkdir "$SCRATCH/play"
 cd "$SCRATCH/play" || fail "no scratch directory"
-# Runs the command every tenth of a second until it succeeds: 1 when it has not within $1
-# seconds. What the window manager does to a window comes when it comes on a loaded machine.
-within() {
-    local limit=$1
-    shift
-    for _ in $(seq $((limit * 10))); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# What the window manager does to a window comes when it comes on a loaded machine: each step
+# waits for it with x_until.
 # The window manager has taken the window over (it gives a window it manages its WM_STATE):
 # from then on its keys close the window and the state it gave the window can be read.
 managed() { xprop -id "$WINDOW" WM_STATE 2>/dev/null | grep -q "window state: Normal"; }
@@ -47,7 +38,7 @@ managed() { xprop -id "$WINDOW" WM_STATE 2>/dev/null | grep -q "window state: No
 # and waits for openbox to manage its window.
 start() {
     x_launch 10 "the program" "$SCRATCH/game.log" env "$@"
-    within 20 managed || fail "openbox did not take the window over within 20 s"
+    x_until 20 managed || fail "openbox did not take the window over within 20 s"
 }
 # Waits for the program to end; fails unless its status is $1.
 ends_with() {
@@ -57,7 +48,8 @@ ends_with() {
 }
 title_is() {
     local want="_NET_WM_NAME(UTF8_STRING) = \"$1\""
-    within 10 eval '[ "$(xprop -id "$WINDOW" _NET_WM_NAME)" = "$want" ]' ||
+    # shellcheck disable=SC2016 # eval expands it, at each try
+    x_until 10 eval '[ "$(xprop -id "$WINDOW" _NET_WM_NAME)" = "$want" ]' ||
         fail "$2: the title is $(xprop -id "$WINDOW" _NET_WM_NAME)"
 }
 fullscreen() { xprop -id "$WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
@@ -81,11 +73,11 @@ ends_with 0 "the window manager's close (Alt+F4)"
 # No locale at all: the title is UTF-8 all the same. --fullscreen, then Alt+Enter back.
 start -u LANG -u LC_ALL -u LC_CTYPE "$KTOTAM" --fullscreen
 title_is "Кто там? — LAT" "in the C locale"
-within 10 fullscreen || fail "--fullscreen did not open the window in full screen"
-within 10 width_is 1280 ||
+x_until 10 fullscreen || fail "--fullscreen did not open the window in full screen"
+x_until 10 width_is 1280 ||
     fail "full screen is not 1280 wide: $(xwininfo -id "$WINDOW" | awk '/Width:/ {print $2}')"
 xdotool windowactivate --sync "$WINDOW" key alt+Return
-within 10 windowed || fail "Alt+Enter did not leave full screen within 10 s"
+x_until 10 windowed || fail "Alt+Enter did not leave full screen within 10 s"
 xdotool windowclose "$WINDOW"
 ends_with 0 "the window destroyed by another program"
 

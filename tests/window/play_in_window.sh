@@ -6,22 +6,27 @@
 # more game (symbols this time), Backspace again, and the Latin "y" for no. The program must
 # then end by itself with status 0.
 #
-#   play_in_window.sh KTOTAM [SHOT_DIR]
+#   play_in_window.sh KTOTAM READ_SIGN [SHOT_DIR]
 #
-# KTOTAM is the game's executable; with SHOT_DIR, a screenshot of the window is kept there at
-# every step. Exits 77 (skipped) when Xvfb, xdotool, setxkbmap or ImageMagick is missing.
+# KTOTAM is the game's executable; READ_SIGN is the window-sign tool, which reads the waiting
+# visitor's character from a screenshot (a game has begun when a visitor waits at the door);
+# with SHOT_DIR, a screenshot of the window is kept there at every step. Exits 77 (skipped)
+# when Xvfb, xdotool, setxkbmap or ImageMagick is missing.
 #
 # The keys go through XTEST, as from a keyboard. A key is sent only once the window has stood
 # still for a moment, that is once the program waits for a key: the title pages and the second
 # menu throw away keys typed before they wait.
 set -u
 
-KTOTAM=${1:?usage: play_in_window.sh KTOTAM [SHOT_DIR]}
-SHOTS=${2:-}
+usage="usage: play_in_window.sh KTOTAM READ_SIGN [SHOT_DIR]"
+KTOTAM=${1:?$usage}
+READ_SIGN=${2:?$usage}
+SHOTS=${3:-}
 # shellcheck source=tests/window/x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 x_need Xvfb xdotool setxkbmap xmodmap import md5sum
 KTOTAM=$(realpath "$KTOTAM")
+READ_SIGN=$(realpath "$READ_SIGN")
 [ -x "$KTOTAM" ] || { echo "FAIL: $KTOTAM is not an executable"; exit 1; }
 
 x_start
@@ -58,55 +63,55 @@ shot title
 press title-page-2 retry Return
 press title-page-3 retry Return
 press menu retry Return
-press menu-latin no 2
+press menu-latin retry 2
 xdotool key 1
-sleep 3
+x_until 30 x_sign 2 || fail "no visitor came to the door in the Latin game"
 shot game
 # Capital letters: never the character of a visitor in this mode, so no score is made.
-for k in shift+q shift+w shift+e; do
-    xdotool key "$k"
-    sleep 0.3
-done
+xdotool key --delay 300 shift+q shift+w shift+e
 shot game-wrong-keys
 
 # The right Ctrl key alone switches the built-in Russian layout, shown in the window title.
 xdotool key Control_R
-sleep 0.5
-title_has РУС || fail "right Ctrl did not switch to the Russian layout"
+x_until 5 title_has РУС || fail "right Ctrl did not switch to the Russian layout"
 xdotool key Control_R
-sleep 0.5
-title_has LAT || fail "right Ctrl did not switch back to the Latin layout"
+x_until 5 title_has LAT || fail "right Ctrl did not switch back to the Latin layout"
 
-press quit-question no Escape
-# "Н" from the system's Russian layout: keycode 29 is the Y key.
-setxkbmap -layout ru
-xdotool key 29
-sleep 0.5
-setxkbmap -layout us
-sleep 1
+# Answers the quit question with "Н" from the system's Russian layout (keycode 29 is the Y
+# key): the layout goes back to US once the program has taken the key (the question gone),
+# as the program reads a key by the layout of the moment it reads it.
+decline_quit() {
+    local question
+    question=$(x_picture)
+    setxkbmap -layout ru
+    xdotool key 29
+    x_until 10 x_changed "$question" || fail "«Н» did not answer the quit question"
+    setxkbmap -layout us
+    kill -0 "$PID" 2>/dev/null || fail "declining the quit question ended the program"
+}
+# Escape typed while a visitor is let in or taken away is flushed with the next frame: sent
+# again when no question came.
+press quit-question retry Escape
+decline_quit
 shot game-resumed
-kill -0 "$PID" 2>/dev/null || fail "declining the quit question ended the program"
 
 # Caps Lock made Escape by the layout (what the common "Caps Lock as Escape" option does) asks
 # the quit question as Escape does: keys without a character go by what the layout says.
 xmodmap -e "keycode 66 = Escape" || fail "xmodmap does not work on $DISPLAY"
-press quit-by-caps-lock no 66
-setxkbmap -layout ru # Caps Lock is Caps Lock again
-xdotool key 29
-sleep 0.5
-setxkbmap -layout us
-sleep 1
-kill -0 "$PID" 2>/dev/null || fail "declining the quit question ended the program"
-press results no BackSpace
+press quit-by-caps-lock retry 66
+decline_quit # the Russian layout makes Caps Lock Caps Lock again
+x_end_game
+shot results
 
 # "Д" from the system's Russian layout (keycode 46, the L key): one more game.
 setxkbmap -layout ru
-press menu-again no 46
+press menu-again retry 46
 setxkbmap -layout us
 xdotool key 3
-sleep 3
+x_until 30 x_sign 3 || fail "no visitor came to the door in the game of symbols"
 shot game-symbols
-press results-again no BackSpace
+x_end_game
+shot results-again
 
 # The Latin "y" (where the Russian layout has "Н") answers no: the program ends.
 xdotool key y

@@ -29,13 +29,27 @@ x_need Xvfb xdotool xwininfo import convert md5sum
 WINDOW_TEST=$(realpath "$WINDOW_TEST")
 
 x_start
+# window-test's picture changes only when it is told to, and at once (a fade in eight
+# retraces): a picture that stands for a third of a second is the one it shows.
+X_STILL=0.3
 
-# Starts window-test with the options, as $PID, its window as $WINDOW.
+# Starts window-test with the options, as $PID, its window as $WINDOW, and waits for its first
+# picture: shown once it waits for a key, having named its way of presenting.
 start() {
     x_launch 10 "window-test $*" "$SCRATCH/test.log" "$WINDOW_TEST" "$@"
     x_focus
-    sleep 0.5
+    x_until 10 grep -q '^path ' "$SCRATCH/test.log" || fail "window-test $* did not start"
+    x_settle "" 10 || fail "window-test $*: the first picture did not stand"
 }
+# Runs the command (xdotool's, to the window) and waits for the new picture to stand.
+change() {
+    local before
+    before=$(x_picture)
+    "$@"
+    x_settle "$before" 10 || fail "no new picture after $*"
+}
+keys_arrived() { [ "$(grep -c -x -E '007[89A]' "$SCRATCH/test.log")" = "$1" ]; }
+size_is() { [ "$(size_of)" = "$1" ]; }
 # Screenshot of the window ($1 names it); prints the checksum of its pixels.
 shot() {
     import -window "$WINDOW" "$SCRATCH/$1.png" || fail "no screenshot of $1"
@@ -52,18 +66,15 @@ for path in "${paths[@]}"; do
     KTOTAM_PRESENT=$path start --marker
     first[${#first[@]}]=$(shot "$path-first")
     xdotool windowmove --sync "$WINDOW" 0 0
-    xdotool windowsize --sync "$WINDOW" 1280 1010
-    sleep 0.5
+    change xdotool windowsize --sync "$WINDOW" 1280 1010
     even[${#even[@]}]=$(shot "$path-even-rows")
-    xdotool windowsize --sync "$WINDOW" 1000 760
-    sleep 0.5
+    change xdotool windowsize --sync "$WINDOW" 1000 760
     resized[${#resized[@]}]=$(shot "$path-resized")
-    xdotool key x key y key z
-    sleep 0.5
+    change xdotool key x key y key z
+    x_until 5 keys_arrived 3 || fail "$path: the three keys did not arrive"
+    x_settle "" 10 || fail "$path: the marker did not stand"
     moved[${#moved[@]}]=$(shot "$path-marker-moved")
-    [ "$(grep -c -x -E '007[89A]' "$SCRATCH/test.log")" = 3 ] || fail "$path: the three keys did not arrive"
-    xdotool key f
-    sleep 0.7
+    change xdotool key f
     faded[${#faded[@]}]=$(shot "$path-faded")
     x_stop
 done
@@ -90,7 +101,7 @@ done
 # column 2) the colour changes at every fifth row of the window, never sooner or later.
 runs=$(convert "$SCRATCH/surface-even-rows.png" -crop 1x440+10+560 -depth 8 txt:- |
     awk 'NR > 1 { if ($3 != last) { if (n) print n; n = 0; last = $3 } ++n } END { print n }' | sort -u)
-[ "$runs" = 5 ] || fail "at 4x5 the checkerboard's rows are $(echo $runs) pixels tall, not all 5"
+[ "$runs" = 5 ] || fail "at 4x5 the checkerboard's rows are $(printf '%s' "$runs" | tr '\n' ' ') pixels tall, not all 5"
 [ "${resized[1]}" != "${moved[1]}" ] || fail "the marker did not move"
 
 # Left to choose, under Xvfb (whose OpenGL is software) the X server's scaling is taken, and no
@@ -105,7 +116,8 @@ x_stop
 # Full screen with palette entry 0 dark blue (10, 20, 40 of 63: 28 51 A2 in 8 bits).
 BORDER=2851A2
 start --border --fullscreen
-[ "$(size_of)" = 1280x1024 ] || fail "--fullscreen gave a window of $(size_of)"
+x_until 5 size_is 1280x1024 || fail "--fullscreen gave a window of $(size_of)"
+x_settle "" 10 || fail "the full screen picture did not stand"
 full=$(shot window-fullscreen-border)
 img=$SCRATCH/window-fullscreen-border.png
 # The picture at 4x5: 1280x1000 from row 12; the test picture's white frame marks its edges.
@@ -118,15 +130,16 @@ for at in "0 12" "1279 12" "0 1011" "1279 1011"; do
     [ "$(pixel "$img" $at)" = FFFFFF ] || fail "the picture's corner at ($at) is not there"
 done
 xdotool key alt+Return
-sleep 0.7
-[ "$(size_of)" = 960x720 ] || fail "back from full screen, the window is $(size_of)"
+x_until 5 size_is 960x720 || fail "back from full screen, the window is $(size_of)"
+x_settle "" 10 || fail "the picture back in the window did not stand"
 shot back-in-window >/dev/null
 for at in "0 0" "959 719"; do
     # shellcheck disable=SC2086
     [ "$(pixel "$SCRATCH/back-in-window.png" $at)" = FFFFFF ] || fail "back in the window, the corner ($at) is cut"
 done
 xdotool key alt+Return
-sleep 0.7
+x_until 5 size_is 1280x1024 || fail "alt+Return did not go back to full screen"
+x_settle "" 10 || fail "the full screen picture did not stand again"
 [ "$(shot fullscreen-again)" = "$full" ] || fail "full screen again shows another picture"
 x_stop
 echo "PASS: every present path alike; full screen with the border in entry 0's colour"

@@ -14,7 +14,7 @@ KTOTAM=${1:?usage: two_windows.sh KTOTAM READ_SIGN}
 READ_SIGN=${2:?usage: two_windows.sh KTOTAM READ_SIGN}
 # shellcheck source=tests/window/x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
-x_need Xvfb xdotool setxkbmap import md5sum
+x_need Xvfb xdotool xwininfo setxkbmap import md5sum
 KTOTAM=$(realpath "$KTOTAM")
 READ_SIGN=$(realpath "$READ_SIGN")
 
@@ -34,17 +34,25 @@ play_to_a_record() {
     x_focus
     x_settle "" 60 || fail "game $n: the title screen did not settle"
     for key in Return Return Return; do x_press retry "$key" || fail "game $n: no answer to $key"; done
-    x_press no 2 || fail "game $n: no answer to the menu"
+    x_press retry 2 || fail "game $n: no answer to the menu"
     xdotool key 1
     x_let_in 2 90 2 || fail "game $n: no visitor could be let in within 90 s"
     x_end_game
 }
 
+# Whether WINDOW lies over every other window (xwininfo lists the topmost first): the server
+# keeps no pixels of a covered window, so a screenshot of it shows what covers it.
+on_top() {
+    [ "$(xwininfo -root -children | awk '/^ +0x/ { print $1; exit }')" = "$(printf '0x%x' "$WINDOW")" ]
+}
 # Raises the window of game $1 over the other and gives it the keyboard.
 to_game() {
-    PID=$(eval echo "\$PID$1") WINDOW=$(eval echo "\$WINDOW$1")
+    case $1 in
+    1) PID=$PID1 WINDOW=$WINDOW1 ;;
+    *) PID=$PID2 WINDOW=$WINDOW2 ;;
+    esac
     xdotool windowraise "$WINDOW"
-    sleep 0.5
+    x_until 5 on_top || fail "game $1: its window did not come on top"
     x_focus
 }
 

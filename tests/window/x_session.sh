@@ -23,9 +23,17 @@
 #   x_focus                 gives WINDOW the keyboard (activated by the window manager if one
 #                           runs, focused directly if not)
 #   x_picture               prints a checksum of WINDOW's pixels
-#   x_settle BEFORE SECONDS waits until WINDOW stands still (the same picture twice, a second
-#                           apart) on a picture other than BEFORE; returns 1 after SECONDS, or
-#                           at once when $PID has ended
+#   x_until SECONDS COMMAND...
+#                           runs COMMAND (a test of what the script waits for: a title, a
+#                           picture, a file) every tenth of a second until it succeeds;
+#                           returns 1 when it has not within SECONDS
+#   x_changed BEFORE        succeeds when WINDOW's picture is no longer BEFORE (x_picture's)
+#   x_sign MODE             succeeds when a visitor waits at the door with a sign $READ_SIGN
+#                           reads for game MODE, the sign's character in X_SIGN; x_no_sign
+#                           MODE when none does
+#   x_settle BEFORE SECONDS waits until WINDOW stands still (the same picture twice, $X_STILL
+#                           seconds apart, 1 unless the script chose) on a picture other than
+#                           BEFORE; returns 1 after SECONDS, or at once when $PID has ended
 #   x_press RETRY KEY...    sends the keys (xdotool's names) and waits up to $X_WAIT seconds
 #                           (10) for a new picture to stand; with RETRY "retry", keys the program
 #                           did not take are sent again and waited for $X_RETRY_WAIT more (20)
@@ -51,14 +59,16 @@
 # return); where the script does not, it is x_fail.
 #
 # The keys go through XTEST, as from a keyboard. A key is best sent once the window stands
-# still, that is once the program waits for a key: its title pages and second menu throw away
-# keys typed before they wait.
+# still, that is once the program waits for a key: its title pages and menus throw away keys
+# typed before they wait, and on a loaded machine a picture may stand a while before that, so
+# a key for them is sent with "retry".
 
 SCRATCH=$(mktemp -d)
 XVFB_PID="" WM_PID="" PID="" WINDOW="" X_STATUS="" X_WINE=""
 X_SCREEN=${X_SCREEN:-1280x1024}
 X_WAIT=${X_WAIT:-10}
 X_RETRY_WAIT=${X_RETRY_WAIT:-20}
+X_STILL=${X_STILL:-1}
 
 x_cleanup() {
     [ -n "$PID" ] && kill "$PID" 2>/dev/null
@@ -175,12 +185,32 @@ x_focus() {
 
 x_picture() { import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | md5sum | cut -c1-32; }
 
+x_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+x_changed() { [ "$(x_picture)" != "$1" ]; }
+
+x_sign() {
+    local size
+    size=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    # shellcheck disable=SC2086 # the width and the height
+    X_SIGN=$(import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | "$READ_SIGN" $size 91 144 "$1")
+}
+
+x_no_sign() { ! x_sign "$1"; }
+
 x_settle() {
     local before=$1 deadline=$((SECONDS + $2)) a b
     while [ $SECONDS -lt $deadline ]; do
         kill -0 "$PID" 2>/dev/null || return 1
         a=$(x_picture)
-        sleep 1
+        sleep "$X_STILL"
         b=$(x_picture)
         [ "$a" = "$b" ] && [ "$a" != "$before" ] && return 0
     done
@@ -232,16 +262,14 @@ x_stop() {
 }
 
 x_let_in() {
-    local count=$1 deadline=$((SECONDS + $2)) mode=$3 caught=0 typed="" size char key
-    size=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    local count=$1 deadline=$((SECONDS + $2)) mode=$3 caught=0 typed="" char key
     # A sign is read anew only once the last one is gone.
     while [ "$caught" -lt "$count" ]; do
         [ $SECONDS -lt $deadline ] || return 1
         kill -0 "$PID" 2>/dev/null || fail "the game ended while playing"
-        # shellcheck disable=SC2086
-        if char=$(import -window "$WINDOW" -depth 8 rgb:- 2>/dev/null | "$READ_SIGN" $size 91 144 "$mode"); then
+        if x_sign "$mode"; then
             [ -n "$typed" ] && continue
-            key=$char
+            char=$X_SIGN key=$char
             if declare -F x_key_for >/dev/null; then
                 key=$(x_key_for "$char") || fail "no key for the sign «$char»"
             fi
@@ -249,7 +277,8 @@ x_let_in() {
             echo "typed «$char» for the visitor at the door"
             typed=yes
             caught=$((caught + 1))
-            [ "$caught" -eq 1 ] && { sleep 0.5; x_shot caught; }
+            # The first one let in, as the door takes the visitor (the sign gone).
+            [ "$caught" -eq 1 ] && [ -n "${SHOTS:-}" ] && { x_until 5 x_no_sign "$mode"; x_shot caught; }
         else
             typed=""
             sleep 0.05

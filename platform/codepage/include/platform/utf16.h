@@ -18,7 +18,7 @@ template <class Units = std::u16string> Units utf8_to_utf16(std::string_view utf
     Units out;
     out.reserve(utf8.size());
     for (size_t at = 0; at < utf8.size();) {
-        uint32_t cp;
+        uint32_t cp = 0xFFFD;
         at += utf8_decode(utf8.data() + at, utf8.size() - at, &cp);
         if (cp < 0x10000) {
             out += static_cast<Unit>(cp);

@@ -17,7 +17,8 @@ struct VgaState {
     bool graphics = false;                // the 320x200x256 mode (false: the text mode)
 };
 
-extern VgaState vga;
+// An extern declaration, which clang-tidy takes for a definition in a header.
+extern VgaState vga; // NOLINT(bugprone-dynamic-static-initializers)
 
 // Back to the state at power-on: all black, the text mode.
 void vga_reset();
