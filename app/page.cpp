@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the page (the browser build): the options the page passes (its check boxes),
-// the journal, then the game. The summary the page's panel shows is journal/web_summary.cpp.
+// the journal, the sound and the screen reader's log, then the game. The summary the page's panel
+// shows is journal/web_summary.cpp.
 #include <clocale>
 #include <cstdio>
 
 #include "app/journal_wiring.h"
 #include "app/options.h"
+#include "app/screen_reader.h"
 #include "app/sound_wiring.h"
 #include "game/state.h"
 #include "platform/platform.h"
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
     platform_start(options.platform);
     keep_journal(options, journal_place());
     keep_sound(options);
+    speak_screens();
     ktotam_main();
     sys_exit(0);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen: the title pages, turned with Enter.
 #include "game/catalogue.h"
+#include "game/observer.h"
 #include "game/scene.h"
 #include "game/screens.h"
 #include "gfx/draw.h"
@@ -13,6 +14,7 @@ namespace {
 
 void show_page(int page) {
     gfx_draw_to(80, 94, titlePages[page], screen, 0);
+    observe({.kind = GameEventKind::TITLE_PAGE, .page = static_cast<uint8_t>(page)});
 }
 
 } // namespace

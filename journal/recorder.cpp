@@ -168,6 +168,7 @@ void journal_observe(const GameEvent& e) {
     case GameEventKind::WALK:
     case GameEventKind::SHOWN:
     case GameEventKind::MENU:
+    case GameEventKind::TITLE_PAGE:
         break;
     }
 }

@@ -126,6 +126,8 @@ void sound_on_event(const GameEvent& e) {
     case GameEventKind::QUIT:
         sys_sound_stop();
         break;
+    case GameEventKind::TITLE_PAGE:
+        break;
     }
 }
 

@@ -63,29 +63,44 @@
     return {width: WIDTH * scale, height: ASPECT_HEIGHT * scale, across: scale, down: scale};
   }
 
-  function fit() {
-    const ratio = window.devicePixelRatio || 1;
+  // The room the picture has in one arrangement of the page: 'stacked' (the title above it,
+  // the lines of keys and the journal's bar under it) or 'side' (all of them in a column
+  // beside it, where the screen is wide: on 1920x1080 the lines above and under would cost
+  // the picture a size step).
+  function room(arrangement) {
+    stage.dataset.arrangement = arrangement;
     const style = getComputedStyle(stage);
     const gap = parseFloat(style.rowGap) || 0;
-    let width = stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const columnGap = parseFloat(style.columnGap) || 0;
+    const across =
+      stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    let width = across;
     // The screen's height (the stage grows past it when the journal's panel opens under the
-    // game, and the page scrolls), less what stays on the screen with the picture: the title,
-    // the line of keys, the notes and the journal's bar.
+    // game, and the page scrolls), less what stays on the screen with the picture.
     const shown = document.fullscreenElement === stage ? stage : root;
     let height =
       shown.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
     for (const part of stage.children) {
-      if (
-        part === screen ||
-        part.id === 'progress-panel' ||
-        part.hidden ||
-        getComputedStyle(part).display === 'none'
-      )
-        continue;
-      height -= part.offsetHeight + gap;
+      if (part === screen || part.id === 'progress-panel' || part.hidden) continue;
+      const partStyle = getComputedStyle(part);
+      if (partStyle.display === 'none' || partStyle.position === 'absolute') continue;
+      if (arrangement === 'side') width = Math.min(width, across - part.offsetWidth - columnGap);
+      else height -= part.offsetHeight + gap;
     }
+    return {width, height};
+  }
+
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
     // In device pixels: the picture, and the border's width at the sides and at top and bottom.
-    const size = scales(width * ratio, height * ratio);
+    const sized = (arrangement) => {
+      const r = room(arrangement);
+      return scales(r.width * ratio, r.height * ratio);
+    };
+    const stacked = sized('stacked');
+    const side = sized('side');
+    const size = side.width * side.height > stacked.width * stacked.height ? side : stacked;
+    stage.dataset.arrangement = size === side ? 'side' : 'stacked';
     canvas.style.width = size.width / ratio + 'px';
     canvas.style.height = size.height / ratio + 'px';
     screen.style.padding = `${(BORDER * size.down) / ratio}px ${(BORDER * size.across) / ratio}px`;
@@ -100,9 +115,44 @@
   }
 
   // Typing goes to the game: the picture takes the focus on the first click or key, and
-  // buttons give it back once pressed.
+  // buttons give it back once pressed. Tab and Shift+Tab move the focus from it to the page's
+  // controls and back, as on any page: the game takes no Tab.
   function focusGame() {
     if (note.hidden) canvas.focus({preventScroll: true});
+  }
+
+  // The page's controls keep the focus a key finds them with: Space ticks a box, Enter presses
+  // a button.
+  function onControl(element) {
+    return !!(
+      element &&
+      element !== canvas &&
+      element.closest &&
+      element.closest('button, a, input, select, textarea, summary, #progress-panel')
+    );
+  }
+
+  // What the screen says, for a screen reader: each screen's text as it appears and the game's
+  // short lines, one entry each in the polite log (the last few kept). A screen's text waits
+  // SCREEN_SETTLE_MS before it is added, and a newer one in that time takes its place: a screen
+  // drawn in steps (the results, line by line) is read once, whole.
+  const spoken = document.getElementById('spoken');
+  const SPOKEN_KEPT = 4;
+  const SCREEN_SETTLE_MS = 250;
+  let screenTimer = 0;
+  function addSpoken(text) {
+    const line = document.createElement('p');
+    line.textContent = text;
+    spoken.appendChild(line);
+    while (spoken.childElementCount > SPOKEN_KEPT) spoken.firstElementChild.remove();
+  }
+  function say(text, screenText = false) {
+    if (!screenText) {
+      addSpoken(text);
+      return;
+    }
+    clearTimeout(screenTimer);
+    screenTimer = setTimeout(() => addSpoken(text), SCREEN_SETTLE_MS);
   }
 
   const lines = [];
@@ -110,9 +160,11 @@
     canvas: canvas,
     layout(russian) {
       const name = russian ? 'РУС' : 'LAT';
+      if (root.dataset.state === 'running' && root.dataset.layout !== name) say('Буквы: ' + name);
       layout.textContent = name;
       root.dataset.layout = name;
     },
+    say: say,
     border(colour) {
       screen.style.backgroundColor = colour;
     },
@@ -213,8 +265,10 @@
     lines.length = 0;
     note.hidden = true;
     loading.hidden = true;
-    root.dataset.state = 'running';
     page.layout(false);
+    root.dataset.state = 'running';
+    clearTimeout(screenTimer);
+    spoken.textContent = '';
     focusGame();
     window.KtotamPanel.hide();
     createKtotam({
@@ -236,28 +290,32 @@
     focusGame();
   });
   window.addEventListener('pointerdown', (event) => {
-    if (event.target.closest('button')) return;
+    if (onControl(event.target) || event.target.closest('label')) return;
     focusGame();
   });
   let sawKey = false;
   window.addEventListener(
     'keydown',
-    () => {
+    (event) => {
       sawKey = true;
       keyboardNote.hidden = true;
-      if (document.activeElement !== canvas && document.activeElement.tagName !== 'BUTTON')
+      if (
+        event.key !== 'Tab' &&
+        document.activeElement !== canvas &&
+        !onControl(document.activeElement)
+      )
         focusGame();
     },
     true,
   );
   // A touch before any key: a phone or a tablet without a keyboard, where nothing the player
-  // can do reaches the game.
+  // can do reaches the game. The note lies over the picture, so the tap that brought it still
+  // lands on what was under the finger.
   window.addEventListener(
     'pointerdown',
     (event) => {
       if (sawKey || event.pointerType !== 'touch' || !keyboardNote.hidden) return;
       keyboardNote.hidden = false;
-      fit();
     },
     true,
   );

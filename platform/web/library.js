@@ -48,12 +48,15 @@ mergeInto(LibraryManager.library, {
     },
 
     // A key went down: the backend turns it into a key word. Keys the page keeps never reach
-    // the browser (Backspace would leave the page, Tab move the focus, the quote key open the
-    // quick find, Space and the arrows scroll).
+    // the browser (Backspace would leave the page, the quote key open the quick find, Space
+    // and the arrows scroll).
     onKeyDown: function (event) {
       if (event.isComposing) return;
-      // The page's own controls keep the keys that work them: Tab goes on from a button to
-      // the next one, Enter and Space press it.
+      // Tab and Shift+Tab move the focus between the picture and the page's controls, as on
+      // any page: the game takes no Tab.
+      if (event.key === 'Tab' && !event.altKey && !event.ctrlKey && !event.metaKey) return;
+      // The page's own controls keep the keys that work them: Enter and Space press a button
+      // or tick a box.
       var target = event.target;
       if (
         target &&
@@ -61,7 +64,7 @@ mergeInto(LibraryManager.library, {
         target.closest &&
         target.closest('button, a, input, select, textarea') &&
         !event.altKey &&
-        (event.key === 'Tab' || event.key === 'Enter' || event.key === ' ')
+        (event.key === 'Enter' || event.key === ' ')
       )
         return;
       stringToUTF8(event.code || '', WEB.codeBuffer, WEB.bufferSize);
@@ -343,6 +346,11 @@ mergeInto(LibraryManager.library, {
   web_fullscreen__deps: ['$WEB'],
   web_fullscreen: function () {
     if (WEB.page.toggleFullscreen) WEB.page.toggleFullscreen();
+  },
+
+  web_announce__deps: ['$WEB'],
+  web_announce: function (utf8, screen) {
+    if (WEB.page.say) WEB.page.say(UTF8ToString(utf8), !!screen);
   },
 
   web_console__deps: ['$WEB'],

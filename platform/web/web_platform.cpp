@@ -24,6 +24,7 @@
 #include "platform/shared/pacing.h"
 #include "platform/shared/shown.h"
 #include "platform/shared/vga.h"
+#include "platform/web_page.h"
 
 // The browser side, in library.js.
 extern "C" {
@@ -34,6 +35,7 @@ void web_graphics(int on);
 void web_layout(int russian);
 void web_fullscreen();
 void web_console(const char* utf8, int toStderr);
+void web_announce(const char* utf8, int screen);
 void web_halt(int status);
 }
 
@@ -79,6 +81,7 @@ struct Web {
     // The clock at the last key poll that read it, and the polls since.
     double peekMs = 0;
     int peeksUnread = 0;
+    WebPictureListener pictureListener = nullptr;
     // The window's sleeps of the tight loop under way that the page has not slept yet, and
     // the loop's passes since passesFromMs (the loop's start or its last sleep's end).
     int pollWaits = 0;
@@ -113,6 +116,7 @@ void refresh() {
     for (int i = 0; i < PLATFORM_PIXELS; ++i)
         std::memcpy(web.rgba + 4 * i, palette[vga.display[i]], 4);
     web_present(web.rgba, rgb[vga.border]);
+    if (web.pictureListener) web.pictureListener();
 }
 
 // Shows the picture and sleeps ms milliseconds (ms < 0: until a key arrives), or until a key
@@ -181,6 +185,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(int flags) {
 extern "C" EMSCRIPTEN_KEEPALIVE void web_key_up() {
     web.code[TEXT_BYTES - 1] = 0;
     if (key_up(web.keyboard, key_usage_from_code(web.code))) show_layout();
+}
+
+// --- The page's program ---------------------------------------------------------------------
+
+void web_set_picture_listener(WebPictureListener listener) {
+    web.pictureListener = listener;
+}
+
+void web_say(const char* utf8, WebLine kind) {
+    web_announce(utf8, kind == WebLine::SCREEN ? 1 : 0);
 }
 
 // --- The platform contract -----------------------------------------------------------------

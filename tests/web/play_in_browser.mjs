@@ -5,8 +5,8 @@
 //   - the first title page, pixel for pixel as the headless backend draws it, and the first
 //     page that waits for Enter; full screen and back; the page's processor time while it
 //     waits (reported, not checked);
-//   - Tab and the quote key on the title page, Backspace in the name entry: the page keeps
-//     them;
+//   - the quote key on the title page, Backspace in the name entry: the page keeps them; Tab
+//     and Shift+Tab move the focus from the canvas to the page's controls and back;
 //   - the picture at 4x5 (every row five pixels tall) where the page allows, 4:3 where not;
 //   - the pages turned with Enter, Russian lower-case letters chosen in the menus;
 //   - a game played by typing the character on each waiting visitor's sign, read from the
@@ -670,12 +670,17 @@ if (differences(await grab(), expected['first-waiting-page']) !== 0)
   await fail('Alt+Enter reached the game');
 log('full screen from the button and back with Alt+Enter');
 
-// Keys that would take the page elsewhere stay in it.
-await press('Tab', 'Tab');
+// Keys that would take the page elsewhere stay in it; Tab moves the focus on to the page's
+// controls, and Shift+Tab back to the game.
 await press("'", 'Quote', "'");
+await press('Tab', 'Tab');
+await sleep(300);
+if (await page.evaluate(() => document.activeElement.id === 'canvas'))
+  await fail('Tab left the focus on the canvas');
+await press('Tab', 'Tab', undefined, true);
 await sleep(300);
 if (!(await page.evaluate(() => document.activeElement.id === 'canvas')))
-  await fail('the canvas lost the focus to Tab');
+  await fail('Shift+Tab did not bring the focus back to the canvas');
 
 await titleToMenus();
 await waitFor('the game', 20000, async () => {
@@ -742,12 +747,12 @@ await waitFor(
 );
 {
   const keys = await page.evaluate(() => window.keyLog);
-  for (const code of ['Tab', 'Quote', 'Backspace']) {
+  for (const code of ['Quote', 'Backspace']) {
     const seen = keys.filter((k) => k[0] === code);
     if (!seen.length || seen.some((k) => !k[1])) await fail(`${code} reached the browser`);
   }
   if (page.url() !== url) await fail(`the page went to ${page.url()}`);
-  log('Tab, the quote key and Backspace stayed in the page');
+  log('the quote key and Backspace stayed in the page');
 }
 
 // The page as an app: Chromium finds it installable, and the favicon is there.
