@@ -23,7 +23,18 @@ struct Recorder {
     bool waiting = false; // a visitor is at the door
     int32_t doorTick = 0;
     bool exitHooked = false;
+    std::string written; // the game's line as last written
 };
+
+// A page can be closed at any moment, without a word, also at the name entry: there the line
+// is written as soon as the game is over, saying that no record was kept (none was, yet), and
+// the record put into it once kept. Elsewhere the line waits for the results and is written
+// whole.
+#ifdef __EMSCRIPTEN__
+constexpr bool LINE_AT_GAME_OVER = true;
+#else
+constexpr bool LINE_AT_GAME_OVER = false;
+#endif
 
 Recorder r;
 
@@ -32,12 +43,29 @@ void write_entry() {
     r.playing = false;
     if (!r.listening || r.path.empty()) return;
     std::string line = entry_line(r.entry) + "\n";
+    r.written = line;
     // A journal that cannot be written is no reason to stop a game: the entry is lost, and the
     // player is told so; the game goes on.
     if (!sys_make_folders_for(r.path.c_str()) ||
         !sys_append_file(r.path.c_str(), line.data(), line.size()))
         sys_report_not_kept("this game's journal line", r.path.c_str(),
                             "игра не записана в дневник");
+}
+
+// The line written at the game's end, now with its record kept: the last copy of it in the
+// journal is put right.
+void mark_record() {
+    std::string was = r.written;
+    r.entry.record = true;
+    std::string now = entry_line(r.entry) + "\n";
+    bool marked = sys_rewrite_file(r.path.c_str(), [&](const std::string& bytes, std::string& out) {
+        size_t at = bytes.rfind(was);
+        if (at == std::string::npos) return false;
+        out = bytes;
+        out.replace(at, was.size(), now);
+        return true;
+    });
+    if (!marked) sys_report_not_kept("this game's record in its journal line", r.path.c_str());
 }
 
 void finish(const GameEvent& e) {
@@ -151,9 +179,15 @@ void journal_observe(const GameEvent& e) {
         finish(e);
         r.playing = false;
         r.pending = true;
+        r.written.clear();
+        if (LINE_AT_GAME_OVER) write_entry();
         break;
     case GameEventKind::RECORD:
-        if (!r.pending) break;
+        if (!r.pending) {
+            if (e.record && !r.written.empty() && r.listening) mark_record();
+            r.written.clear();
+            break;
+        }
         r.entry.record = e.record;
         write_entry();
         break;

@@ -156,6 +156,8 @@
   }
 
   const lines = [];
+  // What the browser has not kept of this visit's games: 'records', 'journal'.
+  const notKept = new Set();
   const page = {
     canvas: canvas,
     layout(russian) {
@@ -174,17 +176,32 @@
     recordsSaved() {
       root.dataset.recordsSaved = String(Number(root.dataset.recordsSaved) + 1);
     },
-    // The browser keeps no records for the page ('memory'), or a record could not be written
-    // ('failed'): the game goes on, and the line under the picture says what is lost.
-    recordsNote(what) {
+    // The browser keeps no records for the page ('memory'), or a save could not be written
+    // ('failed'; lost says what: 'records', 'journal'): the game goes on, and the line under the
+    // picture says what is lost.
+    recordsNote(what, lost) {
       if (root.dataset.records === 'memory') return;
+      for (const part of lost || []) notKept.add(part);
       root.dataset.records = what;
-      recordsNote.textContent =
-        what === 'memory'
-          ? 'Рекорды не сохранятся: этот браузер не даёт странице хранилища (IndexedDB). ' +
-            'Играть можно, но таблица рекордов пропадёт, когда страницу закроют.'
-          : 'Рекорд не удалось сохранить в этом браузере: таблица рекордов пропадёт, ' +
-            'когда страницу закроют.';
+      const said = [];
+      if (what === 'memory') {
+        said.push(
+          'Рекорды не сохранятся: этот браузер не даёт странице хранилища (IndexedDB). ' +
+            'Играть можно, но таблица рекордов пропадёт, когда страницу закроют.',
+        );
+      } else {
+        if (notKept.has('records'))
+          said.push(
+            'Рекорд не удалось сохранить в этом браузере: таблица рекордов пропадёт, ' +
+              'когда страницу закроют.',
+          );
+        if (notKept.has('journal'))
+          said.push(
+            'Игру не удалось записать в журнал успехов в этом браузере (хранилище ' +
+              'полно или недоступно): её не будет в «Успехах», когда страницу закроют.',
+          );
+      }
+      recordsNote.textContent = said.join(' ');
       recordsNote.hidden = false;
       fit();
     },

@@ -2,8 +2,10 @@
 // Keeps the page's files in the browser, so that the game loads and plays without the network
 // once it has been opened. Every build has its own version (stamped in by web/stamp.cmake) and
 // its own cache: a new build is a new worker, which fetches its files whole before it takes
-// over and then drops the old ones. The page itself is asked of the network first, so a new
-// build served is what the next visit gets; without the network, the kept page is shown.
+// over and then drops the old ones. The page and its files are asked of the network first, past
+// the browser's HTTP cache (revalidated with the server, whatever caching it asks for or leaves
+// to the browser's guess), so a new build served is what the next visit gets; without the
+// network, the kept ones are shown.
 'use strict';
 
 const BUILD = '@KTOTAM_BUILD@';
@@ -25,8 +27,9 @@ const FILES = [
   'icon-512.png',
 ];
 // A network that neither answers nor fails (a captive portal, a train) is given up on after
-// this long, and the kept page shown.
+// this long, and the kept page shown; a file, which may be large, is given longer.
 const PAGE_WAIT_MS = 4000;
+const FILE_WAIT_MS = 15000;
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
@@ -50,18 +53,26 @@ self.addEventListener('activate', (event) => {
   );
 });
 
-function pageFromNetwork(request) {
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('no answer')), PAGE_WAIT_MS);
-    fetch(request).then(
+function kept(key) {
+  return caches.open(CACHE).then((cache) => cache.match(key));
+}
+
+// The server's own answer, asked past the HTTP cache (a revalidation, which costs little when
+// nothing changed); where it fails, is no success or does not come within waitMs, the kept
+// copy of key, or without one whatever the network gives.
+function fromNetwork(request, key, waitMs) {
+  const network = fetch(request, {cache: 'no-cache'});
+  const fallBack = () => kept(key).then((answer) => answer || network);
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => resolve(fallBack()), waitMs);
+    network.then(
       (response) => {
         clearTimeout(timer);
-        if (response.ok) resolve(response);
-        else reject(new Error(String(response.status)));
+        resolve(response.ok ? response : fallBack());
       },
-      (error) => {
+      () => {
         clearTimeout(timer);
-        reject(error);
+        resolve(fallBack());
       },
     );
   });
@@ -70,21 +81,6 @@ function pageFromNetwork(request) {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  if (request.mode === 'navigate') {
-    event.respondWith(
-      pageFromNetwork(request).catch(() =>
-        caches
-          .open(CACHE)
-          .then((cache) => cache.match(PAGE))
-          .then((kept) => kept || fetch(request)),
-      ),
-    );
-    return;
-  }
-  event.respondWith(
-    caches
-      .open(CACHE)
-      .then((cache) => cache.match(request))
-      .then((kept) => kept || fetch(request)),
-  );
+  if (request.mode === 'navigate') event.respondWith(fromNetwork(request, PAGE, PAGE_WAIT_MS));
+  else event.respondWith(fromNetwork(request, request, FILE_WAIT_MS));
 });

@@ -9,7 +9,7 @@
 // arrive only while the game sleeps in one of the waits below.
 
 mergeInto(LibraryManager.library, {
-  $WEB__deps: ['$FS', '$IDBFS', '$MEMFS', '$PATH_FS'],
+  $WEB__deps: ['$FS', '$IDBFS', '$MEMFS', '$PATH_FS', 'malloc', 'free'],
   $WEB: {
     // The folder the game starts in and keeps its record file in: an IndexedDB database.
     RECORDS: '/records',
@@ -41,6 +41,19 @@ mergeInto(LibraryManager.library, {
     saveTimer: 0,
     syncing: false,
     syncAgain: false,
+    // The files of the record folder kept in the store, each under its path as the folder's
+    // earlier builds kept it (Emscripten's IDBFS layout, so their records carry over): the
+    // record table and the journal. Temporary files of a save never reach the store.
+    KEPT: ['ZARN1-R.REC', 'ktotam-journal.jsonl'],
+    STORE: 'FILE_DATA',
+    // The lock every tab of the page takes to save, and the channel it tells the others on.
+    LOCK: 'ktotam-records',
+    db: null,
+    channel: null,
+    // Each kept file as this tab last read it from the store or wrote it there (null: none).
+    base: {},
+    // The folder's own writes into its files, which are no change of the game's.
+    quiet: false,
 
     listen: function (target, type, handler) {
       target.addEventListener(type, handler);
@@ -129,16 +142,17 @@ mergeInto(LibraryManager.library, {
     },
 
     // The page's line about the records: 'memory' when they are kept for this visit only,
-    // 'failed' when a record could not be written to IndexedDB.
-    recordsNote: function (what, error) {
+    // 'failed' when a save could not be written to IndexedDB; lost names what was not kept
+    // ('records', 'journal').
+    recordsNote: function (what, error, lost) {
       console.warn(
         'ktotam: ' +
           (what === 'memory'
             ? 'no records kept in this browser'
-            : 'the record file could not be kept in the browser'),
+            : 'not kept in the browser: ' + lost.join(', ')),
         error,
       );
-      if (WEB.page.recordsNote) WEB.page.recordsNote(what);
+      if (WEB.page.recordsNote) WEB.page.recordsNote(what, lost || []);
     },
 
     // IndexedDB, where the browser has one the page may use: a private window or the
@@ -158,42 +172,342 @@ mergeInto(LibraryManager.library, {
       return path === WEB.RECORDS || path.indexOf(WEB.RECORDS + '/') === 0;
     },
 
-    // Writes the record folder back to IndexedDB once the game has given the browser its
-    // turn (so a file written and renamed in one go is written whole), one write at a time; a
-    // change made while one is under way is written by another right after it.
+    storePath: function (name) {
+      return WEB.RECORDS + '/' + name;
+    },
+
+    // A kept file as the folder holds it now, or null.
+    readLocal: function (name) {
+      try {
+        return FS.readFile(WEB.storePath(name));
+      } catch (e) {
+        return null;
+      }
+    },
+
+    // Puts a kept file into the folder (null: removes it), without that being a change to save.
+    writeLocal: function (name, bytes) {
+      WEB.quiet = true;
+      try {
+        if (bytes) FS.writeFile(WEB.storePath(name), bytes);
+        else FS.unlink(WEB.storePath(name));
+      } catch (e) {
+      } finally {
+        WEB.quiet = false;
+      }
+    },
+
+    same: function (a, b) {
+      if (!a || !b) return !a && !b;
+      if (a.length !== b.length) return false;
+      for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+      return true;
+    },
+
+    startsWith: function (bytes, prefix) {
+      if (!prefix) return true;
+      return bytes.length >= prefix.length && WEB.same(bytes.subarray(0, prefix.length), prefix);
+    },
+
+    join: function (parts) {
+      var size = 0;
+      parts.forEach(function (p) {
+        size += p.length;
+      });
+      var out = new Uint8Array(size),
+        at = 0;
+      parts.forEach(function (p) {
+        out.set(p, at);
+        at += p.length;
+      });
+      return out;
+    },
+
+    // The journal from the store (stored) with this tab's change to it since base (what the
+    // tab last had from the store): the lines it appended go after everything stored, as
+    // appends of two programs to one file do. A journal the tab rewrote (folded) keeps, after
+    // the rewritten text, the lines others appended to the text it was rewritten from; where
+    // another tab rewrote it too, the stored one stays with this tab's new game lines after it.
+    mergeJournal: function (base, local, stored) {
+      var NL = new Uint8Array([10]);
+      var endLine = function (bytes) {
+        return bytes.length && bytes[bytes.length - 1] !== 10 ? [bytes, NL] : [bytes];
+      };
+      if (!local) return stored;
+      if (!stored) return local;
+      if (WEB.startsWith(local, base))
+        return WEB.join(endLine(stored).concat([local.subarray(base ? base.length : 0)]));
+      if (WEB.startsWith(stored, base))
+        return WEB.join(endLine(local).concat([stored.subarray(base ? base.length : 0)]));
+      var lines = function (bytes) {
+        return bytes ? new TextDecoder().decode(bytes).split('\n') : [];
+      };
+      var known = new Set(lines(base).concat(lines(stored)));
+      var added = lines(local).filter(function (line) {
+        return line && !known.has(line) && line.indexOf('"folded"') < 0;
+      });
+      if (!added.length) return stored;
+      var text = new TextEncoder().encode(added.join('\n') + '\n');
+      return WEB.join(endLine(stored).concat([text]));
+    },
+
+    // The record table from the store with the records this tab added since base put in where
+    // they belong, by the game's own rule (as a save on the desktop puts its record into the
+    // file it finds under the folder's lock).
+    mergeRecords: function (base, local, stored) {
+      if (!local) return stored;
+      if (!stored) return local;
+      // Room for each of the three, more than a table's.
+      var ROOM = 256;
+      var buffer = _malloc(3 * ROOM);
+      var at = function (k) {
+        return buffer + ROOM * k;
+      };
+      var put = function (k, bytes) {
+        if (!bytes) return -1;
+        var n = Math.min(bytes.length, ROOM);
+        HEAPU8.set(bytes.subarray(0, n), at(k));
+        return n;
+      };
+      var got = _web_merge_records(
+        at(0),
+        put(0, base),
+        at(1),
+        put(1, local),
+        at(2),
+        put(2, stored),
+        ROOM,
+      );
+      var out = got >= 0 ? HEAPU8.slice(at(2), at(2) + got) : stored;
+      _free(buffer);
+      return out;
+    },
+
+    // What a kept file becomes in the store: the stored one where this tab has not changed it
+    // since it last read or wrote the store, this tab's where nobody else has, or the two
+    // merged.
+    mergeFile: function (name, base, local, stored) {
+      if (WEB.same(local, base)) return stored;
+      if (WEB.same(stored, base)) return local;
+      return name === WEB.KEPT[0]
+        ? WEB.mergeRecords(base, local, stored)
+        : WEB.mergeJournal(base, local, stored);
+    },
+
+    // Saves the folder once the game has given the browser its turn (so a file written and
+    // renamed in one go is saved whole), one save at a time; a change made while one is under
+    // way is saved by another right after it.
     saveRecords: function () {
-      if (WEB.saveTimer) return;
+      if (WEB.saveTimer || WEB.quiet) return;
       WEB.saveTimer = setTimeout(function () {
         WEB.saveTimer = 0;
         WEB.syncRecords();
       }, 0);
     },
 
+    // A save: under the lock all the page's tabs share, each kept file is read from the store,
+    // merged with this tab's change to it, and written back in the same transaction; the
+    // folder then holds what the store does. A save that fails leaves the store as it was and
+    // the page says what was not kept; the game goes on either way.
     syncRecords: function () {
-      if (!WEB.keepRecords) return;
+      if (!WEB.keepRecords || !WEB.db) return;
       if (WEB.syncing) {
         WEB.syncAgain = true;
         return;
       }
       WEB.syncing = true;
-      var finished = false;
-      FS.syncfs(false, function (error) {
-        if (finished) return;
-        finished = true;
-        WEB.syncing = false;
-        if (error) WEB.recordsNote('failed', error);
-        else if (WEB.page && WEB.page.recordsSaved) WEB.page.recordsSaved();
-        if (WEB.syncAgain) {
-          WEB.syncAgain = false;
-          WEB.syncRecords();
-        }
+      var save = function () {
+        return new Promise(function (resolve) {
+          WEB.mergeIntoStore(resolve);
+        });
+      };
+      var locks = navigator.locks;
+      // Without Web Locks the transaction alone still keeps two tabs' saves apart.
+      var saved = locks && locks.request ? locks.request(WEB.LOCK, save) : save();
+      saved
+        .catch(function (error) {
+          return {error: error, lost: WEB.lostNow()};
+        })
+        .then(function (result) {
+          WEB.syncing = false;
+          if (result.error) {
+            if (result.lost.length) WEB.recordsNote('failed', result.error, result.lost);
+            else console.warn('ktotam: the browser store could not be read', result.error);
+          } else if (result.changed) {
+            if (WEB.channel) WEB.channel.postMessage('saved');
+            if (WEB.page && WEB.page.recordsSaved) WEB.page.recordsSaved();
+          }
+          if (WEB.syncAgain) {
+            WEB.syncAgain = false;
+            WEB.syncRecords();
+          }
+        });
+    },
+
+    // What the folder holds that the store does not: 'records', 'journal'.
+    lostNow: function () {
+      return WEB.KEPT.filter(function (name) {
+        return !WEB.same(WEB.readLocal(name), WEB.base[name]);
+      }).map(function (name) {
+        return name === WEB.KEPT[0] ? 'records' : 'journal';
       });
     },
 
-    // The game writes its record file as a new file renamed over the old one: every file in
-    // the record folder closed after writing, renamed or removed is written back. A file there
-    // that cannot be opened for writing (something else by its name, a folder), or a rename
-    // that fails, is a save that failed: the page says so.
+    // The save's transaction; done gets {changed} or {error, lost}, once.
+    mergeIntoStore: function (done) {
+      var names = WEB.KEPT;
+      var local = {},
+        stored = {},
+        merged = {},
+        mode = {};
+      var finished = false;
+      var end = function (result) {
+        if (finished) return;
+        finished = true;
+        done(result);
+      };
+      var failed = function (error) {
+        end({error: error || 'the browser refused the write', lost: WEB.lostNow()});
+      };
+      var S_IFREG = Number('{{{ cDefine("S_IFREG") }}}');
+      var transaction;
+      try {
+        names.forEach(function (name) {
+          local[name] = WEB.readLocal(name);
+          try {
+            mode[name] = FS.stat(WEB.storePath(name)).mode;
+          } catch (e) {
+            mode[name] = S_IFREG | 438;
+          }
+        });
+        transaction = WEB.db.transaction([WEB.STORE], 'readwrite');
+      } catch (e) {
+        failed(e);
+        return;
+      }
+      var store = transaction.objectStore(WEB.STORE);
+      var changed = false;
+      var waiting = names.length;
+      var write = function () {
+        try {
+          names.forEach(function (name) {
+            merged[name] = WEB.mergeFile(name, WEB.base[name], local[name], stored[name]);
+            if (WEB.same(merged[name], stored[name])) return;
+            changed = true;
+            var path = WEB.storePath(name);
+            if (merged[name])
+              store.put({timestamp: new Date(), mode: mode[name], contents: merged[name]}, path);
+            else store.delete(path);
+          });
+        } catch (e) {
+          try {
+            transaction.abort();
+          } catch (e2) {}
+          failed(e);
+        }
+      };
+      names.forEach(function (name) {
+        var request = store.get(WEB.storePath(name));
+        request.onsuccess = function () {
+          var entry = request.result;
+          stored[name] = entry && entry.contents ? new Uint8Array(entry.contents) : null;
+          if (--waiting === 0) write();
+        };
+      });
+      transaction.onabort = function () {
+        failed(transaction.error);
+      };
+      transaction.oncomplete = function () {
+        if (finished) return;
+        // The game may have written meanwhile: what it wrote is merged onto what the store
+        // holds now, and saved by the next save.
+        names.forEach(function (name) {
+          var now = WEB.readLocal(name);
+          var kept = WEB.same(now, local[name])
+            ? merged[name]
+            : WEB.mergeFile(name, local[name], now, merged[name]);
+          if (!WEB.same(kept, now)) WEB.writeLocal(name, kept);
+          if (!WEB.same(kept, merged[name])) WEB.syncAgain = true;
+          WEB.base[name] = merged[name];
+        });
+        end({changed: changed});
+      };
+    },
+
+    // A temporary file of a save of a kept file (".NAME." and ten letters or digits).
+    isTempName: function (name) {
+      return WEB.KEPT.some(function (kept) {
+        return (
+          name.length === kept.length + 12 &&
+          name.indexOf('.' + kept + '.') === 0 &&
+          /^[A-Za-z0-9]{10}$/.test(name.slice(kept.length + 2))
+        );
+      });
+    },
+
+    // Reads the kept files in from the store, and takes the temporary files an earlier build
+    // may have left there out of it; calls done(error) once.
+    loadRecords: function (done) {
+      var finished = false;
+      var end = function (error) {
+        if (finished) return;
+        finished = true;
+        done(error);
+      };
+      IDBFS.getDB(WEB.RECORDS, function (error, db) {
+        if (error) return end(error);
+        var transaction;
+        try {
+          transaction = db.transaction([WEB.STORE], 'readwrite');
+          var cursor = transaction.objectStore(WEB.STORE).openCursor();
+          cursor.onsuccess = function () {
+            var at = cursor.result;
+            if (!at) return;
+            var key = String(at.key),
+              name = key.slice(WEB.RECORDS.length + 1);
+            if (key.indexOf(WEB.RECORDS + '/') === 0) {
+              if (WEB.KEPT.indexOf(name) >= 0 && at.value && at.value.contents) {
+                var bytes = new Uint8Array(at.value.contents);
+                FS.writeFile(key, bytes);
+                WEB.base[name] = bytes;
+              } else if (WEB.isTempName(name)) {
+                at.delete();
+              }
+            }
+            at.continue();
+          };
+        } catch (e) {
+          return end(e);
+        }
+        // (A removal the browser refuses takes nothing that was read.)
+        transaction.onabort = function () {
+          WEB.db = db;
+          end(null);
+        };
+        transaction.oncomplete = function () {
+          WEB.db = db;
+          end(null);
+        };
+      });
+    },
+
+    // Another tab saved: this one takes what the store holds into the files it has not changed.
+    watchOthers: function () {
+      if (typeof BroadcastChannel === 'undefined') return;
+      try {
+        WEB.channel = new BroadcastChannel(WEB.LOCK);
+        WEB.channel.onmessage = function () {
+          WEB.syncRecords();
+        };
+      } catch (e) {
+        WEB.channel = null;
+      }
+    },
+
+    // The game writes its record file as a new file renamed over the old one, and appends its
+    // journal lines: every file in the record folder closed after writing, renamed or removed
+    // is saved. A file there that cannot be opened for writing (something else by its name, a
+    // folder), or a rename that fails, is a save that failed: the page says so.
     watchRecords: function () {
       var open = FS.open,
         close = FS.close,
@@ -207,12 +521,15 @@ mergeInto(LibraryManager.library, {
       var writes = function (flags) {
         return typeof flags === 'number' && (flags & O_ACCMODE) !== O_RDONLY;
       };
+      var lost = function (path) {
+        return PATH_FS.resolve(path) === WEB.storePath(WEB.KEPT[1]) ? ['journal'] : ['records'];
+      };
       FS.open = function (path, flags, mode, fdStart, fdEnd) {
         try {
           return open(path, flags, mode, fdStart, fdEnd);
         } catch (e) {
           if (writes(flags) && WEB.isRecordPath(path) && e && e.errno !== ENOENT)
-            WEB.recordsNote('failed', e);
+            WEB.recordsNote('failed', e, lost(path));
           throw e;
         }
       };
@@ -228,7 +545,7 @@ mergeInto(LibraryManager.library, {
         try {
           result = rename(from, to);
         } catch (e) {
-          if (record) WEB.recordsNote('failed', e);
+          if (record) WEB.recordsNote('failed', e, lost(to));
           throw e;
         }
         if (record) WEB.saveRecords();
@@ -282,15 +599,15 @@ mergeInto(LibraryManager.library, {
         started();
         return;
       }
-      FS.mount(IDBFS, {}, WEB.RECORDS);
-      var finished = false;
-      FS.syncfs(true, function (error) {
-        if (finished) return;
-        finished = true;
+      // The folder in memory, saved to the store by this module's own saves.
+      FS.mount(MEMFS, {}, WEB.RECORDS);
+      WEB.loadRecords(function (error) {
         if (error) {
           // What was read stays for this visit; nothing more is written to the store.
           WEB.keepRecords = false;
           WEB.recordsNote('memory', error);
+        } else {
+          WEB.watchOthers();
         }
         started();
       });
@@ -370,6 +687,8 @@ mergeInto(LibraryManager.library, {
         l[0].removeEventListener(l[1], l[2]);
       });
       WEB.listeners = [];
+      if (WEB.channel) WEB.channel.close();
+      WEB.channel = null;
       WEB.wake = null;
       clearTimeout(WEB.timer);
       WEB.timer = 0;

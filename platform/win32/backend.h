@@ -51,6 +51,8 @@ extern Backend backend;
 // Video.
 // Makes the DIB's header. The manifest asks for the monitor's own pixels (per-monitor DPI).
 void start_video();
+// The DPI of the window's monitor (96 where the system does not say).
+UINT dpi_of(HWND window);
 void update_title();
 void toggle_fullscreen();
 // Draws the picture when it, the palette or the border changed since it was last shown.

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "backend.h"
 #include "console.h"
 #include "platform/utf16.h"
 
@@ -228,16 +229,6 @@ constexpr WORD BOX_TEXT_ID = 100;
 
 int scaled(int pixels, UINT dpi) {
     return MulDiv(pixels, static_cast<int>(dpi), 96);
-}
-
-UINT dpi_of(HWND window) {
-    using GetDpi = UINT(WINAPI*)(HWND);
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    auto get = user32 ? reinterpret_cast<GetDpi>(
-                            reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")))
-                      : nullptr;
-    UINT dpi = get ? get(window) : 0;
-    return dpi ? dpi : 96;
 }
 
 // Lays the box out for its text: the field as large as the text in a font of fixed width (the

@@ -61,16 +61,6 @@ template <class Call> Call user32_call(const char* name) {
                   : nullptr;
 }
 
-UINT dpi_of(HWND window) {
-    if (auto get = user32_call<UINT(WINAPI*)(HWND)>("GetDpiForWindow")) {
-        if (UINT dpi = get(window)) return dpi;
-    }
-    HDC screen = GetDC(nullptr);
-    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
-}
-
 // The window's frame at the DPI: how much wider and taller the window is than its inside.
 SIZE frame_at(DWORD style, UINT dpi) {
     RECT r{0, 0, 0, 0};
@@ -180,6 +170,16 @@ void open_window() {
 }
 
 } // namespace
+
+UINT dpi_of(HWND window) {
+    if (auto get = user32_call<UINT(WINAPI*)(HWND)>("GetDpiForWindow")) {
+        if (UINT dpi = get(window)) return dpi;
+    }
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
 
 void update_title() {
     if (backend.window) SetWindowTextW(backend.window, title().c_str());

@@ -23,12 +23,15 @@
 //     with the network cut off.
 //
 //   play_in_browser.mjs --web DIR --host DIR --source DIR --chromium PATH [--screenshot PNG]
-//                       [--screenshots DIR] [--skip-cost 1]
+//                       [--screenshots DIR] [--skip-cost 1] [--part storage]
 //
 // DIR of --web is the page's folder; --host the host build with tools/ktotam-replay,
 // tools/glyph-table and data/; --source the source tree. With --screenshot, a picture of the
 // page during the game is saved there; with --screenshots DIR, pictures of the page at
-// 1920x1080 and 390x844 (web-1920x1080.png, web-390x844.png) are saved in DIR.
+// 1920x1080 and 390x844 (web-1920x1080.png, web-390x844.png) are saved in DIR. With --part
+// storage, only the checks of the records and the journal in the browser's store: two tabs each
+// making a record, a tab closed at the name entry, a store of 2,000 bytes, and a new build under
+// a server that says nothing of caching.
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -623,6 +626,324 @@ const recordRow = (rgba, k, name) => textAt(rgba, name, 26, 10 + 11 * (k - 1));
 
 const state = () => page.evaluate(() => document.documentElement.dataset.state);
 
+// --- The records and the journal in the browser's store ------------------------------------
+// (--part storage: these alone.)
+
+// The record folder as the browser's store holds it: each file's bytes by its name.
+const storedFiles = () =>
+  page.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('/records');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result,
+            files = {};
+          if (!db.objectStoreNames.contains('FILE_DATA')) {
+            db.close();
+            resolve(files);
+            return;
+          }
+          const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+          cursor.onsuccess = () => {
+            const at = cursor.result;
+            if (!at) {
+              db.close();
+              resolve(files);
+              return;
+            }
+            if (at.value && at.value.contents)
+              files[String(at.key).replace('/records/', '')] = Array.from(at.value.contents);
+            at.continue();
+          };
+        };
+      }),
+  );
+const storedJournal = async () => {
+  const bytes = (await storedFiles())['ktotam-journal.jsonl'];
+  return bytes
+    ? Buffer.from(bytes)
+        .toString('utf8')
+        .split('\n')
+        .filter((l) => l)
+        .map((l) => JSON.parse(l))
+    : [];
+};
+// The names in the stored record table, in code page 866 as the game writes them.
+const CP866 = {Ё: 0xf0, ж: 0xa6, и: 0xa8, к: 0xaa};
+const storedNames = async () => {
+  const bytes = (await storedFiles())['ZARN1-R.REC'] || [];
+  const names = [];
+  for (let k = 0; k + 16 <= bytes.length; k += 16) {
+    const end = bytes.indexOf(0, k);
+    names.push(bytes.slice(k, end >= k && end < k + 14 ? end : k + 14));
+  }
+  return names.map((n) =>
+    [...Object.keys(CP866)].reduce(
+      (s, ch) => s.replaceAll(String.fromCharCode(CP866[ch]), ch),
+      String.fromCharCode(...n),
+    ),
+  );
+};
+const saves = () => page.evaluate(() => Number(document.documentElement.dataset.recordsSaved || 0));
+
+// A tab of the context at the first page that waits for Enter.
+async function openGame(context) {
+  const tab = await openPage(context);
+  await page.goto(url);
+  await waitForPicture('first-waiting-page', 30000);
+  return {page: tab, cdp};
+}
+// Keys go to the tab in front.
+async function use(tab) {
+  ({page, cdp} = tab);
+  await page.bringToFront();
+}
+// From the title to a game over with one visitor let in: the name entry.
+async function oneVisitorGame() {
+  await titleToMenus();
+  await waitFor(
+    'the game',
+    20000,
+    async () => iconCount(await grab()) === 0 && pixel(await grab(), 160, 1) !== 0,
+  );
+  await letVisitorsIn(['Russian layout']);
+  await endGame();
+  await waitFor('the name entry', 90000, async () =>
+    textAt(await grab(), 'Напишите свое имя', 6, 60),
+  );
+}
+
+async function storageChecks() {
+  // Tabs on one store, each making a record: every record is in the table and every game in
+  // the journal. The second tab hears of the first's save and shows its record in its own
+  // table; the third hears nothing of the others (no BroadcastChannel) and waits at the name
+  // entry while they save, so its save finds the store changed under it and merges. A fourth
+  // tab closed at the name entry keeps its game in the journal all the same.
+  {
+    const context = await browser.createBrowserContext();
+    const first = await openGame(context),
+      second = await openGame(context);
+    const deaf = await openPage(context, () => {
+      delete window.BroadcastChannel;
+    });
+    await page.goto(url);
+    await waitForPicture('first-waiting-page', 30000);
+    const third = {page: deaf, cdp};
+    // A game over in the tab, to the name entry: its line in the stored journal, the count-th.
+    const atNameEntry = async (tab, count) => {
+      await use(tab);
+      await oneVisitorGame();
+      await waitFor(
+        'the game over saved at the name entry',
+        10000,
+        async () => (await storedJournal()).length === count,
+      );
+      const line = (await storedJournal())[count - 1];
+      if (line.ended !== 'backspace' || line.record !== false)
+        await fail(`the line at the name entry says ${JSON.stringify(line)}`);
+    };
+    await atNameEntry(third, 1);
+    const record = async (tab, name) => {
+      await use(tab);
+      if (tab !== third) await oneVisitorGame();
+      const before = await saves();
+      await typeName(name);
+      await waitFor(`the record of «${name}» in the table`, 20000, async () => {
+        const shot = await grab();
+        return [1, 2, 3].some((k) => recordRow(shot, k, name.padEnd(13, '.')));
+      });
+      await waitFor(`the record of «${name}» saved`, 10000, async () => (await saves()) > before);
+    };
+    await record(first, 'Ёж');
+    await record(second, 'Ёжик');
+    {
+      const shot = await grab();
+      if (![1, 2].some((k) => recordRow(shot, k, 'Ёж...........')))
+        await fail("the second tab's table lacks the first tab's record");
+    }
+    await record(third, 'Ёжж');
+    const names = (await storedNames())
+      .slice(0, 3)
+      .map((n) => n.replace(/\.+$/, ''))
+      .sort();
+    const journal = await storedJournal();
+    if (names.join() !== 'Ёж,Ёжж,Ёжик' || journal.length !== 3 || !journal.every((g) => g.record))
+      await fail(
+        `three tabs: the stored table begins ${names}, the journal holds ${JSON.stringify(journal)}`,
+      );
+    log(
+      "three tabs each made a record: the second tab's table shows the first's too; the " +
+        'third, told nothing, merged into the store under the lock; the store keeps the three ' +
+        'records, and the three games in the journal, each with its record',
+    );
+    const fourth = await openGame(context);
+    await atNameEntry(fourth, 4);
+    await fourth.page.close();
+    await use(first);
+    const last = (await storedJournal())[3];
+    if (!last || last.ended !== 'backspace')
+      await fail(`a tab closed at the name entry: the journal's last game ${JSON.stringify(last)}`);
+    log('a tab closed at the name entry: its game is in the journal, without a record');
+    for (const tab of [first, second, third]) await tab.page.close();
+    await context.close();
+  }
+
+  // Saves the browser refuses: a store of 2,000 bytes (the writes fail as the transaction
+  // ends), and IndexedDB that reads but throws at every write. The record is in the table, the
+  // note says that neither it nor the game's journal line was kept, the game plays on to the
+  // next game, and after a reload nothing of a save is in the store.
+  const refusals = [
+    [
+      'a store of 2,000 bytes',
+      null,
+      () =>
+        cdp.send('Storage.overrideQuotaForOrigin', {
+          origin: new URL(url).origin,
+          quotaSize: 2000,
+        }),
+    ],
+    [
+      'IndexedDB refusing to write',
+      () => {
+        IDBObjectStore.prototype.put = function () {
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        };
+      },
+      async () => {},
+    ],
+  ];
+  for (const [what, init, limit] of refusals) {
+    const context = await browser.createBrowserContext();
+    const tab = await openPage(context, init);
+    await limit();
+    await page.goto(url);
+    await waitForPicture('first-waiting-page', 30000);
+    await use({page: tab, cdp});
+    if (await recordsLine())
+      await fail(`${what}: before any record the page says «${await recordsLine()}»`);
+    await oneVisitorGame();
+    await typeName('Ёж');
+    await waitFor(`${what}: the name in the record table`, 20000, async () =>
+      recordRow(await grab(), 1, 'Ёж...........'),
+    );
+    await waitFor(
+      `${what}: the note that the record and the game were not kept`,
+      10000,
+      async () => {
+        const line = await recordsLine();
+        return line.includes('Рекорд не удалось сохранить') && line.includes('журнал успехов');
+      },
+    );
+    await pressEnter();
+    await waitFor(`${what}: the question whether to play again`, 20000, async () =>
+      textAt(await grab(), 'Сыграем  еще  раз ?', 8, 40),
+    );
+    await sleep(300);
+    await pressRussian('д', 'KeyL');
+    await waitFor(`${what}: the next game's menu`, 20000, async () =>
+      textAt(await grab(), '1. Русские буквы', 8, 45),
+    );
+    log(
+      `${what}: the record in the table, the game on to the next one, and under the picture ` +
+        `«${await recordsLine()}»`,
+    );
+    await page.reload();
+    await waitForPicture('first-waiting-page', 30000);
+    const kept = Object.keys(await storedFiles());
+    if (kept.some((name) => name !== 'ZARN1-R.REC' && name !== 'ktotam-journal.jsonl'))
+      await fail(`${what}: after the failed saves the store holds ${kept}`);
+    log(`${what}: after a reload the store holds ${kept.length ? kept.join(', ') : 'nothing'}`);
+    await page.close();
+    await context.close();
+  }
+
+  // A server as a plain static one is (python3 -m http.server): the files' times, and no word
+  // on caching, which leaves the browser to guess how long its copies stay fresh (days, for
+  // files some days old). The visit after a new build is served plays it.
+  {
+    let root = '';
+    const plain = http.createServer((request, response) => {
+      let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+      if (name.endsWith('/')) name += 'index.html';
+      const file = path.join(root, path.normalize(name));
+      fs.stat(file, (error, stat) => {
+        if (error || !stat.isFile() || !file.startsWith(root + path.sep)) {
+          response.writeHead(404).end();
+          return;
+        }
+        const since = Date.parse(request.headers['if-modified-since'] || '');
+        if (since && Math.floor(stat.mtimeMs / 1000) * 1000 <= since) {
+          response.writeHead(304).end();
+          return;
+        }
+        response.writeHead(200, {
+          'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+          'Last-Modified': stat.mtime.toUTCString(),
+        });
+        fs.createReadStream(file).pipe(response);
+      });
+    });
+    await new Promise((resolve) => plain.listen(0, '127.0.0.1', resolve));
+    const plainUrl = `http://127.0.0.1:${plain.address().port}/`;
+    const build = fs
+      .readFileSync(path.join(args.web, 'index.html'), 'utf8')
+      .match(/data-build="([^"]+)"/)[1];
+    // A copy of the page's folder stamped with another build, its files daysOld days old.
+    const copy = (stamp, daysOld) => {
+      const dir = path.join(scratch, 'build-' + stamp);
+      fs.mkdirSync(dir);
+      const when = new Date(Date.now() - daysOld * 86400000);
+      for (const name of fs.readdirSync(args.web)) {
+        let data = fs.readFileSync(path.join(args.web, name));
+        if (name === 'index.html' || name === 'service-worker.js')
+          data = data.toString('utf8').replaceAll(build, stamp);
+        fs.writeFileSync(path.join(dir, name), data);
+        fs.utimesSync(path.join(dir, name), when, when);
+      }
+      return dir;
+    };
+    const older = build.slice(0, -4) + 'aaaa',
+      newer = build.slice(0, -4) + 'bbbb';
+    root = copy(older, 5);
+    const context = await browser.createBrowserContext();
+    await openPage(context);
+    const shownBuild = () => page.evaluate(() => document.documentElement.dataset.build);
+    await page.goto(plainUrl);
+    await waitForPicture('first-waiting-page', 30000);
+    await waitFor('the service worker to take the page over', 20000, async () =>
+      page.evaluate(() => !!navigator.serviceWorker.controller),
+    );
+    root = copy(newer, 4);
+    await page.goto(plainUrl);
+    await waitForPicture('first-waiting-page', 30000);
+    if ((await shownBuild()) !== newer)
+      await fail(`the visit after a new build shows build ${await shownBuild()}`);
+    await waitFor("the new build's worker to keep it alone", 20000, async () => {
+      const names = await page.evaluate(() => caches.keys());
+      return names.length === 1 && names[0] === 'ktotam-' + newer;
+    });
+    await page.setOfflineMode(true);
+    await page.reload();
+    await waitForPicture('first-waiting-page', 30000);
+    if ((await shownBuild()) !== newer)
+      await fail(`offline after the update, build ${await shownBuild()}`);
+    log(
+      'a plain server (no caching said, files days old): the visit after a new build plays it, ' +
+        'the old cache is gone, and offline the new one plays',
+    );
+    await page.close();
+    await context.close();
+    plain.close();
+  }
+}
+if (args.part === 'storage') {
+  await storageChecks();
+  if (pageErrors.length) await fail('errors on the page: ' + pageErrors.join('; '));
+  log('PASS: the records, the journal and the page kept in headless Chromium');
+  await finish(0);
+}
+
 await page.goto(url);
 await waitFor('the page to start the game', 20000, async () => (await state()) === 'running');
 await waitForPicture('title-page', 20000);
@@ -878,14 +1199,7 @@ log("the note's button started a new game, with the network cut off");
     async () => (await state()) === 'running',
   );
   await waitForPicture('first-waiting-page', 30000);
-  await titleToMenus();
-  await waitFor(
-    'a game without IndexedDB',
-    20000,
-    async () => iconCount(await grab()) === 0 && pixel(await grab(), 160, 1) !== 0,
-  );
-  await letVisitorsIn(['Russian layout']);
-  await endGame();
+  await oneVisitorGame();
   await typeName('Ёж');
   await waitFor('the name in the record table without IndexedDB', 20000, async () =>
     recordRow(await grab(), 1, 'Ёж...........'),
@@ -913,42 +1227,6 @@ log("the note's button started a new game, with the network cut off");
   await page.close();
   await context.close();
 }
-// IndexedDB that reads but refuses to write (a full disk, a quota): the record is in the table
-// and the line under the picture says it was not kept.
-{
-  const context = await browser.createBrowserContext();
-  await openPage(context, () => {
-    IDBObjectStore.prototype.put = function () {
-      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-    };
-  });
-  await page.goto(url);
-  await waitForPicture('first-waiting-page', 30000);
-  if (await recordsLine()) await fail(`before any record the page says «${await recordsLine()}»`);
-  await titleToMenus();
-  await waitFor(
-    'a game with IndexedDB refusing to write',
-    20000,
-    async () => iconCount(await grab()) === 0 && pixel(await grab(), 160, 1) !== 0,
-  );
-  await letVisitorsIn(['Russian layout']);
-  await endGame();
-  await typeName('Ёж');
-  await waitFor('the name in the record table', 20000, async () =>
-    recordRow(await grab(), 1, 'Ёж...........'),
-  );
-  await waitFor('the line that the record was not kept', 10000, async () =>
-    (await recordsLine()).includes('Рекорд не удалось сохранить'),
-  );
-  if ((await state()) !== 'running') await fail(`a failed save left the game ${await state()}`);
-  log(
-    `IndexedDB refusing to write: the record in the table, and under the picture ` +
-      `«${await recordsLine()}»`,
-  );
-  await page.close();
-  await context.close();
-}
-
 // Offline: after a first visit the page reloads and plays with the network gone; a new build
 // served is what the next visit plays, and is kept in its turn.
 {

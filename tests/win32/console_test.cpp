@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/utf16.h"
+#include "process_window.h"
 #include "tests/scratch.h"
 
 namespace fs = std::filesystem;
@@ -134,30 +135,13 @@ std::string text_of(HWND window) {
 }
 
 Box box_of(DWORD process) {
-    struct Search {
-        DWORD process;
-        HWND found;
-    } search{process, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t cls[16] = {};
-            GetClassNameW(window, cls, 16);
-            if (owner != s->process || std::wstring(cls) != L"#32770" || !IsWindowVisible(window))
-                return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    HWND found = window_of(process, L"#32770");
     Box box;
-    if (!search.found) return box;
-    box.window = search.found;
-    box.title = text_of(search.found);
+    if (!found) return box;
+    box.window = found;
+    box.title = text_of(found);
     // The box's text is in its text field.
-    if (HWND text = FindWindowExW(search.found, nullptr, L"Edit", nullptr))
-        box.text = text_of(text);
+    if (HWND text = FindWindowExW(found, nullptr, L"Edit", nullptr)) box.text = text_of(text);
     return box;
 }
 
@@ -208,6 +192,16 @@ void clear_console() {
     FillConsoleOutputCharacterW(screen, L' ', static_cast<DWORD>(info.dwSize.X * info.dwSize.Y),
                                 COORD{0, 0}, &done);
     SetConsoleCursorPosition(screen, COORD{0, 0});
+}
+
+// A console for this process. Its host (conhost) is started outside the test's folder, which
+// it would keep from being removed for as long as it lingers after the test.
+bool open_console() {
+    fs::path here = fs::current_path();
+    fs::current_path(fs::temp_directory_path());
+    bool made = AllocConsole();
+    fs::current_path(here);
+    return made;
 }
 
 class WindowsConsole : public ::testing::Test {
@@ -263,7 +257,7 @@ TEST_F(WindowsConsole, TheGivenFileTakesTheText) {
 // In a console the text reads as written, Cyrillic and typography included, whether the
 // program attaches to the console of the command line that started it or is given its handles.
 TEST_F(WindowsConsole, AConsoleShowsTheCharactersWritten) {
-    ASSERT_TRUE(AllocConsole());
+    ASSERT_TRUE(open_console());
     HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
     SetConsoleScreenBufferSize(screen, COORD{160, 400});
     const struct { // NOLINT(clang-analyzer-optin.performance.Padding): a table's columns
@@ -340,7 +334,7 @@ TEST_F(WindowsConsole, CyrillicAndSpacedNamesReachTheFiles) {
 TEST_F(WindowsConsole, ARussianWindowsGetsRussian) {
     if (PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_RUSSIAN)
         GTEST_SKIP() << "Windows's display language here is not Russian";
-    ASSERT_TRUE(AllocConsole());
+    ASSERT_TRUE(open_console());
     SetConsoleScreenBufferSize(GetStdHandle(STD_OUTPUT_HANDLE), COORD{160, 400});
     fs::path report = root / L"успехи.html";
     const struct { // NOLINT(clang-analyzer-optin.performance.Padding): a table's columns

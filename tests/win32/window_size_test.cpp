@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/utf16.h"
+#include "process_window.h"
 #include "tests/scratch.h"
 
 namespace fs = std::filesystem;
@@ -36,28 +37,9 @@ void set_dpi(DWORD dpi) {
 
 // The visible window of the program's class in the process, once there is one.
 HWND wait_for_window(DWORD process, int seconds) {
-    struct Search {
-        DWORD process;
-        HWND found;
-    };
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < until) {
-        Search search{process, nullptr};
-        EnumWindows(
-            [](HWND window, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                wchar_t cls[16] = {};
-                GetClassNameW(window, cls, 16);
-                if (owner != s->process || std::wstring(cls) != L"ktotam" ||
-                    !IsWindowVisible(window))
-                    return TRUE;
-                s->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
+        if (HWND found = window_of(process, L"ktotam")) return found;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return nullptr;
