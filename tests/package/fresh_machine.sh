@@ -49,6 +49,8 @@ set -e
 ROOT=$1
 shift
 mount --make-rprivate /
+# Where the system runs offline (a network namespace of its own), its loopback is up.
+ip link set lo up 2>/dev/null || true
 # The system's root a mount point of its own, as a machine's is (the tests make mounts private).
 mount --bind "$ROOT" "$ROOT"
 for fs in proc sys dev dev/pts; do mount --bind "/$fs" "$ROOT/$fs"; done
@@ -56,6 +58,11 @@ exec chroot "$ROOT" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bi
     HOME=/root LANG=C.UTF-8 TERM=dumb "$@"
 SCRIPT
 in_root() { unshare --mount --fork sh "$WORK/in-root.sh" "$ROOT" "$@"; }
+# The same, offline: the tests need no network, and a network namespace of their own keeps
+# their X servers' abstract sockets (named by display number, shared by every mount namespace
+# of one network namespace) apart from those of the tests running outside the system, which
+# would otherwise take each other's clients.
+in_root_offline() { unshare --mount --net --fork sh "$WORK/in-root.sh" "$ROOT" "$@"; }
 
 installed() { dpkg-query --admindir="$ROOT/var/lib/dpkg" -W -f='${Package}:${Architecture} ${Installed-Size}\n' | sort; }
 installed >"$WORK/before"
@@ -68,7 +75,7 @@ size=$(comm -13 "$WORK/before" "$WORK/after" | awk '{kb += $2} END {printf "%.0f
 took "scripts/install-deps installed $count packages, $size MB" "$start"
 
 start=$(date +%s)
-in_root sh -c "cd $TREE && export CMAKE_BUILD_PARALLEL_LEVEL=$JOBS CTEST_PARALLEL_LEVEL=$JOBS &&
+in_root_offline sh -c "cd $TREE && export CMAKE_BUILD_PARALLEL_LEVEL=$JOBS CTEST_PARALLEL_LEVEL=$JOBS &&
     cmake --preset default && cmake --build --preset default && ctest --preset default" \
     >"$WORK/test.log" 2>&1
 status=$?

@@ -98,14 +98,9 @@ x_need() {
 
 # shellcheck disable=SC2120 # --wm is optional
 x_start() {
-    # Xvfb picks a free display number and writes it to the descriptor it is given. It takes
-    # that number from the lock files in /tmp, so it listens only on its socket in /tmp, not
-    # on the abstract socket of the same name (-nolisten local): that name is shared by every
-    # mount namespace, and a server in another /tmp (a chroot's, a container's) with the same
-    # number would take this display's clients, which try the abstract socket first.
+    # Xvfb picks a free display number and writes it to the descriptor it is given.
     exec 3>"$SCRATCH/display"
-    Xvfb -displayfd 3 -screen 0 "${X_SCREEN}x24" -nolisten tcp -nolisten local \
-        >"$SCRATCH/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${X_SCREEN}x24" -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 3>&-
     for _ in $(seq 100); do
