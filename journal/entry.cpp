@@ -469,11 +469,12 @@ class QuickParser {
         bool negative = *p_ == '-';
         if (negative) ++p_;
         const char* from = p_;
-        int64_t v = 0;
-        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') v = v * 10 + (*p_++ - '0');
+        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
         size_t digits = static_cast<size_t>(p_ - from);
         if (digits == 0 || digits > 18 || (digits > 1 && *from == '0')) return false;
         if (p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
+        int64_t v = 0;
+        for (const char* d = from; d < p_; ++d) v = v * 10 + (*d - '0');
         return negative ? sax.number_integer(-v) : sax.number_unsigned(static_cast<uint64_t>(v));
     }
 
