@@ -106,7 +106,7 @@ void take_background(bool drop = false) {
 
 // The reading to be done once the game shows itself.
 void plan_background(const std::string& path, bool fold, bool practice) {
-    take_background();
+    if (bg.running || (bg.due && bg.path != path)) take_background();
     bg.path = path;
     bg.fold = bg.fold || fold;
     bg.practice = bg.practice || practice;
