@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the page costs the browser's main thread, measured from outside in headless Chromium:
-// the game waiting on its first title page and a game of symbols with visitors walking, each
+// the game waiting on its first title page and a game of symbols with visitors walking and two
+// keys a second typed (keys that miss, as bench/window_bench.sh types them), each
 // beside a page with no script in the same rounds, by Chromium's own count (TaskDuration: the
 // main thread's busy time; ScriptDuration: the scripts' share of it). It also gives the time
 // from the start of the visit to the first picture on the canvas and to the title page
@@ -81,15 +82,30 @@ async function still(page, stillMs, limitMs) {
   return page.evaluate(() => window.lastPictureMs);
 }
 
+// Keys typed two a second until the promise given ends, as bench/window_bench.sh types them
+// into the window's game: keys that miss, which the game counts and goes on.
+async function typeKeys(page, until) {
+  const keys = 'etaoinsrhl';
+  let done = false;
+  until.then(() => (done = true));
+  for (let i = 0; !done; ++i) {
+    await page.keyboard.press('Key' + keys[i % keys.length].toUpperCase());
+    await sleep(500);
+  }
+}
+
 // The main thread's busy share and the scripts' (percent of a core), and the pictures and
-// timers a second, over the next span.
-async function span(page) {
+// timers a second, over the next span (with keys typed, when typing).
+async function span(page, typing = false) {
   const count = () => page.evaluate(() => [window.pictures || 0, window.timers || 0]);
   const a = await page.metrics(),
     ca = await count();
-  await sleep(spanMs);
+  const spanEnd = sleep(spanMs);
+  const typed = typing ? typeKeys(page, spanEnd) : null;
+  await spanEnd;
   const b = await page.metrics(),
     cb = await count();
+  await typed;
   const s = b.Timestamp - a.Timestamp;
   return {
     task_pct: ((b.TaskDuration - a.TaskDuration) / s) * 100,
@@ -123,7 +139,7 @@ async function visit(dir) {
     }
     await page.keyboard.press('Digit3');
     await sleep(4000);
-    figures.game = await span(page);
+    figures.game = await span(page, true);
   } finally {
     await page.close();
     await context.close();
@@ -154,7 +170,7 @@ for (let r = 0; r < rounds; ++r) {
     for (const [state, values] of Object.entries(figures))
       for (const [figure, value] of Object.entries(values)) {
         results.push([name, state, figure, value]);
-        if (args['one-line']) console.log(`${name} ${state} ${figure} ${value.toFixed(4)}`);
+        if (args['one-line']) console.log(`${name} ${state} ${figure} ${value.toFixed(3)}`);
       }
   }
 }
