@@ -17,6 +17,7 @@ struct Recorder {
     std::string path;
     bool listening = false;
     bool practice = false;
+    std::string player;   // the name each game is kept under, "" for none
     bool playing = false; // a game is on
     bool pending = false; // a game is over, its results not yet
     JournalEntry entry;
@@ -125,6 +126,14 @@ void journal_mark_practice(bool practice) {
     r.practice = practice;
 }
 
+void journal_set_player(const std::string& name) {
+    r.player = name;
+}
+
+const std::string& journal_player() {
+    return r.player;
+}
+
 void journal_practice(const std::string& path) {
     JournalRead journal;
     if (!path.empty()) read_journal_file(path, journal);
@@ -143,6 +152,7 @@ void journal_observe(const GameEvent& e) {
         r.entry.started = sys_time();
         r.entry.mode = e.mode;
         r.entry.practice = r.practice;
+        r.entry.player = r.player;
         r.playing = true;
         r.pending = false;
         r.waiting = false;

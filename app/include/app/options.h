@@ -36,6 +36,7 @@ struct Options {
     std::string report;       // --report FILE: where the journal's page goes
     bool sound = false;       // --sound: the effects heard
     bool voice = false;       // --voice: the character at the door said by name
+    std::string player;       // --player NAME: whose games are kept, or shown by --stats/--report
     // ktotam-replay's own.
     std::string dir = ".";      // --dir: the program's current directory
     std::string snapDir = ".";  // --snap-dir: where snap writes
