@@ -14,7 +14,9 @@
 #include "platform/platform.h"
 #include "sys/services.h"
 
-int main(int argc, char** argv) {
+// The page is built without exceptions (Emscripten's default): a throw, which only a string or
+// an allocation of the start could make, ends the page at once, as one leaving main would.
+int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
     std::setlocale(LC_ALL, "");
     Options options;
     CommandLineError error;
