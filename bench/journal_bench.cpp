@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The journal of 10,000 games: reading it and computing the summary, against reading its bytes
-// alone and against parsing its lines as JSON without looking at them; the size of the report
-// page made from it.
+// The journal of 10,000 games: reading it and computing the summary, from its text and from its
+// file, against reading its bytes alone and against parsing its lines as JSON without looking
+// at them; the size of the report page made from it.
 //
 //   build/bench/journal_bench
+//   build/bench/journal_bench --write FILE MB   writes such games to FILE until it holds MB
+//                                              megabytes, for bench/journal_start.sh
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -95,6 +97,33 @@ void BM_ReadOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond);
 
+// The same from the file, as --stats reads it: a piece at a time.
+void BM_ReadFileAndSummarize(benchmark::State& state) {
+    const std::string& text = journal_text();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ktotam-bench-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (!mkdtemp(name.data())) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    std::string path = std::string(name.data()) + "/journal.jsonl";
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        JournalRead read;
+        read_journal_file(path, read);
+        nlohmann::json summary = journal_summary(read, 1700000000 + int64_t{GAMES} * 30000);
+        benchmark::DoNotOptimize(summary);
+    }
+    std::remove(path.c_str());
+    rmdir(name.data());
+}
+BENCHMARK(BM_ReadFileAndSummarize)->Unit(benchmark::kMillisecond);
+
 void BM_ReadAndSummarize(benchmark::State& state) {
     const std::string& text = journal_text();
     size_t page = 0;
@@ -131,4 +160,22 @@ BENCHMARK(BM_AppendOneGame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--write") {
+        // The 10,000 games again and again.
+        std::FILE* f = std::fopen(argv[2], "wb");
+        if (!f) return 1;
+        double limit = std::atof(argv[3]) * 1e6;
+        const std::string& text = journal_text();
+        double written = 0;
+        while (written < limit) {
+            std::fwrite(text.data(), 1, text.size(), f);
+            written += static_cast<double>(text.size());
+        }
+        return std::fclose(f) == 0 ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
