@@ -86,6 +86,12 @@ void to_json(json& j, const JournalEntry& e) {
          {"ended", e.ended},
          {"practice", e.practice},
          {"chars", chars}};
+    // A game without a name has no field: its line is the one every earlier program wrote.
+    if (!e.player.empty()) j["player"] = e.player;
+}
+
+bool player_name_ok(std::string_view name) {
+    return utf8_plain_line(name.data(), name.size(), PLAYER_NAME_MAX);
 }
 
 std::string entry_line(const JournalEntry& entry) {
@@ -129,6 +135,11 @@ class EntryReader : public nlohmann::json_sax<json> {
             if (!t) return fail();
             entry.started = *t;
             seen_ |= STARTED;
+            return true;
+        }
+        if (depth_ == 1 && key_ == "player") {
+            if (!player_name_ok(v)) return fail();
+            entry.player = v;
             return true;
         }
         if (depth_ == 1 && key_ == "ended") {
@@ -210,7 +221,7 @@ class EntryReader : public nlohmann::json_sax<json> {
     static bool is_known(const std::string& k) {
         for (const char* name :
              {"version", "started", "seconds", "mode", "caught", "missed", "wrong",
-              "keystrokes_wrong", "score", "record", "ended", "practice", "chars"})
+              "keystrokes_wrong", "score", "record", "ended", "practice", "player", "chars"})
             if (k == name) return true;
         return false;
     }

@@ -20,6 +20,7 @@ struct Recorder {
     std::string path;
     bool listening = false;
     bool practice = false;
+    std::string player;   // the name each game is kept under, "" for none
     bool playing = false; // a game is on
     bool pending = false; // a game is over, its results not yet
     JournalEntry entry;
@@ -201,6 +202,14 @@ void journal_mark_practice(bool practice) {
     r.practice = practice;
 }
 
+void journal_set_player(const std::string& name) {
+    r.player = name;
+}
+
+const std::string& journal_player() {
+    return r.player;
+}
+
 void journal_practice(const std::string& path) {
     // Until the weights are read the draws are the faithful ones; they are read before the
     // first game's first draw.
@@ -220,6 +229,7 @@ void journal_observe(const GameEvent& e) {
         r.entry.started = sys_time();
         r.entry.mode = e.mode;
         r.entry.practice = r.practice;
+        r.entry.player = r.player;
         r.playing = true;
         r.pending = false;
         r.waiting = false;
