@@ -5,7 +5,7 @@
 // cells of played characters coloured by error rate, then by reaction time, and the charts,
 // whatever keys the journal holds (none runs as a script).
 //
-//   report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG]
+//   report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG] [--phone PNG]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -15,7 +15,7 @@ import {checkProgress} from './progress_check.mjs';
 
 const args = readArgs(
   ['page', 'chromium'],
-  'report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG]',
+  'report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG] [--phone PNG]',
 );
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-report-'));
@@ -50,6 +50,16 @@ try {
   check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
   check(refused.length === 0, 'the page asked the network for ' + refused.join(', '));
   if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
+  // On a phone: the same sentences and charts, nothing wider than the screen.
+  await page.setViewport({width: 390, height: 844});
+  const phone = await page.evaluate(() => ({
+    wide: document.documentElement.scrollWidth,
+    sentences: document.querySelector('.sentences').textContent,
+    charts: document.querySelectorAll('.day-chart text.date').length,
+  }));
+  check(phone.wide <= 390, `on a phone the page is ${phone.wide} px wide`);
+  check(phone.sentences.length > 0 && phone.charts > 0, 'on a phone no sentences or no dates');
+  if (args.phone) await page.screenshot({path: args.phone, fullPage: true});
   status = await reportChecks(
     page,
     failures,
