@@ -442,6 +442,17 @@
     });
     var days = summary.days || [];
 
+    // Each mode's games, best score, visitors let in and taken away.
+    root.appendChild(
+      table(
+        [w.mode, w.games, w.best, w.letIn, w.taken],
+        played.map(function (m) {
+          return [w.modes[m.mode - 1], m.games, m.best, m.caught, m.missed];
+        }),
+        'totals',
+      ),
+    );
+
     // Each day's play, a line for each mode.
     var prog = el('section', {class: 'progress'});
     var dates = [];

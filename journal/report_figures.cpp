@@ -106,10 +106,10 @@ void add_report_figures(json& summary, const JournalRead& journal, int64_t now) 
              {"minutes", round_to(minutes, 0.1)},
              {"per_minute", d.seconds ? json(round_to(static_cast<double>(d.caught) / minutes, 0.1))
                                       : json(nullptr)},
-             {"let_in", d.shown ? json(round_to(static_cast<double>(d.caught) /
-                                                    static_cast<double>(d.shown),
-                                                0.001))
-                                : json(nullptr)},
+             {"let_in",
+              d.shown ? json(round_to(static_cast<double>(d.caught) / static_cast<double>(d.shown),
+                                      0.001))
+                      : json(nullptr)},
              {"median_ms", d.reactions.empty() ? json(nullptr) : json(median(d.reactions))}});
     }
     summary["days"] = std::move(perDay);
@@ -125,9 +125,9 @@ void add_report_figures(json& summary, const JournalRead& journal, int64_t now) 
     summary["keys"] = std::move(keys);
 
     auto share = [](int64_t caught, int64_t shown) {
-        return shown ? json(round_to(static_cast<double>(caught) / static_cast<double>(shown),
-                                     0.001))
-                     : json(nullptr);
+        return shown
+                   ? json(round_to(static_cast<double>(caught) / static_cast<double>(shown), 0.001))
+                   : json(nullptr);
     };
     summary["week"] = {{"games", weekGames},
                        {"let_in", share(weekCaught, weekShown)},

@@ -513,6 +513,12 @@ TEST(JournalStats, TheTerminalTextShowsConfusionsAndTheTrendInTheLocalesLanguage
     EXPECT_NE(en.find("last 7 days"), std::string::npos);
     EXPECT_NE(en.find("1 damaged"), std::string::npos) << en;
     EXPECT_EQ(en.find("Последние"), std::string::npos);
+    // Times in the language's unit; the time before this journal had no games: no data.
+    EXPECT_NE(ru.find("1000 мс"), std::string::npos) << ru;
+    EXPECT_EQ(ru.find(" ms"), std::string::npos) << ru;
+    EXPECT_NE(en.find("1000 ms"), std::string::npos) << en;
+    EXPECT_NE(ru.find("раньше             игр: 0, нет данных"), std::string::npos) << ru;
+    EXPECT_NE(en.find("before             games: 0, no data"), std::string::npos) << en;
 }
 
 TEST(JournalStats, ControlCharactersOfTheJournalReachTheTerminalEscaped) {

@@ -3,7 +3,7 @@
 // record folder while the game runs, the button pressed, and the same checks as the report
 // page's (progress_check.mjs); the practice switch starts the next game with --practice.
 //
-//   panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG]
+//   panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG] [--phone PNG]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -13,7 +13,7 @@ import {checkProgress} from './progress_check.mjs';
 
 const args = readArgs(
   ['web', 'fixture', 'chromium'],
-  'panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG]',
+  'panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG] [--phone PNG]',
 );
 const server = await serveFolder(args.web);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-panel-'));
@@ -51,6 +51,18 @@ try {
   await page.click('#progress-button');
   await page.waitForSelector('#progress-panel .boards svg.keyboard', {timeout: 10000});
   await checkProgress(page, check);
+  if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
+  // On a phone: the panel's sentences and dated charts, nothing wider than the screen.
+  await page.setViewport({width: 390, height: 844});
+  const phone = await page.evaluate(() => ({
+    wide: document.documentElement.scrollWidth,
+    sentences: document.querySelector('#progress-panel .sentences').textContent,
+    dates: document.querySelectorAll('#progress-panel .day-chart text.date').length,
+  }));
+  check(phone.wide <= 390, `on a phone the page is ${phone.wide} px wide`);
+  check(phone.sentences.length > 0 && phone.dates > 0, 'on a phone no sentences or no dates');
+  if (args.phone) await page.screenshot({path: args.phone, fullPage: true});
+  await page.setViewport({width: 1240, height: 1400});
 
   // «Кто играет?»: the name is remembered, the next page's game is kept under it, and the
   // panel then shows that player's games alone.
@@ -86,7 +98,6 @@ try {
     `the chosen player's panel shows ${JSON.stringify(shown)}, not Маша's 2 games alone`,
   );
   check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
-  if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
   status = await reportChecks(
     page,
     failures,

@@ -5,7 +5,7 @@
 // cells of played characters coloured by error rate, then by reaction time, and the charts,
 // whatever keys the journal holds (none runs as a script).
 //
-//   report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG] [--phone PNG]
+//   report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG] [--phone PNG] [--english FILE.html]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -15,7 +15,7 @@ import {checkProgress} from './progress_check.mjs';
 
 const args = readArgs(
   ['page', 'chromium'],
-  'report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG] [--phone PNG]',
+  'report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG] [--phone PNG] [--english FILE.html]',
 );
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-report-'));
@@ -60,6 +60,22 @@ try {
   check(phone.wide <= 390, `on a phone the page is ${phone.wide} px wide`);
   check(phone.sentences.length > 0 && phone.charts > 0, 'on a phone no sentences or no dates');
   if (args.phone) await page.screenshot({path: args.phone, fullPage: true});
+  // The words of the page, in its language alone: the Russian page's headings, column heads,
+  // legend and sentences hold no Latin word, the English page's no Cyrillic one (the
+  // journal's own characters aside, which the sentences name).
+  const words = () =>
+    [...document.querySelectorAll('h2, h3, figcaption, th, .legend, .trend td:first-child')]
+      .map((e) => e.textContent)
+      .join(' | ');
+  const russian = await page.evaluate(words);
+  check(!/[A-Za-z]/.test(russian), `Latin words on the Russian page: ${russian}`);
+  if (args.english) {
+    await page.goto('file://' + path.resolve(args.english), {waitUntil: 'load'});
+    const english = await page.evaluate(words);
+    check(!/[А-Яа-яЁё]/.test(english), `Cyrillic words on the English page: ${english}`);
+    const opening = await page.evaluate(() => document.querySelector('.sentences').textContent);
+    check(/^(This week|No games this week)/.test(opening), `the English page opens "${opening}"`);
+  }
   status = await reportChecks(
     page,
     failures,
