@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {launchChromium, readArgs, reportChecks, serveFolder} from './browser.mjs';
-import {checkProgress} from './progress_check.mjs';
+import {checkPhone, checkProgress} from './progress_check.mjs';
 
 const args = readArgs(
   ['web', 'fixture', 'chromium'],
@@ -52,16 +52,7 @@ try {
   await page.waitForSelector('#progress-panel .boards svg.keyboard', {timeout: 10000});
   await checkProgress(page, check);
   if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
-  // On a phone: the panel's sentences and dated charts, nothing wider than the screen.
-  await page.setViewport({width: 390, height: 844});
-  const phone = await page.evaluate(() => ({
-    wide: document.documentElement.scrollWidth,
-    sentences: document.querySelector('#progress-panel .sentences').textContent,
-    dates: document.querySelectorAll('#progress-panel .day-chart text.date').length,
-  }));
-  check(phone.wide <= 390, `on a phone the page is ${phone.wide} px wide`);
-  check(phone.sentences.length > 0 && phone.dates > 0, 'on a phone no sentences or no dates');
-  if (args.phone) await page.screenshot({path: args.phone, fullPage: true});
+  await checkPhone(page, check, '#progress-panel', args.phone);
   await page.setViewport({width: 1240, height: 1400});
 
   // «Кто играет?»: the name is remembered, the next page's game is kept under it, and the

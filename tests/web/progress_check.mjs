@@ -108,3 +108,20 @@ export async function checkProgress(page, check) {
   for (const word of ['ms', 'median', 'Backspace', 'not played', 'T00:', 'медиана'])
     check(!text.includes(word), `the Russian page says "${word}"`);
 }
+
+// At a phone's width (390 px): the sentences and the dated charts of the progress in root,
+// nothing wider than the screen; the picture taken where shot names a file.
+export async function checkPhone(page, check, root, shot) {
+  await page.setViewport({width: 390, height: 844});
+  const phone = await page.evaluate(
+    (r) => ({
+      wide: document.documentElement.scrollWidth,
+      sentences: document.querySelector(r + ' .sentences').textContent,
+      dates: document.querySelectorAll(r + ' .day-chart text.date').length,
+    }),
+    root,
+  );
+  check(phone.wide <= 390, `on a phone the page is ${phone.wide} px wide`);
+  check(phone.sentences.length > 0 && phone.dates > 0, 'on a phone no sentences or no dates');
+  if (shot) await page.screenshot({path: shot, fullPage: true});
+}

@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {launchChromium, readArgs, reportChecks} from './browser.mjs';
-import {checkProgress} from './progress_check.mjs';
+import {checkPhone, checkProgress} from './progress_check.mjs';
 
 const args = readArgs(
   ['page', 'chromium'],
@@ -50,16 +50,7 @@ try {
   check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
   check(refused.length === 0, 'the page asked the network for ' + refused.join(', '));
   if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
-  // On a phone: the same sentences and charts, nothing wider than the screen.
-  await page.setViewport({width: 390, height: 844});
-  const phone = await page.evaluate(() => ({
-    wide: document.documentElement.scrollWidth,
-    sentences: document.querySelector('.sentences').textContent,
-    charts: document.querySelectorAll('.day-chart text.date').length,
-  }));
-  check(phone.wide <= 390, `on a phone the page is ${phone.wide} px wide`);
-  check(phone.sentences.length > 0 && phone.charts > 0, 'on a phone no sentences or no dates');
-  if (args.phone) await page.screenshot({path: args.phone, fullPage: true});
+  await checkPhone(page, check, '.ktotam-progress', args.phone);
   // The words of the page, in its language alone: the Russian page's headings, column heads,
   // legend and sentences hold no Latin word, the English page's no Cyrillic one (the
   // journal's own characters aside, which the sentences name).
