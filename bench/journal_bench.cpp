@@ -106,6 +106,16 @@ void BM_ReadOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond);
 
+// The summary alone, of the games read once.
+void BM_SummarizeOnly(benchmark::State& state) {
+    JournalRead read = read_journal_text(journal_text());
+    for (auto _ : state) {
+        nlohmann::json summary = journal_summary(read, 1700000000 + int64_t{GAMES} * 30000);
+        benchmark::DoNotOptimize(summary);
+    }
+}
+BENCHMARK(BM_SummarizeOnly)->Unit(benchmark::kMillisecond);
+
 // The same from the file, as --stats reads it: a piece at a time.
 void BM_ReadFileAndSummarize(benchmark::State& state) {
     const std::string& text = journal_text();
