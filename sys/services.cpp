@@ -20,6 +20,7 @@
 #include <new>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/platform.h"
@@ -295,17 +296,18 @@ int open_in(int dirfd, const std::string& base, int flags, struct stat& st, mode
     return regular_or_close(fd, st) ? fd : -1;
 }
 
-// Puts length bytes in the place of base in the folder dirfd (locked): a new temporary file,
-// flushed, renamed over the old one; then the folder flushed. old is the old file, where
-// exists. On failure the old file stays as it was and no temporary file is left.
-bool put_in_place(int dirfd, const std::string& base, bool exists, const struct stat& old,
-                  const void* bytes, size_t length) {
+// A new temporary file for base in the folder dirfd, to take its place: with the old file's
+// owner and permission bits where exists (old is the old file), what "wb" would have given a
+// new one otherwise. -1 on failure, with why kept.
+int open_temp(int dirfd, const std::string& base, bool exists, const struct stat& old,
+              std::string& temp) {
     std::string prefix = "." + base + ".";
     remove_stale_temps(dirfd, prefix);
-    std::string temp;
-    // A new file gets what "wb" would have given it (0666 less the umask).
     int fd = create_temp(dirfd, prefix, exists ? 0600 : 0666, temp);
-    if (fd < 0) return file_failed(nullptr);
+    if (fd < 0) {
+        file_failed(nullptr);
+        return -1;
+    }
     // Held until the file is closed: the sweep of a save of an older build, which takes no
     // folder lock, leaves the file alone.
     ::flock(fd, LOCK_EX | LOCK_NB);
@@ -315,9 +317,15 @@ bool put_in_place(int dirfd, const std::string& base, bool exists, const struct 
         [[maybe_unused]] bool given = ::fchown(fd, old.st_uid, old.st_gid) == 0;
         ::fchmod(fd, old.st_mode & 0777);
     }
-    bool ok = write_all(fd, bytes, length) && ::fsync(fd) == 0 &&
-              ::renameat(dirfd, temp.c_str(), dirfd, base.c_str()) == 0;
-    if (!ok) file_failed(nullptr);
+    return fd;
+}
+
+// Ends the temporary file fd: where ok so far, flushed and renamed over base (the folder
+// locked), then the folder flushed; otherwise, or when that fails, removed. Where ok is
+// false on the way in, the caller has kept why.
+bool close_temp(int dirfd, int fd, const std::string& temp, const std::string& base, bool ok) {
+    if (ok && !(::fsync(fd) == 0 && ::renameat(dirfd, temp.c_str(), dirfd, base.c_str()) == 0))
+        ok = file_failed(nullptr);
     ::close(fd);
     if (!ok) {
         ::unlinkat(dirfd, temp.c_str(), 0);
@@ -327,6 +335,18 @@ bool put_in_place(int dirfd, const std::string& base, bool exists, const struct 
         ::fsync(dirfd);
     }
     return ok;
+}
+
+// Puts length bytes in the place of base in the folder dirfd (locked): a new temporary file,
+// flushed, renamed over the old one; then the folder flushed. old is the old file, where
+// exists. On failure the old file stays as it was and no temporary file is left.
+bool put_in_place(int dirfd, const std::string& base, bool exists, const struct stat& old,
+                  const void* bytes, size_t length) {
+    std::string temp;
+    int fd = open_temp(dirfd, base, exists, old, temp);
+    if (fd < 0) return false;
+    bool ok = write_all(fd, bytes, length) || file_failed(nullptr);
+    return close_temp(dirfd, fd, temp, base, ok);
 }
 
 // The save, in the folder dirfd already locked: base is the file's name there.
@@ -460,4 +480,122 @@ bool sys_rewrite_file(
         std::string out;
         return rewrite(bytes, out) && put_in_place(dirfd, base, true, st, out.data(), out.size());
     });
+}
+
+namespace {
+
+constexpr size_t PIECE_BYTES = 1 << 16;
+
+// Gives the first length bytes of the open file fd to piece, from the first.
+bool reread_up_to(int fd, off_t length, const FilePiece& piece) {
+    std::vector<char> chunk(PIECE_BYTES);
+    for (off_t at = 0; at < length;) {
+        size_t want = static_cast<size_t>(std::min<off_t>(length - at, PIECE_BYTES));
+        ssize_t n = ::pread(fd, chunk.data(), want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return file_failed(nullptr);
+        if (n == 0) return file_failed("it was cut short meanwhile");
+        if (!piece(chunk.data(), static_cast<size_t>(n))) return false;
+        at += n;
+    }
+    return true;
+}
+
+// Whether the file base in the folder dirfd is still the one opened as old, only grown; what
+// it has grown by is then copied from oldfd to the end of the temporary file fd. The folder
+// is locked: nothing is appended meanwhile.
+bool carry_over_appended(int dirfd, const std::string& base, int oldfd, const struct stat& old,
+                         int fd, bool& replaced) {
+    struct stat now;
+    replaced = ::fstatat(dirfd, base.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+               now.st_dev != old.st_dev || now.st_ino != old.st_ino || now.st_size < old.st_size;
+    if (replaced) return file_failed("it was replaced meanwhile");
+    if (now.st_size == old.st_size) return true;
+    // An append to a file ending in the middle of a line put a line break before its own.
+    char last = '\n';
+    if (old.st_size > 0 && ::pread(oldfd, &last, 1, old.st_size - 1) != 1)
+        return file_failed(nullptr);
+    if (last != '\n') return file_failed("it was replaced meanwhile");
+    std::vector<char> chunk(PIECE_BYTES);
+    for (off_t at = old.st_size; at < now.st_size;) {
+        size_t want = static_cast<size_t>(std::min<off_t>(now.st_size - at, PIECE_BYTES));
+        ssize_t n = ::pread(oldfd, chunk.data(), want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || !write_all(fd, chunk.data(), static_cast<size_t>(n)))
+            return file_failed(nullptr);
+        at += n;
+    }
+    return true;
+}
+
+// One try of sys_rewrite_file_pieces; replaced tells whether it failed because another program
+// replaced the file meanwhile.
+bool rewrite_pieces_once(
+    const char* name,
+    const std::function<bool(const FileReread& reread, const FilePiece& write)>& rewrite,
+    bool& replaced) {
+    replaced = false;
+    file_failed(FAILED_NONE);
+    std::string path;
+    if (!resolve_links(name, path)) {
+        if (errno != ENAMETOOLONG) return file_failed(FAILED_LINK);
+        path = name;
+    }
+    std::string base = base_of(path);
+    if (base.empty() || base == "." || base == "..") return file_failed(FAILED_FOLDER);
+    int dirfd = open_retrying(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0) return file_failed(nullptr);
+    struct stat old {};
+    int oldfd = open_in(dirfd, base, O_RDWR, old);
+    bool ok = false;
+    if (oldfd < 0) {
+        if (errno == ENOENT) file_failed(nullptr);
+    } else {
+        std::string temp;
+        int fd = open_temp(dirfd, base, true, old, temp);
+        if (fd >= 0) {
+            // The new file is built without the lock: saves and appends go on meanwhile.
+            std::string buffer;
+            bool wrote = true;
+            auto write = [&](const char* bytes, size_t size) {
+                if (wrote && buffer.size() + size > PIECE_BYTES) {
+                    wrote = write_all(fd, buffer.data(), buffer.size()) || file_failed(nullptr);
+                    buffer.clear();
+                }
+                if (wrote && size >= PIECE_BYTES)
+                    wrote = write_all(fd, bytes, size) || file_failed(nullptr);
+                else if (wrote)
+                    buffer.append(bytes, size);
+                return wrote;
+            };
+            auto reread = [&](const FilePiece& piece) {
+                return reread_up_to(oldfd, old.st_size, piece);
+            };
+            ok = rewrite(reread, write) && wrote &&
+                 (write_all(fd, buffer.data(), buffer.size()) || file_failed(nullptr)) &&
+                 (::fsync(fd) == 0 || file_failed(nullptr));
+            // Under the lock only what was appended meanwhile is copied and the file renamed.
+            ok = ok && lock_folder(dirfd) &&
+                 carry_over_appended(dirfd, base, oldfd, old, fd, replaced);
+            ok = close_temp(dirfd, fd, temp, base, ok);
+        }
+        ::close(oldfd);
+    }
+    ::close(dirfd);
+    return ok;
+}
+
+} // namespace
+
+bool sys_rewrite_file_pieces(
+    const char* name,
+    const std::function<bool(const FileReread& reread, const FilePiece& write)>& rewrite) {
+    // A file another program replaced meanwhile (another start's fold) is rewritten again
+    // from what it holds now.
+    constexpr int TRIES = 3;
+    bool replaced = true;
+    bool ok = false;
+    for (int attempt = 0; attempt < TRIES && replaced && !ok; ++attempt)
+        ok = rewrite_pieces_once(name, rewrite, replaced);
+    return ok;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "files.h"
 #include "platform/utf16.h"
@@ -410,6 +411,61 @@ bool sys_rewrite_file(
         std::string buffer(std::max<size_t>(out.size(), bytes.size()) + 1, '\0');
         ok = save_locked(path, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size(),
                          replace_with, &out);
+    }
+    unlock(lock);
+    return ok;
+}
+
+bool sys_rewrite_file_pieces(
+    const char* name,
+    const std::function<bool(const FileReread& reread, const FilePiece& write)>& rewrite) {
+    file_failed(FAILED_NONE);
+    std::wstring path = utf8_to_utf16<std::wstring>(name);
+    std::wstring base = base_of(path);
+    if (base.empty() || base == L"." || base == L"..") return file_failed(FAILED_FOLDER);
+    // A folder cannot be locked on Windows, nor a file renamed over while open for appends: the
+    // lock of every save of the file is held from the first read to the rename.
+    HANDLE lock = lock_for(path);
+    if (!lock) return file_failed(FAILED_LOCKED);
+    bool ok = false;
+    HANDLE old = open_shared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    LARGE_INTEGER length{};
+    if (old == INVALID_HANDLE_VALUE) {
+        file_failed(is_folder(path) ? FAILED_FOLDER : FAILED_OTHER);
+    } else if (!is_disk_file(old) || !GetFileSizeEx(old, &length)) {
+        file_failed(FAILED_NOT_REGULAR);
+        CloseHandle(old);
+    } else {
+        std::wstring folder = folder_of(path), prefix = L"." + base + L".", temp;
+        remove_stale_temps(folder, prefix);
+        HANDLE fd = create_temp(folder, prefix, temp);
+        if (fd == INVALID_HANDLE_VALUE) {
+            file_failed(FAILED_OTHER);
+        } else {
+            auto reread = [&](const FilePiece& piece) {
+                std::vector<char> chunk(1 << 16);
+                LARGE_INTEGER start{};
+                if (!SetFilePointerEx(old, start, nullptr, FILE_BEGIN)) return false;
+                for (LONGLONG at = 0; at < length.QuadPart;) {
+                    size_t want = static_cast<size_t>(
+                        std::min<LONGLONG>(length.QuadPart - at, LONGLONG{1} << 16));
+                    long n = file_read(as_file(old), chunk.data(), want);
+                    if (n <= 0) return file_failed(FAILED_OTHER);
+                    if (!piece(chunk.data(), static_cast<size_t>(n))) return false;
+                    at += n;
+                }
+                return true;
+            };
+            auto write = [&](const char* bytes, size_t size) {
+                return write_all(fd, bytes, size) || file_failed(FAILED_OTHER);
+            };
+            ok = rewrite(reread, write) && (FlushFileBuffers(fd) || file_failed(FAILED_OTHER));
+            CloseHandle(fd);
+            CloseHandle(old);
+            ok = ok && (put_in_place(temp, path, true) || file_failed(FAILED_OTHER));
+            if (!ok) DeleteFileW(temp.c_str());
+        }
+        if (fd == INVALID_HANDLE_VALUE) CloseHandle(old);
     }
     unlock(lock);
     return ok;

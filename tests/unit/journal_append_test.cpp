@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Appending to the journal: several programs at once, and a rewrite between appends.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -72,6 +75,67 @@ TEST(JournalAppend, AnAppendAfterARewriteGoesIntoTheNewFile) {
         return false;
     }));
     EXPECT_EQ(read_text(path), "[one]\ntwo\n");
+}
+
+// The rewrite a piece at a time: what is appended while the new file is built is carried over
+// to its end; a failure midway (the rewrite giving up, a write the system refuses) leaves the
+// old file whole and no temporary file beside it.
+TEST(JournalAppend, ARewriteInPiecesKeepsTheOldFileUntilItIsWhole) {
+    std::string dir = scratch_dir();
+    std::string path = dir + "/journal.jsonl";
+    std::string old(200000, 'o');
+    old += "\n";
+    ASSERT_TRUE(sys_append_file(path.c_str(), old.data(), old.size()));
+    auto copy_upper = [](const FileReread& reread, const FilePiece& write) {
+        return reread([&](const char* bytes, size_t size) {
+            std::string up(bytes, size);
+            for (char& c : up) c = c == 'o' ? 'O' : c;
+            return write(up.data(), up.size());
+        });
+    };
+    auto only_the_journal = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
+        return names == std::vector<std::string>{"journal.jsonl"};
+    };
+    // The rewrite giving up halfway, after writing.
+    EXPECT_FALSE(sys_rewrite_file_pieces(path.c_str(), [](const FileReread&, const FilePiece& w) {
+        w("half", 4);
+        return false;
+    }));
+    EXPECT_EQ(read_text(path), old);
+    EXPECT_TRUE(only_the_journal());
+    // A write refused by the system: files may not grow past 64 KiB.
+    struct rlimit was;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    struct rlimit small = was;
+    small.rlim_cur = 65536;
+    void (*before)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = sys_rewrite_file_pieces(path.c_str(), copy_upper);
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, before);
+    EXPECT_FALSE(written);
+    EXPECT_NE(std::string(sys_file_problem()), "");
+    EXPECT_EQ(read_text(path), old);
+    EXPECT_TRUE(only_the_journal());
+    // An append while the new file is built waits for no lock and is kept at the end.
+    EXPECT_TRUE(sys_rewrite_file_pieces(path.c_str(), [&](const FileReread& r, const FilePiece& w) {
+        return copy_upper(r, w) && sys_append_file(path.c_str(), "two\n", 4);
+    }));
+    std::string upper(200000, 'O');
+    EXPECT_EQ(read_text(path), upper + "\ntwo\n");
+    EXPECT_TRUE(only_the_journal());
+    // A file replaced meanwhile is not written over: the rewrite is made again from the new one.
+    bool replace = true;
+    EXPECT_TRUE(sys_rewrite_file_pieces(path.c_str(), [&](const FileReread& r, const FilePiece& w) {
+        if (replace && !sys_replace_file(path.c_str(), "oo\n", 3)) return false;
+        replace = false;
+        return copy_upper(r, w);
+    }));
+    EXPECT_EQ(read_text(path), "OO\n");
+    EXPECT_TRUE(only_the_journal());
 }
 
 // A file cut short in the middle of a line (by an editor, a crash of an older build): the next

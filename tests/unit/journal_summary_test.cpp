@@ -643,11 +643,62 @@ TEST(JournalFold, TheFileIsFoldedFromTheFirstGamePastTheThreshold) {
         std::string path = scratch_dir() + "/journal.jsonl";
         std::ofstream(path, std::ios::binary) << text;
         EXPECT_TRUE(fold_journal_file(path));
+        std::ifstream in(path, std::ios::binary);
+        std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(now, due ? out : text);
         JournalRead r;
         ASSERT_TRUE(read_journal_file(path, r));
         EXPECT_EQ(r.folded.has_value(), due);
         EXPECT_EQ(static_cast<int>(r.games.size()), due ? JOURNAL_KEEP_GAMES : games);
         EXPECT_EQ(journal_summary(r, NOW)["games"], games);
+    }
+}
+
+// The fold a piece at a time writes what the fold of the whole text writes, byte for byte,
+// wherever the pieces break the lines: lines cut short, empty ones, a line of totals in the
+// middle, lines that are no games (one longer than the longest line looked at).
+TEST(JournalFold, AFoldInPiecesWritesWhatTheWholeTextFoldWrites) {
+    std::vector<JournalEntry> games;
+    for (int i = 0; i < 7; ++i) games.push_back(game(NOW + i, i, {{"ж", log_of(1, i % 2, {i})}}));
+    std::string first = lines({games.begin(), games.begin() + 3});
+    std::string totals;
+    ASSERT_TRUE(fold_journal_text(first + lines({games[3]}), totals, 1, 0));
+    std::string rest = lines({games.begin() + 4, games.end()});
+    std::string huge(size_t{17} << 20, 'x');
+    const std::vector<std::string> texts = {
+        first + rest,
+        "\n\nnot a game\n" + first + "\n" + rest + "{\"cut",
+        first + totals.substr(0, totals.find('\n') + 1) + rest + "\r\n",
+        huge + "\n" + first + huge + "\n" + rest + huge,
+    };
+    for (size_t t = 0; t < texts.size(); ++t) {
+        for (size_t pieceSize : {size_t{1} << 20, size_t{7}}) {
+            if (pieceSize < 64 && texts[t].size() > (1 << 20)) continue;
+            SCOPED_TRACE(std::to_string(t) + " in pieces of " + std::to_string(pieceSize));
+            const std::string& text = texts[t];
+            std::string whole;
+            ASSERT_TRUE(fold_journal_text(text, whole, 2, 1));
+            auto reread = [&](const FilePiece& piece) {
+                for (size_t at = 0; at < text.size(); at += pieceSize)
+                    if (!piece(text.data() + at, std::min(pieceSize, text.size() - at)))
+                        return false;
+                return true;
+            };
+            std::string pieces;
+            EXPECT_TRUE(fold_journal_pieces(
+                reread,
+                [&](const char* bytes, size_t size) {
+                    pieces.append(bytes, size);
+                    return true;
+                },
+                2, 1));
+            EXPECT_TRUE(pieces == whole) << pieces.size() << " bytes against " << whole.size();
+            // A write that fails ends the fold at once.
+            int writes = 0;
+            EXPECT_FALSE(fold_journal_pieces(
+                reread, [&](const char*, size_t) { return ++writes < 2; }, 2, 1));
+            EXPECT_EQ(writes, 2);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "journal/entry.h"
 #include "journal/folded.h"
+#include "sys/services.h"
 
 // Games beyond this many are folded, oldest first, into one line of totals.
 constexpr int JOURNAL_KEEP_GAMES = 10000;
@@ -137,6 +138,11 @@ nlohmann::json player_summary(const JournalRead& journal, int64_t now, const std
 // untouched) when it holds no more than keep + slack games.
 bool fold_journal_text(const std::string& text, std::string& out, int keep = JOURNAL_KEEP_GAMES,
                        int slack = JOURNAL_FOLD_SLACK);
+// The same fold of a file read through reread (as often as it needs) and written through write
+// a piece at a time, in the memory of a game whatever the file's length. False when no fold
+// is due or a read or a write failed.
+bool fold_journal_pieces(const FileReread& reread, const FilePiece& write,
+                         int keep = JOURNAL_KEEP_GAMES, int slack = JOURNAL_FOLD_SLACK);
 // Folds the file in place under its lock when it has grown that far; a cheap look at its size
 // first, so a small journal is never read for it. The fold is decided again on what the file
 // holds once the lock is taken, so nothing another game appended meanwhile is lost. False when

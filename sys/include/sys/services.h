@@ -107,6 +107,22 @@ bool sys_rewrite_file(
     const char* name,
     const std::function<bool(const std::string& bytes, std::string& out)>& rewrite);
 
+// A piece of a file's bytes given in order; false ends what is being done with them.
+using FilePiece = std::function<bool(const char* bytes, size_t size)>;
+// Gives the old file's bytes to piece, from the first, each time it is called; false when the
+// system refuses a read or piece ends it.
+using FileReread = std::function<bool(const FilePiece& piece)>;
+// Rewrites the file name as sys_rewrite_file does, for a file too large to hold: rewrite reads
+// the old bytes through reread (as often as it needs) and gives the new ones to write a piece
+// at a time; they go to the temporary file as they come. The new file is built without the
+// lock, from the file as it was when opened; the lock is taken only to put it in place, after
+// what was appended meanwhile is carried over to its end. False, with the file as it was and
+// no temporary file left, where rewrite or a write fails or returns false, or where the file
+// was replaced or cut meanwhile (or grown while ending in the middle of a line).
+bool sys_rewrite_file_pieces(
+    const char* name,
+    const std::function<bool(const FileReread& reread, const FilePiece& write)>& rewrite);
+
 // Reads the whole of the regular file name into bytes; a missing file reads as no bytes. False
 // where it cannot be read: a folder, a FIFO or a device, a link that is not followed (as
 // sys_replace_file follows them), a read the system refuses. Never waits for a FIFO's other end.
