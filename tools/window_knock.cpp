@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // window-knock: sees and hears the game's window from outside, as a player would. It reads
-// the door's part of the window many times a second, for the first picture with a visitor
-// past the door line (the picture the game's arrival is: the walking visitor's last step,
-// which the waiting one follows a frame later), while it notes when the file SDL's disk audio driver writes grows; then
-// it finds the knock in the written samples by its waveform (from the sound file) and puts it
-// on the same clock by those moments. The driver writes at a sound card's pace, in pieces of
-// the C library's buffer, so a sample's moment lies between the growths before and after it.
+// the door's part of the window many times a second for the first picture with a visitor past
+// the door line (the picture the game's arrival is: the walking visitor's last step, which
+// the waiting one follows a frame later), while it notes when the file SDL's disk audio
+// driver writes grows; then it finds the knock in the written samples by its waveform (from
+// the sound file) and puts it on the same clock by those moments. The driver writes at a
+// sound card's pace, in pieces of the C library's buffer, so a sample's moment lies between
+// the growths before and after it.
 //
 //   window-knock WINDOW_ID AUDIO_FILE SOUND_FILE SECONDS LIMIT_MS
 //
@@ -18,7 +19,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -70,7 +70,8 @@ struct Growth {
 
 int main(int argc, char** argv) {
     if (argc != 6) {
-        std::fprintf(stderr, "usage: window-knock WINDOW_ID AUDIO_FILE SOUND_FILE SECONDS LIMIT_MS\n");
+        std::fprintf(stderr,
+                     "usage: window-knock WINDOW_ID AUDIO_FILE SOUND_FILE SECONDS LIMIT_MS\n");
         return 2;
     }
     const Window window = std::strtoul(argv[1], nullptr, 0);
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
 
     std::vector<Growth> growths;
     long written = file_size(audio);
-    double arrival = -1, arrivalSpread = 0, previous = -1, until = now_ms() + std::atof(argv[4]) * 1000;
+    double arrival = -1, arrivalSpread = 0, previous = -1,
+           until = now_ms() + std::atof(argv[4]) * 1000;
     bool seenEmpty = false;
     while (now_ms() < until) {
         const double before = now_ms();

@@ -122,7 +122,9 @@ try {
   // Chosen, then remembered; the sound file is fetched only once one of them is chosen.
   let {page, said} = await openPage('as is');
   check(
-    await page.evaluate(() => !sound.checked && !voice.checked),
+    await page.evaluate(() =>
+      ['sound', 'voice'].every((id) => !document.getElementById(id).checked),
+    ),
     'a new page has the sound or the voice on',
   );
   check(!said.fetched.some((f) => f.endsWith('/ktotam.snd')), 'a silent page fetched the sounds');
@@ -131,7 +133,9 @@ try {
   await page.close();
   ({page, said} = await openPage('as is'));
   check(
-    await page.evaluate(() => sound.checked && voice.checked),
+    await page.evaluate(() =>
+      ['sound', 'voice'].every((id) => document.getElementById(id).checked),
+    ),
     'the sound and the voice are not remembered',
   );
   check(
