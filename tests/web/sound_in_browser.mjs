@@ -13,7 +13,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {launchChromium, readArgs, reportChecks, serveFolder} from './browser.mjs';
+import {launchChromium, readArgs, reportChecks, serveFolder, sleep, waitFor} from './browser.mjs';
 
 const args = readArgs(['web', 'chromium'], 'sound_in_browser.mjs --web DIR --chromium PATH');
 const server = await serveFolder(args.web);
@@ -21,20 +21,9 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-sound-'));
 const failures = [];
 const check = (ok, what) => ok || failures.push(what);
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const browser = await launchChromium(args.chromium, scratch, {width: 1000, height: 800}, [
   '--autoplay-policy=user-gesture-required',
 ]);
-
-async function waitFor(what, timeoutMs, test) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const result = await test();
-    if (result) return result;
-    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
-    await sleep(100);
-  }
-}
 
 // Runs in the page before its own scripts: the audio the browser gives (as it is, refused, or
 // none), every context made and every sound started, and the log's lines as they come.

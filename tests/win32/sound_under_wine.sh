@@ -41,11 +41,7 @@ play() {
     WINEDLLOVERRIDES="mscoree,mshtml=;$1" x_launch 60 "ktotam.exe under Wine ($2)" "$SCRATCH/game.log" \
         wine "$INSTALLED/ktotam.exe" --sound --voice
     x_focus
-    x_settle "" 60 || fail "the title page did not settle ($2)"
-    x_step title-page-2 retry Return
-    x_step title-page-3 retry Return
-    x_step menu retry Return
-    x_step menu-latin retry 2
+    x_to_menu 2
     xdotool key 1
     x_until 30 x_sign 2 || fail "no visitor came to the door ($2)"
     x_end_game

@@ -28,11 +28,7 @@ export XDG_DATA_HOME="$SCRATCH/data"
 # From the first title page to the Latin game's menu.
 to_the_menu() {
     x_focus
-    x_settle "" 60 || fail "the title screen did not settle"
-    x_step title-page-2 retry Return
-    x_step title-page-3 retry Return
-    x_step menu retry Return
-    x_step menu-latin retry 2
+    x_to_menu 2
 }
 
 # The results, then "y" for no more: the program ends by itself with status 0.
