@@ -61,6 +61,15 @@ const std::string& journal_text() {
     return text;
 }
 
+// A new folder of its own under TMPDIR, "" when none can be made.
+std::string scratch_folder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ktotam-bench-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    return mkdtemp(name.data()) ? name.data() : "";
+}
+
 void BM_CopyBytes(benchmark::State& state) {
     const std::string& text = journal_text();
     for (auto _ : state) {
@@ -97,18 +106,25 @@ void BM_ReadOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond);
 
+// The summary alone, of the games read once.
+void BM_SummarizeOnly(benchmark::State& state) {
+    JournalRead read = read_journal_text(journal_text());
+    for (auto _ : state) {
+        nlohmann::json summary = journal_summary(read, 1700000000 + int64_t{GAMES} * 30000);
+        benchmark::DoNotOptimize(summary);
+    }
+}
+BENCHMARK(BM_SummarizeOnly)->Unit(benchmark::kMillisecond);
+
 // The same from the file, as --stats reads it: a piece at a time.
 void BM_ReadFileAndSummarize(benchmark::State& state) {
     const std::string& text = journal_text();
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ktotam-bench-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    if (!mkdtemp(name.data())) {
+    std::string folder = scratch_folder();
+    if (folder.empty()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    std::string path = std::string(name.data()) + "/journal.jsonl";
+    std::string path = folder + "/journal.jsonl";
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
@@ -120,7 +136,7 @@ void BM_ReadFileAndSummarize(benchmark::State& state) {
         benchmark::DoNotOptimize(summary);
     }
     std::remove(path.c_str());
-    rmdir(name.data());
+    rmdir(folder.c_str());
 }
 BENCHMARK(BM_ReadFileAndSummarize)->Unit(benchmark::kMillisecond);
 
@@ -142,19 +158,16 @@ BENCHMARK(BM_ReadAndSummarize)->Unit(benchmark::kMillisecond);
 void BM_AppendOneGame(benchmark::State& state) {
     const std::string& text = journal_text();
     std::string line = text.substr(0, text.find('\n') + 1);
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ktotam-bench-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    if (!mkdtemp(name.data())) {
+    std::string folder = scratch_folder();
+    if (folder.empty()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    std::string path = std::string(name.data()) + "/journal.jsonl";
+    std::string path = folder + "/journal.jsonl";
     for (auto _ : state) sys_append_file(path.c_str(), line.data(), line.size());
     state.counters["line_bytes"] = static_cast<double>(line.size());
     std::remove(path.c_str());
-    rmdir(name.data());
+    rmdir(folder.c_str());
 }
 BENCHMARK(BM_AppendOneGame)->Unit(benchmark::kMillisecond);
 

@@ -155,7 +155,8 @@ class EntryReader : public nlohmann::json_sax<json> {
         if (depth_ == 0) return depth_ = 1, true;
         if (depth_ == 1 && key_ == "chars") return depth_ = 2, seen_ |= CHARS, true;
         if (depth_ == 2) {
-            log_ = &entry.chars[key_];
+            // The journal writes the keys in order: each goes at the end, found there at once.
+            log_ = &entry.chars.try_emplace(entry.chars.end(), key_)->second;
             logSeen_ = 0;
             return depth_ = 3, true;
         }
@@ -285,7 +286,8 @@ class EntryReader : public nlohmann::json_sax<json> {
         }
         if (depth_ == 4) {
             unsigned ignored = 0;
-            return char_count(log_->confused[key_], v, ignored, 1);
+            return char_count(log_->confused.try_emplace(log_->confused.end(), key_, 0)->second, v,
+                              ignored, 1);
         }
         return fail();
     }

@@ -28,7 +28,7 @@ class LineReader {
     void lines(std::string_view text, bool whole) {
         size_t pieces = 1;
 #ifndef __EMSCRIPTEN__
-        constexpr size_t PIECE_BYTES = 1 << 20;
+        constexpr size_t PIECE_BYTES = 256 << 10;
         pieces = std::clamp<size_t>(text.size() / PIECE_BYTES, 1,
                                     std::max(1u, std::thread::hardware_concurrency()));
 #endif

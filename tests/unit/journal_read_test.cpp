@@ -9,7 +9,9 @@
 #include <string>
 #include <thread>
 
+#include "game/practice.h"
 #include "journal/entry.h"
+#include "journal/journal.h"
 #include "journal/summary.h"
 #include "sys/services.h"
 #include "tests/unit/test_support.h"
@@ -198,6 +200,54 @@ TEST(JournalFileRead, AJournalPastTheThresholdReadsAsItsFold) {
         EXPECT_EQ(read_outcome(r), read_outcome(read_journal_text(folded)));
         EXPECT_EQ(read_outcome(read_journal_text(text)), read_outcome(r));
     }
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Nothing of the journal is read when it is started: the fold of a long one and the practice
+// weights wait for the game's first event, and the weights are in place when the first game
+// starts, before its first draw.
+TEST(JournalStart, ReadsTheJournalOnlyOnceTheGameShowsItself) {
+    std::vector<std::string> set = mode_characters(1);
+    JournalEntry hard;
+    hard.started = NOW;
+    hard.mode = 1;
+    hard.ended = "backspace";
+    hard.chars[set[0]] = CharacterLog{4, 0, 4, {}, {}};
+    std::string text;
+    for (int n = 0; n <= JOURNAL_KEEP_GAMES + JOURNAL_FOLD_SLACK; ++n)
+        text += entry_line(hard) + "\n";
+    std::string path = write_file(text);
+    auto row = static_cast<int16_t>(set.size());
+    clear_practice_weights();
+    journal_start(path);
+    journal_practice(path);
+    EXPECT_EQ(read_all(path), text);
+    EXPECT_EQ(pick_character(1, 1, row), 1u); // the game's own draw still
+    journal_observe({.kind = GameEventKind::TITLE_PAGE});
+    journal_observe({.kind = GameEventKind::START, .mode = 1});
+    // The first character, taken away every time, has the largest weight: the draw just past
+    // the others' share lands on it no more.
+    std::vector<uint16_t> weights = practice_weights(read_journal_text(text), 1);
+    ASSERT_GT(weights[0], weights[1]);
+    EXPECT_EQ(pick_character(1, static_cast<int16_t>(weights[0] - 1), row), 0u);
+    EXPECT_NE(pick_character(1, 1, row), 1u);
+    journal_stop();
+    clear_practice_weights();
+    // A reading planned and dropped by the stop is no part of the next start's.
+    journal_practice(path);
+    journal_stop();
+    journal_start(path);
+    journal_observe({.kind = GameEventKind::START, .mode = 1});
+    EXPECT_EQ(pick_character(1, 1, row), 1u);
+    journal_stop();
+    JournalRead r;
+    ASSERT_TRUE(read_journal_file(path, r));
+    EXPECT_TRUE(r.folded.has_value());
+    EXPECT_NE(read_all(path), text);
 }
 
 } // namespace
