@@ -25,7 +25,7 @@ void keep_hints(const Options& options) {
     if (options.hints == HintsChoice::Off) return;
     state = StripState{};
     state.keyboard = options.hints == HintsChoice::Mistakes ? StripKeyboard::AFTER_MISTAKE
-                                                             : StripKeyboard::ALWAYS;
+                                                            : StripKeyboard::ALWAYS;
     draw_strip(state, platform_strip());
     platform_show_strip(true);
     set_wrong_answer_ink(WRONG_ANSWER_INK);

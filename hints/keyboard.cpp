@@ -24,26 +24,26 @@ using F = Finger;
 // Each row of the main block from its left end (its first key where the row starts), as
 // touch typing assigns the fingers.
 constexpr RowKey DIGITS[] = {
-    {53, F::LEFT_PINKY},   {30, F::LEFT_PINKY},  {31, F::LEFT_RING},    {32, F::LEFT_MIDDLE},
-    {33, F::LEFT_INDEX},   {34, F::LEFT_INDEX},  {35, F::RIGHT_INDEX},  {36, F::RIGHT_INDEX},
-    {37, F::RIGHT_MIDDLE}, {38, F::RIGHT_RING},  {39, F::RIGHT_PINKY},  {45, F::RIGHT_PINKY},
+    {53, F::LEFT_PINKY},   {30, F::LEFT_PINKY}, {31, F::LEFT_RING},   {32, F::LEFT_MIDDLE},
+    {33, F::LEFT_INDEX},   {34, F::LEFT_INDEX}, {35, F::RIGHT_INDEX}, {36, F::RIGHT_INDEX},
+    {37, F::RIGHT_MIDDLE}, {38, F::RIGHT_RING}, {39, F::RIGHT_PINKY}, {45, F::RIGHT_PINKY},
     {46, F::RIGHT_PINKY},
 };
 constexpr RowKey UPPER[] = {
-    {20, F::LEFT_PINKY},   {26, F::LEFT_RING},   {8, F::LEFT_MIDDLE},   {21, F::LEFT_INDEX},
-    {23, F::LEFT_INDEX},   {28, F::RIGHT_INDEX}, {24, F::RIGHT_INDEX},  {12, F::RIGHT_MIDDLE},
-    {18, F::RIGHT_RING},   {19, F::RIGHT_PINKY}, {47, F::RIGHT_PINKY},  {48, F::RIGHT_PINKY},
+    {20, F::LEFT_PINKY},  {26, F::LEFT_RING},   {8, F::LEFT_MIDDLE},  {21, F::LEFT_INDEX},
+    {23, F::LEFT_INDEX},  {28, F::RIGHT_INDEX}, {24, F::RIGHT_INDEX}, {12, F::RIGHT_MIDDLE},
+    {18, F::RIGHT_RING},  {19, F::RIGHT_PINKY}, {47, F::RIGHT_PINKY}, {48, F::RIGHT_PINKY},
     {49, F::RIGHT_PINKY},
 };
 constexpr RowKey HOME[] = {
-    {4, F::LEFT_PINKY},   {22, F::LEFT_RING},   {7, F::LEFT_MIDDLE},   {9, F::LEFT_INDEX},
-    {10, F::LEFT_INDEX},  {11, F::RIGHT_INDEX}, {13, F::RIGHT_INDEX},  {14, F::RIGHT_MIDDLE},
-    {15, F::RIGHT_RING},  {51, F::RIGHT_PINKY}, {52, F::RIGHT_PINKY},
+    {4, F::LEFT_PINKY},  {22, F::LEFT_RING},   {7, F::LEFT_MIDDLE},  {9, F::LEFT_INDEX},
+    {10, F::LEFT_INDEX}, {11, F::RIGHT_INDEX}, {13, F::RIGHT_INDEX}, {14, F::RIGHT_MIDDLE},
+    {15, F::RIGHT_RING}, {51, F::RIGHT_PINKY}, {52, F::RIGHT_PINKY},
 };
 constexpr RowKey LOWER[] = {
-    {29, F::LEFT_PINKY},  {27, F::LEFT_RING},   {6, F::LEFT_MIDDLE},   {25, F::LEFT_INDEX},
-    {5, F::LEFT_INDEX},   {17, F::RIGHT_INDEX}, {16, F::RIGHT_INDEX},  {54, F::RIGHT_MIDDLE},
-    {55, F::RIGHT_RING},  {56, F::RIGHT_PINKY},
+    {29, F::LEFT_PINKY}, {27, F::LEFT_RING},   {6, F::LEFT_MIDDLE},  {25, F::LEFT_INDEX},
+    {5, F::LEFT_INDEX},  {17, F::RIGHT_INDEX}, {16, F::RIGHT_INDEX}, {54, F::RIGHT_MIDDLE},
+    {55, F::RIGHT_RING}, {56, F::RIGHT_PINKY},
 };
 
 // Where each row's first key starts: Tab, Caps Lock and the left Shift before them.
@@ -69,8 +69,9 @@ constexpr std::array<StripKey, KEY_COUNT> lay_out() {
     row(HOME, CAPS_W, 2 * ROW);
     keys[n++] = {LEFT_SHIFT_USAGE, 0, 3 * ROW, SHIFT_W - 1, FACE_H, F::LEFT_PINKY};
     int16_t end = row(LOWER, SHIFT_W, 3 * ROW);
-    keys[n++] = {RIGHT_SHIFT_USAGE, end, 3 * ROW, static_cast<int16_t>(PLATFORM_WIDTH - end),
-                 FACE_H, F::RIGHT_PINKY};
+    keys[n++] = {
+        RIGHT_SHIFT_USAGE, end, 3 * ROW, static_cast<int16_t>(PLATFORM_WIDTH - end), FACE_H,
+        F::RIGHT_PINKY};
     return keys;
 }
 

@@ -39,6 +39,10 @@ struct Words {
     const char* endings[3]; // won, backspace, quit
     const char* record;
     const char* practice;
+    const char* ms;      // the unit of the times
+    const char* noData;  // where there is nothing to show
+    const char* player;  // "Player: %s"
+    const char* unnamed; // the heading of the games kept without a name
 };
 
 constexpr Words ENGLISH = {
@@ -62,6 +66,10 @@ constexpr Words ENGLISH = {
     {"won", "Backspace", "quit"},
     "record",
     "practice",
+    "ms",
+    "no data",
+    "Player: %s",
+    "Games without a player's name",
 };
 
 constexpr Words RUSSIAN = {
@@ -85,6 +93,10 @@ constexpr Words RUSSIAN = {
     {"победа", "Backspace", "выход"},
     "рекорд",
     "тренировка",
+    "мс",
+    "нет данных",
+    "Игрок: %s",
+    "Игры без имени игрока",
 };
 
 std::string printf_string(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -152,8 +164,8 @@ std::string shown(const std::string& text) {
     return out;
 }
 
-std::string milliseconds(int ms) {
-    return ms < 0 ? "—" : printf_string("%d ms", ms);
+std::string milliseconds(int ms, const char* unit) {
+    return ms < 0 ? "—" : printf_string("%d %s", ms, unit);
 }
 
 } // namespace
@@ -166,6 +178,21 @@ std::string stats_text(const json& s, bool russian) {
     const Words& w = russian ? RUSSIAN : ENGLISH;
     std::string out = w.title;
     out += '\n';
+    if (s.contains("players")) {
+        // Each player apart, one after another, every one under the name's heading.
+        for (const json& one : s["players"]) {
+            std::string part = stats_text(one, russian);
+            out += '\n';
+            out += part.substr(part.find('\n') + 1);
+        }
+        return out;
+    }
+    if (s.contains("player")) {
+        out += s["player"].is_string()
+                   ? printf_string(w.player, shown(s["player"].get<std::string>()).c_str())
+                   : std::string(w.unnamed);
+        out += '\n';
+    }
     const json& skipped = s["skipped"];
     int damaged = skipped.value("damaged", 0), foreign = skipped.value("foreign", 0),
         truncated = skipped.value("truncated", 0);
@@ -203,7 +230,7 @@ std::string stats_text(const json& s, bool russian) {
             out += printf_string("  %s  %s: %3.0f%%  %s: %s\n",
                                  shown(h["char"].get<std::string>()).c_str(), w.errors,
                                  100 * h["error_rate"].get<double>(), w.median,
-                                 milliseconds(h["median_ms"].get<int>()).c_str());
+                                 milliseconds(h["median_ms"].get<int>(), w.ms).c_str());
     }
 
     if (!s["confusions"].empty()) {
@@ -217,10 +244,15 @@ std::string stats_text(const json& s, bool russian) {
     heading(out, w.trend);
     for (auto [key, label] : {std::pair{"week", w.week}, {"earlier", w.earlier}}) {
         const json& t = s["trend"][key];
+        if (t["games"].get<long long>() == 0) {
+            // No games then: nothing to compare, rather than a share of 0%.
+            out += printf_string("  %s %s: 0, %s\n", padded(label, 18).c_str(), w.games, w.noData);
+            continue;
+        }
         out += printf_string("  %s %s: %lld, %s: %.0f%%, %s: %s, %s: %.0f\n",
                              padded(label, 18).c_str(), w.games, t["games"].get<long long>(),
                              w.accuracy, 100 * t["accuracy"].get<double>(), w.median,
-                             milliseconds(t["median_ms"].get<int>()).c_str(), w.meanScore,
+                             milliseconds(t["median_ms"].get<int>(), w.ms).c_str(), w.meanScore,
                              t["mean_score"].get<double>());
     }
     if (damaged + foreign + truncated)

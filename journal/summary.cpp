@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "totals.h"
 
@@ -70,7 +71,9 @@ void to_json(json& j, const JournalSummary& s) {
 }
 
 json journal_summary(const JournalRead& journal, int64_t now) {
-    return summarize_journal(journal, now);
+    json j = summarize_journal(journal, now);
+    add_report_figures(j, journal, now);
+    return j;
 }
 
 JournalSummary summarize_journal(const JournalRead& journal, int64_t now) {
@@ -78,7 +81,8 @@ JournalSummary summarize_journal(const JournalRead& journal, int64_t now) {
     out.now = iso_time(now);
     out.skipped = {journal.damaged, journal.foreign, journal.truncated};
     FoldedMode totals[5];
-    std::map<std::string, CharTotals> chars;
+    // By the character; in no order, as every list made of it is sorted on its own.
+    std::unordered_map<std::string, CharTotals> chars;
     int64_t first = -1, last = -1;
     int64_t games = 0;
 
@@ -124,24 +128,24 @@ JournalSummary summarize_journal(const JournalRead& journal, int64_t now) {
 
     struct Ranked {
         std::string c;
-        double rate;
+        double rate, smoothed;
         int medianMs;
         int64_t shown;
     };
     std::vector<Ranked> ranked;
     std::vector<Confusion> confusions;
-    for (const auto& [c, t] : chars) {
-        int med = median(t.reactions);
+    for (auto& [c, t] : chars) {
+        int med = median(std::move(t.reactions));
         out.chars[c] = {t.shown, t.caught, t.missed, t.wrong, rounded(t.error_rate()), med};
-        if (t.shown > 0) ranked.push_back({c, t.error_rate(), med, t.shown});
+        // A character never gone wrong is no hard one, however few its tries.
+        if (t.error_rate() > 0)
+            ranked.push_back({c, t.error_rate(), t.smoothed_error_rate(), med, t.shown});
         for (const auto& [typed, n] : t.confused) confusions.push_back({c, typed, n});
     }
-    // The hardest: most often wrong, and among equals the slowest; a character seen only once
-    // or twice says little, so those come after the rest.
+    // The hardest: by the smoothed share of wrong tries, so that one failure in one try ranks
+    // above one in thirty, and among equals the slowest.
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        bool aFew = a.shown < 3, bFew = b.shown < 3;
-        if (aFew != bFew) return bFew;
-        if (a.rate != b.rate) return a.rate > b.rate;
+        if (a.smoothed != b.smoothed) return a.smoothed > b.smoothed;
         if (a.medianMs != b.medianMs) return a.medianMs > b.medianMs;
         return a.c < b.c;
     });
@@ -171,7 +175,7 @@ JournalSummary summarize_journal(const JournalRead& journal, int64_t now) {
             out.progress.push_back(
                 {iso_time(list[to - 1]->started), m,
                  std::round(static_cast<double>(score) / static_cast<double>(to - from)),
-                 median(reactions), to - from});
+                 median(std::move(reactions)), to - from});
         }
     }
 

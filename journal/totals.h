@@ -44,4 +44,11 @@ struct CharTotals {
                    ? 0.0
                    : static_cast<double>(count_sum(missed, wrong)) / static_cast<double>(tries);
     }
+    // The same with one wrong and one right try added to every character's (Laplace's rule):
+    // a character's few tries say little, so it starts from even and moves as tries come.
+    double smoothed_error_rate() const {
+        int64_t tries = count_sum(count_sum(caught, missed), wrong);
+        return (static_cast<double>(count_sum(missed, wrong)) + 1) /
+               (static_cast<double>(tries) + 2);
+    }
 };

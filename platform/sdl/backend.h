@@ -49,7 +49,8 @@ struct Backend {
     PresentPath path = PresentPath::Surface;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    SDL_Surface* staging = nullptr; // the surface path on a window whose pixels are not 32-bit
+    SDL_Texture* stripTexture = nullptr; // the helpers' strip, for the renderer
+    SDL_Surface* staging = nullptr;      // the surface path on a window whose pixels are not 32-bit
     Fullscreen fullscreen = Fullscreen::Off;
     SDL_Rect windowed = {};  // where the window was before it covered the display by hand
     bool needRedraw = false; // exposed or resized: redraw even if nothing changed
@@ -64,14 +65,18 @@ struct Backend {
     // output rows and columns shows (nearest pixel centre, as a GPU samples).
     int outW = 0, outH = 0;
     SDL_Rect picture = {};
+    SDL_Rect stripArea = {}; // the helpers' strip under the picture, at its scales (or empty)
+    uint8_t shownStrip[PLATFORM_STRIP_BYTES] = {}; // the strip the window shows
     std::vector<uint16_t> sourceRow, sourceColumn;
     // The first output row of each display row, and the first output column of each display
     // column, relative to the picture (one more each: the picture's height and width).
     std::vector<uint16_t> firstRow, firstColumn;
     // Input.
     KeyboardState keyboard;
-    int titleRussian = -1; // the alphabet the window title shows: 1 РУС, 0 LAT, -1 none yet
-    std::string notice;    // shown in the title after the alphabet (platform_notice)
+    int titleRussian = -1;  // the alphabet the window title shows: 1 РУС, 0 LAT, -1 none yet
+    std::string notice;     // shown in the title after the alphabet (platform_notice)
+    WindowAway away;        // minimised, hidden or unfocused: the game is held (timer.cpp)
+    bool titleAway = false; // whether the title shows «пауза»
 };
 
 extern Backend backend;
@@ -144,6 +149,9 @@ int64_t now_us();
 void set_up_waits();
 // Handles every waiting event, then refreshes the window if due (window_pump at the clock now).
 void pump_events();
+// While the window is put away, handles its events and nothing else until it is back; the
+// clock leaves that time out.
+void hold_while_away();
 
 // System: ends the program when SIGTERM or SIGHUP arrived.
 void check_terminate();

@@ -153,8 +153,8 @@ TEST(StripKeys, EveryCharacterOfEveryModeLightsTheKeyThatTypesIt) {
                     continue;
                 }
                 ++lit;
-                right = types(mode, k.usage, false, character) ||
-                        types(mode, k.usage, true, character);
+                right =
+                    types(mode, k.usage, false, character) || types(mode, k.usage, true, character);
                 shifted = !types(mode, k.usage, false, character);
             }
             SCOPED_TRACE("mode " + std::to_string(mode) + ", code " + std::to_string(character));
@@ -173,8 +173,8 @@ TEST(StripKeys, TheKeysLieApartInsideTheStrip) {
         EXPECT_LE(a.y + 1 + a.h, PLATFORM_STRIP_HEIGHT);
         for (size_t j = i + 1; j < keys.size(); ++j) {
             const StripKey& b = keys[j];
-            bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y ||
-                         b.y + b.h <= a.y;
+            bool apart =
+                a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
             EXPECT_TRUE(apart) << a.usage << " and " << b.usage << " overlap";
         }
     }
@@ -225,20 +225,38 @@ const StepCase STEP_CASES[] = {
     {"always up from the start", ALWAYS, {START}, true, 0},
     {"always up after a let in", ALWAYS, {START, walk(), AT_DOOR, key('a'), LET_IN}, true, 1},
     {"after mistakes: down at the start", AFTER, {START, walk(), AT_DOOR}, false, 0},
-    {"after mistakes: the right key keeps it down", AFTER, {START, walk(), AT_DOOR, key('a')},
-     false, 0},
+    {"after mistakes: the right key keeps it down",
+     AFTER,
+     {START, walk(), AT_DOOR, key('a')},
+     false,
+     0},
     {"after mistakes: a command key is no mistake", AFTER, {START, walk(), key(KEY_ESC)}, false, 0},
     {"after mistakes: up at a wrong key", AFTER, {START, walk(), AT_DOOR, key('s')}, true, 0},
-    {"after mistakes: up at a wrong key before the door", AFTER, {START, walk(), key('s')}, true,
+    {"after mistakes: up at a wrong key before the door",
+     AFTER,
+     {START, walk(), key('s')},
+     true,
      0},
-    {"after mistakes: up while the next visitor walks", AFTER,
-     {START, walk(), AT_DOOR, key('s'), walk()}, true, 0},
-    {"after mistakes: down when one is let in", AFTER,
-     {START, walk(), AT_DOOR, key('s'), key('a'), LET_IN}, false, 1},
-    {"after mistakes: up from a visitor taken", AFTER, {START, walk(), AT_DOOR, TAKEN, walk()},
-     true, 0},
-    {"after mistakes: down again at the next let in", AFTER,
-     {START, walk(), AT_DOOR, LET_IN, walk(), AT_DOOR, TAKEN, walk(), AT_DOOR, LET_IN}, false, 1},
+    {"after mistakes: up while the next visitor walks",
+     AFTER,
+     {START, walk(), AT_DOOR, key('s'), walk()},
+     true,
+     0},
+    {"after mistakes: down when one is let in",
+     AFTER,
+     {START, walk(), AT_DOOR, key('s'), key('a'), LET_IN},
+     false,
+     1},
+    {"after mistakes: up from a visitor taken",
+     AFTER,
+     {START, walk(), AT_DOOR, TAKEN, walk()},
+     true,
+     0},
+    {"after mistakes: down again at the next let in",
+     AFTER,
+     {START, walk(), AT_DOOR, LET_IN, walk(), AT_DOOR, TAKEN, walk(), AT_DOOR, LET_IN},
+     false,
+     1},
     {"after mistakes: a new game starts down", AFTER, {START, walk(), key('s'), START}, false, 0},
 };
 

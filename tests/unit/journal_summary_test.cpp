@@ -122,6 +122,15 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         LineCase{"UnknownEnding", with(GOOD, "\"backspace\"", "\"crash\"") + "\n", 0, 0, 1, 0},
         LineCase{"ReactionsNotAList", with(GOOD, "[500]", "500") + "\n", 0, 0, 1, 0},
+        LineCase{"APlayer", with(GOOD, "\"version\":1", "\"version\":1,\"player\":\"Маша\"") + "\n",
+                 1, 0, 0, 0},
+        LineCase{"APlayerNotAName",
+                 with(GOOD, "\"version\":1", "\"version\":1,\"player\":7") + "\n", 0, 0, 1, 0},
+        LineCase{"AnEmptyPlayer",
+                 with(GOOD, "\"version\":1", "\"version\":1,\"player\":\"\"") + "\n", 0, 0, 1, 0},
+        LineCase{"APlayerWithAnEscape",
+                 with(GOOD, "\"version\":1", "\"version\":1,\"player\":\"\\u001b[2J\"") + "\n", 0,
+                 0, 1, 0},
         LineCase{"AFieldOfALaterVersion",
                  with(GOOD, "\"version\":1", "\"version\":1,\"mood\":{\"x\":[1]}") + "\n", 1, 0, 0,
                  0}),
@@ -158,6 +167,18 @@ struct DateCase {
     const char* text;
     bool valid;
 };
+
+// A game's player is kept in its line and read back; a game without one has no such field, so
+// its line is the one earlier programs wrote and read.
+TEST(JournalRead, ThePlayerIsKeptOnlyWhereThereIsOne) {
+    JournalEntry e = game(NOW, 5, {{"а", log_of(1, 0, {500})}});
+    EXPECT_EQ(entry_line(e).find("player"), std::string::npos);
+    e.player = "Маша";
+    JournalRead r = read_journal_text(entry_line(e) + "\n" + GOOD + "\n");
+    ASSERT_EQ(r.games.size(), 2u);
+    EXPECT_EQ(r.games[0].player, "Маша");
+    EXPECT_EQ(r.games[1].player, "");
+}
 
 TEST(JournalRead, DatesAreDaysOfTheirMonths) {
     const DateCase cases[] = {
@@ -315,15 +336,15 @@ TEST(JournalSummary, TheHardestCharactersAndTheConfusionsComeFirst) {
     EXPECT_EQ(s["modes"][0]["best"], 300);
     EXPECT_EQ(s["modes"][0]["characters"].size(), 32u);
     EXPECT_EQ(s["modes"][1]["games"], 0);
-    // ш: 1 taken and 8 wrong keys in 5 + 1 + 8 tries; о: 1 wrong key in 4; а: none; я, seen
-    // twice, comes after those seen often enough.
-    ASSERT_GE(s["hardest"].size(), 4u);
+    // Ranked by the wrong tries with one wrong and one right added: ш, 1 taken and 8 wrong keys
+    // in 5 + 1 + 8 tries, (9 + 1) / (14 + 2) = 0.625; я, 1 taken in 2, (1 + 1) / (2 + 2) = 0.5;
+    // о, 1 wrong key in 4, 2 / 6. а never went wrong: it is no hard character at all.
+    ASSERT_EQ(s["hardest"].size(), 3u);
     EXPECT_EQ(s["hardest"][0]["char"], "ш");
     EXPECT_DOUBLE_EQ(s["hardest"][0]["error_rate"].get<double>(), 0.643);
     EXPECT_EQ(s["hardest"][0]["median_ms"], 900);
-    EXPECT_EQ(s["hardest"][1]["char"], "о");
-    EXPECT_EQ(s["hardest"][2]["char"], "а");
-    EXPECT_EQ(s["hardest"][3]["char"], "я");
+    EXPECT_EQ(s["hardest"][1]["char"], "я");
+    EXPECT_EQ(s["hardest"][2]["char"], "о");
     EXPECT_EQ(s["confusions"][0], json({{"expected", "ш"}, {"typed", "щ"}, {"count", 7}}));
     EXPECT_EQ(s["confusions"].size(), 3u);
     // The newest game first among the last ones, by start.
@@ -333,6 +354,142 @@ TEST(JournalSummary, TheHardestCharactersAndTheConfusionsComeFirst) {
     EXPECT_EQ(s["trend"]["earlier"]["games"], 1);
     EXPECT_EQ(s["trend"]["earlier"]["median_ms"], 900);
     EXPECT_EQ(s["progress"].size(), 3u);
+}
+
+// Two children and a game from before names, in one journal: each child's summary holds that
+// child's games alone, and the unnamed game (with the folded ones) stays with the unnamed.
+TEST(JournalPlayers, EachPlayersSummaryHoldsOnlyThatPlayersGames) {
+    JournalEntry masha = game(NOW - DAY, 300, {{"а", log_of(4, 0, {500, 600, 700, 800})}});
+    masha.player = "Маша";
+    JournalEntry petya = game(NOW - 2 * DAY, 40, {{"ш", log_of(1, 2, {900}, {{"щ", 2}})}});
+    petya.player = "Петя";
+    JournalEntry nobody = game(NOW - 3 * DAY, 70, {{"о", log_of(2, 0, {400, 450})}});
+    std::string text = lines({masha, petya, masha, nobody});
+    JournalRead r = read_journal_text(text);
+    EXPECT_EQ(journal_players(r), (std::vector<std::string>{"Маша", "Петя"}));
+
+    json one = player_summary(r, NOW, "Маша");
+    EXPECT_EQ(one["player"], "Маша");
+    EXPECT_EQ(one["games"], 2);
+    EXPECT_EQ(one["modes"][0]["best"], 300);
+    EXPECT_EQ(one["chars"].size(), 1u);
+    EXPECT_EQ(one["chars"]["а"]["shown"], 8);
+    EXPECT_FALSE(one.contains("players"));
+
+    json all = player_summary(r, NOW, "");
+    EXPECT_EQ(all["games"], 4);
+    ASSERT_EQ(all["players"].size(), 3u);
+    EXPECT_EQ(all["players"][0]["player"], "Маша");
+    EXPECT_EQ(all["players"][1]["player"], "Петя");
+    EXPECT_EQ(all["players"][1]["games"], 1);
+    EXPECT_EQ(all["players"][1]["confusions"][0]["typed"], "щ");
+    EXPECT_EQ(all["players"][1]["chars"].size(), 1u);
+    EXPECT_TRUE(all["players"][2]["player"].is_null());
+    EXPECT_EQ(all["players"][2]["games"], 1);
+    EXPECT_EQ(all["players"][2]["modes"][0]["best"], 70);
+
+    // A player the journal does not know has no games; a journal without names is as before.
+    EXPECT_EQ(player_summary(r, NOW, "Вова")["games"], 0);
+    EXPECT_FALSE(player_summary(read_journal_text(lines({nobody})), NOW, "").contains("players"));
+
+    // The terminal: each under a heading of the name, and with --player that one alone.
+    std::string apart = stats_text(all, false);
+    size_t m = apart.find("Player: Маша"), p = apart.find("Player: Петя"),
+           n = apart.find("Games without a player's name");
+    ASSERT_NE(m, std::string::npos) << apart;
+    ASSERT_NE(p, std::string::npos) << apart;
+    ASSERT_NE(n, std::string::npos) << apart;
+    EXPECT_LT(m, p);
+    EXPECT_LT(p, n);
+    EXPECT_NE(apart.find("ш → щ ×2", p), std::string::npos) << apart;
+    EXPECT_EQ(apart.substr(m, p - m).find("ш → щ"), std::string::npos) << apart;
+    std::string alone = stats_text(one, true);
+    EXPECT_NE(alone.find("Игрок: Маша"), std::string::npos) << alone;
+    EXPECT_EQ(alone.find("Петя"), std::string::npos) << alone;
+}
+
+// The smoothed ranking on the cases a parent saw go wrong: a character failed in its only try
+// ranks above one failed once in thirty, and one never failed is never listed, however often.
+TEST(JournalSummary, FewTriesThatWentWrongRankAboveManyThatWentRight) {
+    std::vector<JournalEntry> games = {
+        game(NOW - DAY, 10,
+             {{"ь", log_of(0, 1, {})},                            // 2/3
+              {"ж", log_of(1, 1, {700})},                         // 2/4
+              {"ш", log_of(0, 0, {}, {{"щ", 2}})},                // 3/4
+              {"а", log_of(29, 1, std::vector<int>(29, 400))},    // 2/32
+              {"о", log_of(30, 0, std::vector<int>(30, 400))}})}; // never wrong
+    games[0].chars["ш"].shown = 2; // two visitors answered with щ, still at the door at the end
+    json s = journal_summary(read_journal_text(lines(games)), NOW);
+    std::vector<std::string> order;
+    for (const json& h : s["hardest"]) order.push_back(h["char"]);
+    EXPECT_EQ(order, (std::vector<std::string>{"ш", "ь", "ж", "а"}));
+}
+
+// Each figure of the report from a journal small enough to add up by hand: two days of mode 1
+// and one of mode 2, in the last week and before it (the clock's zone is UTC here).
+TEST(JournalReport, EachDaysFiguresAreWhatTheJournalSays) {
+    const char* zone = std::getenv("TZ");
+    std::string was = zone ? zone : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    // NOW is 2025-12-25 09:30 UTC. Day one, 2025-12-10 (before the week): two games of mode 1,
+    // 60 s and 120 s, 9 of 12 visitors let in. Day two, 2025-12-24: one game of 30 s, 4 of 5.
+    JournalEntry a = game(NOW - 15 * DAY, 1, {{"а", log_of(3, 1, {300, 500, 700})}});
+    a.seconds = 60;
+    JournalEntry b =
+        game(NOW - 15 * DAY + 600, 1,
+             {{"а", log_of(4, 0, {100, 200, 800, 900})}, {"ш", log_of(2, 2, {1000, 1100})}});
+    b.seconds = 120;
+    JournalEntry c = game(NOW - DAY, 1, {{"ш", log_of(4, 1, {400, 600, 650, 2000})}});
+    c.seconds = 30;
+    JournalEntry d = game(NOW - DAY, 1, {{"q", log_of(0, 0, {})}});
+    d.mode = 2;
+    d.seconds = 0; // a game left at once: no minute of play, no visitor let in
+    d.chars["q"].shown = 0;
+    json s = journal_summary(read_journal_text(lines({a, b, c, d})), NOW);
+    was.empty() ? unsetenv("TZ") : setenv("TZ", was.c_str(), 1);
+    tzset();
+
+    ASSERT_EQ(s["days"].size(), 3u) << s["days"].dump();
+    const json& one = s["days"][0];
+    EXPECT_EQ(one["date"], "2025-12-10");
+    EXPECT_EQ(one["mode"], 1);
+    EXPECT_EQ(one["games"], 2);
+    // 3 + 4 + 2 = 9 let in over 3 minutes; 9 of 4 + 4 + 4 = 12 visitors; the middle of the
+    // nine times 100 200 300 500 700 800 900 1000 1100 is 700.
+    EXPECT_DOUBLE_EQ(one["per_minute"].get<double>(), 3.0);
+    EXPECT_DOUBLE_EQ(one["let_in"].get<double>(), 0.75);
+    EXPECT_EQ(one["median_ms"], 700);
+    const json& two = s["days"][1];
+    EXPECT_EQ(two["date"], "2025-12-24");
+    EXPECT_EQ(two["mode"], 1);
+    // 4 let in in half a minute; 4 of 5; 400 600 650 2000: the upper middle, 650.
+    EXPECT_DOUBLE_EQ(two["per_minute"].get<double>(), 8.0);
+    EXPECT_DOUBLE_EQ(two["let_in"].get<double>(), 0.8);
+    EXPECT_EQ(two["median_ms"], 650);
+    const json& none = s["days"][2];
+    EXPECT_EQ(none["mode"], 2);
+    EXPECT_TRUE(none["per_minute"].is_null());
+    EXPECT_TRUE(none["let_in"].is_null());
+    EXPECT_TRUE(none["median_ms"].is_null());
+
+    // Each key this week and before: ш 1 of 5 wrong this week, 2 of 4 before; а not this week.
+    EXPECT_DOUBLE_EQ(s["keys"]["ш"]["week"]["error_rate"].get<double>(), 0.2);
+    EXPECT_DOUBLE_EQ(s["keys"]["ш"]["before"]["error_rate"].get<double>(), 0.5);
+    EXPECT_TRUE(s["keys"]["а"]["week"].is_null());
+    EXPECT_DOUBLE_EQ(s["keys"]["а"]["before"]["error_rate"].get<double>(), 0.125);
+
+    // The opening sentences: the week 4 of 5 let in, before 9 of 12; ш the week's hardest.
+    EXPECT_EQ(s["week"]["games"], 2);
+    EXPECT_DOUBLE_EQ(s["week"]["let_in"].get<double>(), 0.8);
+    EXPECT_DOUBLE_EQ(s["week"]["before_let_in"].get<double>(), 0.75);
+    EXPECT_EQ(s["week"]["hard"], json({"ш"}));
+    EXPECT_EQ(s["week"]["best"], json::array());
+
+    // A journal of this week alone: nothing before to compare with.
+    json fresh = journal_summary(read_journal_text(lines({c})), NOW);
+    EXPECT_TRUE(fresh["week"]["before_let_in"].is_null());
+    EXPECT_EQ(fresh["trend"]["earlier"]["games"], 0);
 }
 
 TEST(JournalSummary, AnEmptyJournalSaysSoInBothLanguages) {
@@ -356,6 +513,12 @@ TEST(JournalStats, TheTerminalTextShowsConfusionsAndTheTrendInTheLocalesLanguage
     EXPECT_NE(en.find("last 7 days"), std::string::npos);
     EXPECT_NE(en.find("1 damaged"), std::string::npos) << en;
     EXPECT_EQ(en.find("Последние"), std::string::npos);
+    // Times in the language's unit; the time before this journal had no games: no data.
+    EXPECT_NE(ru.find("1000 мс"), std::string::npos) << ru;
+    EXPECT_EQ(ru.find(" ms"), std::string::npos) << ru;
+    EXPECT_NE(en.find("1000 ms"), std::string::npos) << en;
+    EXPECT_NE(ru.find("раньше             игр: 0, нет данных"), std::string::npos) << ru;
+    EXPECT_NE(en.find("before             games: 0, no data"), std::string::npos) << en;
 }
 
 TEST(JournalStats, ControlCharactersOfTheJournalReachTheTerminalEscaped) {
@@ -569,6 +732,35 @@ TEST(JournalCommands, StatsAndReportReadALongDamagedJournal) {
     EXPECT_EQ(
         std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
         text);
+}
+
+// --player picks one child's games for the terminal and for the page.
+TEST(JournalCommands, StatsAndReportOfOnePlayer) {
+    std::string dir = scratch_dir();
+    std::filesystem::create_directories(dir + "/data/ktotam");
+    JournalEntry masha = game(NOW - DAY, 300, {{"а", log_of(4, 0, {500})}});
+    masha.player = "Маша";
+    JournalEntry petya = game(NOW - DAY, 40, {{"ш", log_of(1, 2, {900}, {{"щ", 2}})}});
+    petya.player = "Петя";
+    std::ofstream(dir + "/data/ktotam/ktotam-journal.jsonl") << lines({masha, petya});
+
+    Outcome js = program(dir, "--stats --json --player Петя");
+    ASSERT_EQ(js.status, 0) << js.out;
+    json s = json::parse(js.out, nullptr, false);
+    ASSERT_FALSE(s.is_discarded()) << js.out.substr(0, 200);
+    EXPECT_EQ(s["player"], "Петя");
+    EXPECT_EQ(s["games"], 1);
+    EXPECT_EQ(s["modes"][0]["best"], 40);
+
+    Outcome text = program(dir, "--stats");
+    EXPECT_NE(text.out.find("Player: Маша"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Player: Петя"), std::string::npos) << text.out;
+
+    ASSERT_EQ(program(dir, "--player Маша --report one.html").status, 0);
+    std::ifstream page(dir + "/one.html");
+    std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("\"player\":\"Маша\""), std::string::npos);
+    EXPECT_EQ(html.find("Петя"), std::string::npos);
 }
 
 TEST(JournalCommands, ABadReportOrNoJournalEndsClearly) {

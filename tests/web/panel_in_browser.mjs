@@ -3,17 +3,17 @@
 // record folder while the game runs, the button pressed, and the same checks as the report
 // page's (progress_check.mjs); the practice switch starts the next game with --practice.
 //
-//   panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG]
+//   panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG] [--phone PNG]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
 import {launchChromium, readArgs, reportChecks, serveFolder} from './browser.mjs';
-import {checkProgress} from './progress_check.mjs';
+import {checkPhone, checkProgress} from './progress_check.mjs';
 
 const args = readArgs(
   ['web', 'fixture', 'chromium'],
-  'panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG]',
+  'panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG] [--phone PNG]',
 );
 const server = await serveFolder(args.web);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-panel-'));
@@ -51,8 +51,44 @@ try {
   await page.click('#progress-button');
   await page.waitForSelector('#progress-panel .boards svg.keyboard', {timeout: 10000});
   await checkProgress(page, check);
-  check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
   if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
+  await checkPhone(page, check, '#progress-panel', args.phone);
+  await page.setViewport({width: 1240, height: 1400});
+
+  // «Кто играет?»: the name is remembered, the next page's game is kept under it, and the
+  // panel then shows that player's games alone.
+  await page.evaluate(() => {
+    const player = document.getElementById('player');
+    player.value = 'Маша';
+    player.dispatchEvent(new Event('change'));
+  });
+  await page.reload({waitUntil: 'load'});
+  await page.waitForFunction(() => window.KtotamPanel && window.KtotamPanel.module, {
+    timeout: 30000,
+  });
+  check(
+    (await page.evaluate(() => document.getElementById('player').value)) === 'Маша',
+    "the player's name is not remembered",
+  );
+  const first = text.split('\n')[0];
+  const hers = first.replace('{"version":1,', '{"version":1,"player":"Маша",');
+  const his = first.replace('{"version":1,', '{"version":1,"player":"Петя",');
+  await page.evaluate(
+    (t) => window.KtotamPanel.module.FS.writeFile('/records/ktotam-journal.jsonl', t),
+    [text, hers, hers, his].join('\n') + '\n',
+  );
+  await page.click('#progress-button');
+  const shown = await page.evaluate(() =>
+    [...document.querySelectorAll('#progress-panel section.player')].map((s) => [
+      s.getAttribute('data-player'),
+      s.querySelector('.totals td:nth-child(2)').textContent,
+    ]),
+  );
+  check(
+    JSON.stringify(shown) === JSON.stringify([['Маша', '2']]),
+    `the chosen player's panel shows ${JSON.stringify(shown)}, not Маша's 2 games alone`,
+  );
+  check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
   status = await reportChecks(
     page,
     failures,

@@ -15,11 +15,11 @@ enum class StripKeyboard : uint8_t { ALWAYS, AFTER_MISTAKE };
 
 struct StripState {
     StripKeyboard keyboard = StripKeyboard::ALWAYS;
-    uint16_t mode = 0;     // the game's mode (1..5), 0 before the first game
-    uint8_t waiting = 0;   // the character of the visitor at the door, 0 for none
-    uint8_t wrong = 0;     // the wrong character typed last for this visitor, 0 for none
-    bool shown = false;    // the keyboard is up
-    int16_t letIn = 0;     // the count toward the parade, as the icons of the top row
+    uint16_t mode = 0;   // the game's mode (1..5), 0 before the first game
+    uint8_t waiting = 0; // the character of the visitor at the door, 0 for none
+    uint8_t wrong = 0;   // the wrong character typed last for this visitor, 0 for none
+    bool shown = false;  // the keyboard is up
+    int16_t letIn = 0;   // the count toward the parade, as the icons of the top row
 };
 
 // The state after one event of the game.

@@ -113,8 +113,24 @@ void to_json(nlohmann::json& j, const JournalSummary& s);
 // trend of the last seven days against the time before. One object, the same for the
 // terminal, the report and the page.
 JournalSummary summarize_journal(const JournalRead& journal, int64_t now);
-// The same as JSON.
+// The same as JSON, with the report's figures (add_report_figures).
 nlohmann::json journal_summary(const JournalRead& journal, int64_t now);
+// Adds the figures of the report a parent reads to a summary: "days", each local day's games of
+// each mode (correct characters per minute of play, the share of visitors let in, the middle
+// reaction time; null where there is none); "keys", each character this week and before; and
+// "week", what the opening sentences tell: the week's games and share let in against before,
+// its best and its hardest characters.
+void add_report_figures(nlohmann::json& summary, const JournalRead& journal, int64_t now);
+
+// The names the journal's games were kept under, sorted (games without a name have none).
+std::vector<std::string> journal_players(const JournalRead& journal);
+// The games of one player: "" for those kept without a name, with the folded games (which
+// kept no names).
+JournalRead games_of_player(const JournalRead& journal, const std::string& player);
+// The summary as the programs show it: of player's games alone, with "player" set to the name;
+// or, with "", of all the games, and where the journal names players, each player's summary
+// apart in "players" (the games without a name last, their "player" null).
+nlohmann::json player_summary(const JournalRead& journal, int64_t now, const std::string& player);
 
 // The journal's text with the oldest games folded into its line of totals, so that it holds
 // keep games; lines that are no games of this version are kept as they are. False (and out
