@@ -404,9 +404,9 @@ bool append_locked(int dirfd, const std::string& base, const void* bytes, size_t
     return ok;
 }
 
-// The folder of the file name (through its links, as resolve_links follows them) opened and
-// locked, and then done(dirfd, base), where base is the file's name in the folder.
-template <class Done> bool in_locked_folder(const char* name, Done done) {
+// The folder of the file name (through its links, as resolve_links follows them) opened, and
+// then done(dirfd, base), where base is the file's name in the folder.
+template <class Done> bool in_folder(const char* name, Done done) {
     file_failed(FAILED_NONE);
     std::string path;
     if (!resolve_links(name, path)) {
@@ -420,9 +420,16 @@ template <class Done> bool in_locked_folder(const char* name, Done done) {
     int dirfd = open_retrying(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0) return file_failed(nullptr);
     // Closing the folder lets go of its lock, after the rename and the folder's flush.
-    bool ok = lock_folder(dirfd) && done(dirfd, base);
+    bool ok = done(dirfd, base);
     ::close(dirfd);
     return ok;
+}
+
+// The same with the folder locked.
+template <class Done> bool in_locked_folder(const char* name, Done done) {
+    return in_folder(name, [&](int dirfd, const std::string& base) {
+        return lock_folder(dirfd) && done(dirfd, base);
+    });
 }
 
 } // namespace
@@ -535,54 +542,45 @@ bool rewrite_pieces_once(
     const std::function<bool(const FileReread& reread, const FilePiece& write)>& rewrite,
     bool& replaced) {
     replaced = false;
-    file_failed(FAILED_NONE);
-    std::string path;
-    if (!resolve_links(name, path)) {
-        if (errno != ENAMETOOLONG) return file_failed(FAILED_LINK);
-        path = name;
-    }
-    std::string base = base_of(path);
-    if (base.empty() || base == "." || base == "..") return file_failed(FAILED_FOLDER);
-    int dirfd = open_retrying(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0) return file_failed(nullptr);
-    struct stat old {};
-    int oldfd = open_in(dirfd, base, O_RDWR, old);
-    bool ok = false;
-    if (oldfd < 0) {
-        if (errno == ENOENT) file_failed(nullptr);
-    } else {
-        std::string temp;
-        int fd = open_temp(dirfd, base, true, old, temp);
-        if (fd >= 0) {
-            // The new file is built without the lock: saves and appends go on meanwhile.
-            std::string buffer;
-            bool wrote = true;
-            auto write = [&](const char* bytes, size_t size) {
-                if (wrote && buffer.size() + size > PIECE_BYTES) {
-                    wrote = write_all(fd, buffer.data(), buffer.size()) || file_failed(nullptr);
-                    buffer.clear();
-                }
-                if (wrote && size >= PIECE_BYTES)
-                    wrote = write_all(fd, bytes, size) || file_failed(nullptr);
-                else if (wrote)
-                    buffer.append(bytes, size);
-                return wrote;
-            };
-            auto reread = [&](const FilePiece& piece) {
-                return reread_up_to(oldfd, old.st_size, piece);
-            };
-            ok = rewrite(reread, write) && wrote &&
-                 (write_all(fd, buffer.data(), buffer.size()) || file_failed(nullptr)) &&
-                 (::fsync(fd) == 0 || file_failed(nullptr));
-            // Under the lock only what was appended meanwhile is copied and the file renamed.
-            ok = ok && lock_folder(dirfd) &&
-                 carry_over_appended(dirfd, base, oldfd, old, fd, replaced);
-            ok = close_temp(dirfd, fd, temp, base, ok);
+    return in_folder(name, [&](int dirfd, const std::string& base) {
+        struct stat old {};
+        int oldfd = open_in(dirfd, base, O_RDWR, old);
+        bool ok = false;
+        if (oldfd < 0) {
+            if (errno == ENOENT) file_failed(nullptr);
+        } else {
+            std::string temp;
+            int fd = open_temp(dirfd, base, true, old, temp);
+            if (fd >= 0) {
+                // The new file is built without the lock: saves and appends go on meanwhile.
+                std::string buffer;
+                bool wrote = true;
+                auto write = [&](const char* bytes, size_t size) {
+                    if (wrote && buffer.size() + size > PIECE_BYTES) {
+                        wrote = write_all(fd, buffer.data(), buffer.size()) || file_failed(nullptr);
+                        buffer.clear();
+                    }
+                    if (wrote && size >= PIECE_BYTES)
+                        wrote = write_all(fd, bytes, size) || file_failed(nullptr);
+                    else if (wrote)
+                        buffer.append(bytes, size);
+                    return wrote;
+                };
+                auto reread = [&](const FilePiece& piece) {
+                    return reread_up_to(oldfd, old.st_size, piece);
+                };
+                ok = rewrite(reread, write) && wrote &&
+                     (write_all(fd, buffer.data(), buffer.size()) || file_failed(nullptr)) &&
+                     (::fsync(fd) == 0 || file_failed(nullptr));
+                // Under the lock only what was appended meanwhile is copied and the file renamed.
+                ok = ok && lock_folder(dirfd) &&
+                     carry_over_appended(dirfd, base, oldfd, old, fd, replaced);
+                ok = close_temp(dirfd, fd, temp, base, ok);
+            }
+            ::close(oldfd);
         }
-        ::close(oldfd);
-    }
-    ::close(dirfd);
-    return ok;
+        return ok;
+    });
 }
 
 } // namespace
