@@ -17,6 +17,7 @@ std::string journal_place() {
 void keep_journal(const Options& options, const std::string& place) {
     journal_start(place);
     if (options.practice) journal_practice(place.empty() ? journal_place() : place);
+    journal_lessons(options.lessons);
 }
 
 int answer_journal_request(const Options& options) {

@@ -49,9 +49,10 @@ __attribute__((format_arg(1))) const char* tr(const char* text) {
 #endif
 }
 
-constexpr const char* USAGE = N_("Usage: ktotam [--fullscreen] [--practice] [--sound] [--voice]\n"
-                                 "       ktotam --stats [--json] | --report FILE.html\n"
-                                 "       ktotam --help | --version\n");
+constexpr const char* USAGE =
+    N_("Usage: ktotam [--fullscreen] [--practice] [--lessons] [--sound] [--voice]\n"
+       "       ktotam --stats [--json] | --report FILE.html\n"
+       "       ktotam --help | --version\n");
 
 constexpr const char* ABOUT =
     N_("\n«Кто там?» is a typing-practice game. Visitors, each carrying one character, walk up to\n"

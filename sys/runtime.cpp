@@ -17,6 +17,14 @@ namespace {
 
 uint32_t randState = 1;
 std::string fileProblem; // why the last file failure happened, as file_failed keeps it
+std::string gamesKind;   // sys_show_games_kind's, the notice's first part
+std::string notKept;     // the notices of sys_report_not_kept, each once, in the order they came
+
+void show_notice() {
+    std::string both =
+        gamesKind.empty() || notKept.empty() ? gamesKind + notKept : gamesKind + " — " + notKept;
+    platform_notice(both.c_str());
+}
 
 } // namespace
 
@@ -40,12 +48,18 @@ void sys_report_not_kept(const char* what, const char* path, const char* notice)
         std::string("ktotam: ") + what + " was not kept in " + path + ": " + sys_file_problem();
     platform_console_line(line.c_str(), true);
     // Each loss once in the notice, in the order they came.
-    static std::string notices;
     if (!notice ||
-        (", " + notices + ", ").find(", " + std::string(notice) + ", ") != std::string::npos)
+        (", " + notKept + ", ").find(", " + std::string(notice) + ", ") != std::string::npos)
         return;
-    notices += (notices.empty() ? "" : ", ") + std::string(notice);
-    platform_notice(notices.c_str());
+    notKept += (notKept.empty() ? "" : ", ") + std::string(notice);
+    show_notice();
+}
+
+void sys_show_games_kind(const char* utf8) {
+    std::string kind = utf8 ? utf8 : "";
+    if (kind == gamesKind) return;
+    gamesKind = kind;
+    show_notice();
 }
 
 bool sys_read_file(const char* name, std::string& bytes) {

@@ -792,6 +792,18 @@ const OptionCase OPTION_CASES[] = {
          EXPECT_TRUE(has(a.journal, "\"practice\":false")) << a.journal;
          EXPECT_TRUE(has(b.journal, "\"practice\":true")) << b.journal;
      }},
+    {"Lessons",
+     {"--lessons"},
+     true,
+     [](const OptionRun& a, const OptionRun& b) {
+         EXPECT_EQ(b.outcome.status, 0) << b.outcome.err;
+         EXPECT_FALSE(has(a.journal, "\"lesson\"")) << a.journal;
+         // The second line: a lesson of symbols, the digits the fingers reach straight up.
+         std::string line = b.journal.substr(a.journal.size());
+         EXPECT_TRUE(has(line, "\"lesson\":\"12347890\"")) << line;
+         for (const char* other : {"\"5\":", "\"!\":", "\"a\":"})
+             EXPECT_FALSE(has(line, other)) << other << " came in the lesson: " << line;
+     }},
     {"Time",
      {"--time", "86400"},
      true,
@@ -886,5 +898,36 @@ TEST_P(OptionEffect, AbsentIsTheDefaultAndPresentDoesWhatItSays) {
 
 INSTANTIATE_TEST_SUITE_P(Scenario, OptionEffect, ::testing::ValuesIn(OPTION_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Lessons ------------------------------------------------------------------------------------
+
+// Three won games of Russian lower-case letters in one run, the bot typing every visitor at once:
+// each game's 39 visitors let in open the characters in the lessons' order, 20 visitors a
+// character, the count going on from one game to the next through the journal: п after 20; р
+// after the first game's last 19 and the second's first; э after 20 more; and so on.
+TEST_F(Scenario, ABotTypingEveryVisitorQuicklyOpensTheKeyboardInOrder) {
+    copy_assets();
+    std::string text = "wait 4000\nkey Enter\nwait 3000\nkey Enter\nwait 3000\nkey Enter\nbot on\n";
+    for (int game = 0; game < 3; ++game)
+        text += std::string("wait 3000\nkey 1\nwait 3000\nkey 1\nwait 300000\ntype Ёж\nwait 1000\n"
+                            "key Enter\nwait 2000\nkey Space\nwait 2000\nkey ") +
+                (game < 2 ? "Д" : "Н") + "\n";
+    write_file(dir / "lessons.replay", Bytes(text.begin(), text.end()));
+    Outcome r = replay({"--dir", dir.string(), "--lessons", "--limit", "2000000",
+                        (dir / "lessons.replay").string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::istringstream lines(read_text(dir / "ktotam-journal.jsonl"));
+    const char* sets[] = {"фываолджп", "фываолджпрэ", "фываолджпрэен"};
+    int game = 0;
+    for (std::string line; std::getline(lines, line); ++game) {
+        ASSERT_LT(game, 3) << line;
+        EXPECT_TRUE(has(line, "\"ended\":\"won\"")) << line;
+        EXPECT_TRUE(has(line, std::string("\"lesson\":\"") + sets[game] + "\"")) << line;
+        // Nothing beyond the set came: the characters that join later are not in the line.
+        for (const char* later : {"к", "г", "у", "ш", "я"})
+            EXPECT_FALSE(has(line, std::string("\"") + later + "\":")) << later << ": " << line;
+    }
+    EXPECT_EQ(game, 3);
+}
 
 } // namespace

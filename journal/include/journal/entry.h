@@ -38,6 +38,10 @@ struct JournalEntry {
     std::string ended; // "won", "backspace", "quit"
     bool practice = false;
     std::map<std::string, CharacterLog> chars; // by the character as UTF-8
+    // A lesson game: the characters in play at its end (UTF-8, in the order they joined), and
+    // the last visitors of that set, oldest first (ms to the right key, -1 taken away).
+    std::optional<std::string> lesson;
+    std::vector<int> lessonRecent;
 };
 
 // ISO 8601 in UTC ("2026-12-25T09:30:00Z"), and back; nullopt for a text that is none (a day
