@@ -2,6 +2,8 @@
 // The main of the page (the browser build): the options the page passes (its check boxes),
 // the journal, the sound and the screen reader's log, then the game. The summary the page's panel
 // shows is journal/web_summary.cpp.
+#include <emscripten/emscripten.h>
+
 #include <clocale>
 #include <cstdio>
 
@@ -10,8 +12,16 @@
 #include "app/screen_reader.h"
 #include "app/sound_wiring.h"
 #include "game/state.h"
+#include "journal/journal.h"
 #include "platform/platform.h"
 #include "sys/services.h"
+
+// The page's practice and lessons boxes as they are now: from the next game on, however it
+// starts (the journal applies them when a game starts).
+extern "C" EMSCRIPTEN_KEEPALIVE void page_switches(int practice, int lessons) {
+    journal_want_practice(practice != 0);
+    journal_lessons(lessons != 0);
+}
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");

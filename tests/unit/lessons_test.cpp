@@ -67,11 +67,13 @@ TEST(LessonRule, TheNextCharacterJoinsWhenTheLastTwentyWentWell) {
         {"a median just under", repeat({LESSON_REACTION_MS - 1}, 20), true},
         {"a median at the threshold", repeat({LESSON_REACTION_MS}, 20), false},
         {"half quick, half slow", repeat({200, 3000}, 40), false},
-        {"bad first, then twenty quick", [] {
+        {"bad first, then twenty quick",
+         [] {
              std::vector<int> v = repeat({-1}, 15);
              for (int i = 0; i < 20; ++i) v.push_back(500);
              return v;
-         }(), true},
+         }(),
+         true},
     };
     for (const RuleCase& c : cases) {
         LessonProgress p{1, lesson_opening(1), {}};
@@ -86,8 +88,7 @@ TEST(LessonRule, TheCountStartsAgainForTheLargerSetAndStopsAtTheWholeRow) {
     LessonProgress p{2, lesson_opening(2), {}};
     std::string joinedOrder;
     for (int i = 0; i < 20 * 30; ++i)
-        if (lesson_visitor(p, 200))
-            joinedOrder += lesson_order(2)[static_cast<size_t>(p.size - 1)];
+        if (lesson_visitor(p, 200)) joinedOrder += lesson_order(2)[static_cast<size_t>(p.size - 1)];
     EXPECT_EQ(joinedOrder, "gheirutywoqpvmcnxbz");
     EXPECT_EQ(p.size, 26);
 }
@@ -139,7 +140,9 @@ TEST(LessonProgress, TheNewestLessonGameOfTheModeSaysWhereThePlayerStands) {
          {game(1, "фываолджп", {5}), game(1, "фываолджх", {7})},
          9,
          {5}},
-        {"only the last twenty visitors", {game(1, "фываолдж", repeat({1, 2}, 30))}, 8,
+        {"only the last twenty visitors",
+         {game(1, "фываолдж", repeat({1, 2}, 30))},
+         8,
          repeat({1, 2}, 20)},
     };
     for (const Case& c : cases) {
