@@ -22,6 +22,7 @@
 // A text to translate where it is used, not where it stands.
 #define N_(text) text
 
+#include "app/hints_wiring.h"
 #include "app/journal_wiring.h"
 #include "app/options.h"
 #include "app/sound_wiring.h"
@@ -49,10 +50,10 @@ __attribute__((format_arg(1))) const char* tr(const char* text) {
 #endif
 }
 
-constexpr const char* USAGE =
-    N_("Usage: ktotam [--fullscreen] [--practice] [--lessons] [--sound] [--voice]\n"
-       "       ktotam --stats [--json] | --report FILE.html\n"
-       "       ktotam --help | --version\n");
+constexpr const char* USAGE = N_("Usage: ktotam [--fullscreen] [--practice] [--sound] [--voice]\n"
+                                 "              [--hints[=mistakes]] [--lessons]\n"
+                                 "       ktotam --stats [--json] | --report FILE.html\n"
+                                 "       ktotam --help | --version\n");
 
 constexpr const char* ABOUT =
     N_("\n«Кто там?» is a typing-practice game. Visitors, each carrying one character, walk up to\n"
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
     if (options.request != Request::Play) return answer_journal_request(options);
     keep_journal(options, journal_place());
     keep_sound(options);
+    keep_hints(options);
     ktotam_main();
     sys_exit(0);
 }

@@ -28,6 +28,12 @@ template <bool Options::*Flag> bool turns_on(Options& o, const std::string&) {
     o.*Flag = true;
     return true;
 }
+// The helpers come with the sounds that help too.
+template <HintsChoice H> bool helps(Options& o, const std::string&) {
+    o.hints = H;
+    o.sound = o.voice = true;
+    return true;
+}
 template <std::string Options::*Field> bool takes(Options& o, const std::string& value) {
     o.*Field = value;
     return true;
@@ -59,6 +65,13 @@ constexpr OptionRow OPTIONS[] = {
         "                parade\n")},
     {"--voice", false, GAME | PAGE | REPLAY, turns_on<&Options::voice>,
      N_("  --voice       the character at the door said by name (\"бэ\", \"bee\")\n")},
+    {"--hints", false, GAME | PAGE | REPLAY, helps<HintsChoice::All>,
+     N_("  --hints       helpers: the keyboard under the picture with the key to press lit and\n"
+        "                coloured by its finger, a wrong key in red, the count to 39; with\n"
+        "                --sound and --voice\n")},
+    {"--hints=mistakes", false, GAME | PAGE | REPLAY, helps<HintsChoice::Mistakes>,
+     N_("  --hints=mistakes  the same, the keyboard shown only after a wrong key or a visitor\n"
+        "                taken, until the next one is let in\n")},
     {"--stats", false, GAME | REPLAY, asks<Request::Stats>,
      N_("  --stats       show what the practice journal holds: last games, best scores,\n"
         "                the hardest characters, confusions, the trend (--json: as JSON)\n")},

@@ -19,6 +19,8 @@ GameState game;
 
 namespace {
 
+uint8_t wrongAnswerInk = 0;
+
 // The keys give the letters printed on them in a letters mode's alphabet, whatever the
 // system's keyboard layout; the symbols are where the system's layout puts them.
 KbdAlphabet mode_alphabet(uint16_t mode) {
@@ -65,7 +67,7 @@ void draw_visitor() {
         gfx_put_char(g.target, WAITING_SIGN_X, WAITING_SIGN_Y, 0);
         if (g.lastKey != 0) {
             gfx_draw(ANSWER_BALLOON_X, ANSWER_BALLOON_Y, answerBalloon, 0);
-            gfx_put_char(g.lastKey, ANSWER_X, ANSWER_Y, 0);
+            gfx_put_char(g.lastKey, ANSWER_X, ANSWER_Y, g.lastKey == g.target ? 0 : wrongAnswerInk);
         }
     } else {
         g.visitorX -= VISITOR_STEP;
@@ -136,6 +138,10 @@ void frame() {
 }
 
 } // namespace
+
+void set_wrong_answer_ink(uint8_t ink) {
+    wrongAnswerInk = ink;
+}
 
 void draw_score_row(const Sprite* icon, int16_t count) {
     for (int16_t i = 0; i < count; ++i) gfx_draw(static_cast<int16_t>(8 + 8 * i), 8, icon, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -370,5 +371,13 @@ const uint8_t* headless_dac() {
 }
 
 bool headless_snap(const char* path) {
-    return png_write_indexed(path, vga.display, PLATFORM_WIDTH, PLATFORM_HEIGHT, vga.dac);
+    if (!strip.shown)
+        return png_write_indexed(path, vga.display, PLATFORM_WIDTH, PLATFORM_HEIGHT, vga.dac);
+    // The whole frame: the picture through the DAC, the strip's own colours under it.
+    std::vector<uint8_t> rgb(PLATFORM_PIXELS * 3 + PLATFORM_STRIP_BYTES);
+    for (int i = 0; i < PLATFORM_PIXELS; ++i)
+        for (int c = 0; c < 3; ++c)
+            rgb[i * 3 + c] = platform_dac_to_8bit(vga.dac[vga.display[i] * 3 + c]);
+    std::memcpy(rgb.data() + PLATFORM_PIXELS * 3, strip.rgb, PLATFORM_STRIP_BYTES);
+    return png_write_rgb(path, rgb.data(), PLATFORM_WIDTH, PLATFORM_HEIGHT + PLATFORM_STRIP_HEIGHT);
 }

@@ -458,9 +458,21 @@ void start_sdl() {
         return value && *value;
     };
     bool asked = set("SDL_VIDEODRIVER");
-    auto no_display = [] {
-        std::fprintf(stderr, "ktotam: no display to open the window on (DISPLAY and "
-                             "WAYLAND_DISPLAY are not set)\n");
+    // Where a display is named but none answers there (no server, or one that refuses this
+    // user), the message names it: "not set" would send the player looking in the wrong place.
+    auto no_display = [&set] {
+        std::string named;
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            if (set(name))
+                named += (named.empty() ? "" : ", ") + std::string(name) + "=" + std::getenv(name);
+        if (named.empty())
+            std::fprintf(stderr, "ktotam: no display to open the window on (DISPLAY and "
+                                 "WAYLAND_DISPLAY are not set)\n");
+        else
+            std::fprintf(stderr,
+                         "ktotam: cannot reach the display named by %s: no X server or Wayland "
+                         "compositor answers there, or it does not let this user in\n",
+                         named.c_str());
         platform_exit(1, true);
     };
     if (!asked && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) no_display();

@@ -187,6 +187,12 @@ int key_plain_word(int usage, KeyMods mods) {
     return lookup(PLAIN_KEYS, usage);
 }
 
+int key_qwerty_char(int usage, bool shift) {
+    const PhysicalKey* key = find(usage);
+    if (!key || !key->latinLower) return -1;
+    return shift ? key->latinUpper : key->latinLower;
+}
+
 int key_latin_char(int usage, KeyMods mods) {
     const PhysicalKey* key = find(usage);
     // Only the keys with a Russian letter: the others type as the system's layout has them.

@@ -5,12 +5,14 @@
 #include <cstring>
 
 VgaState vga;
+StripPixels strip;
 
 void vga_reset() {
     std::memset(vga.display, 0, sizeof vga.display);
     std::memset(vga.dac, 0, sizeof vga.dac);
     vga.border = 0;
     vga.graphics = false;
+    strip = StripPixels{};
 }
 
 uint8_t* platform_display() {
@@ -31,4 +33,16 @@ void platform_read_dac(uint8_t* rgb768) {
 
 void platform_set_border(uint8_t index) {
     vga.border = index;
+}
+
+uint8_t* platform_strip() {
+    return strip.rgb;
+}
+
+void platform_show_strip(bool on) {
+    strip.shown = on;
+}
+
+bool platform_strip_shown() {
+    return strip.shown;
 }

@@ -57,6 +57,15 @@ SDL_VIDEODRIVER='' run
 [ "$status" -eq 1 ] || fail "with no display the program ended with status $status, not 1"
 { [ "$(wc -l <"$SCRATCH/err")" -eq 1 ] && grep -q "no display" <<<"$err"; } ||
     fail "with no display, standard error said: $err"
+# A display named but not there (no X server on that number): the line names it, not "not set".
+number=9100
+while [ -e "/tmp/.X11-unix/X$number" ] || grep -q "@/tmp/.X11-unix/X$number\$" /proc/net/unix; do
+    number=$((number + 1))
+done
+DISPLAY=":$number" SDL_VIDEODRIVER='' run
+[ "$status" -eq 1 ] || fail "with an unreachable display the program ended with status $status, not 1"
+{ grep -qF "cannot reach the display named by DISPLAY=:$number" <<<"$err" && ! grep -q "DISPLAY are not set" <<<"$err"; } ||
+    fail "with an unreachable display, standard error said: $err"
 
 # A data folder too long for the record file's path: one line names it, nothing is cut.
 long="$SCRATCH/$(printf 'd%.0s' $(seq 1 250))"

@@ -756,8 +756,9 @@ constexpr const char* OPTIONS_SCRIPT = "wait 4000\nkey Enter\nwait 3000\nkey Ent
 // What a run left: its outcome and its files.
 struct OptionRun {
     Outcome outcome;
-    std::string journal; // ktotam-journal.jsonl
-    Bytes record, snap;  // ZARN1-R.REC, game.png
+    std::string journal;          // ktotam-journal.jsonl
+    Bytes record, snap;           // ZARN1-R.REC, game.png
+    std::optional<Image> picture; // game.png's pixels
     fs::path dir;
 };
 
@@ -783,6 +784,25 @@ const OptionCase OPTION_CASES[] = {
          EXPECT_EQ(b.outcome.last_line, a.outcome.last_line);
          EXPECT_EQ(b.snap, a.snap);
          EXPECT_TRUE(has(b.journal, a.journal)) << "the same game appended: " << b.journal;
+     }},
+    {"Hints",
+     {"--hints"},
+     true,
+     [](const OptionRun& a, const OptionRun& b) {
+         // The same game; the snapshot is the whole frame: the picture as it was, the strip
+         // under it.
+         EXPECT_EQ(b.outcome.last_line, a.outcome.last_line);
+         EXPECT_TRUE(has(b.journal, a.journal)) << "the same game appended: " << b.journal;
+         ASSERT_TRUE(a.picture && b.picture);
+         ASSERT_EQ(b.picture->width, 320);
+         ASSERT_EQ(b.picture->height, 240);
+         EXPECT_FALSE(b.picture->differs_in(*a.picture, 0, 0, 320, 200));
+         // The keys of the symbols' keyboard in their fingers' tints, with their labels.
+         std::set<uint32_t> colours;
+         for (size_t i = 320 * 200 * 3; i < b.picture->rgb.size(); i += 3)
+             colours.insert(uint32_t{b.picture->rgb[i]} << 16 | b.picture->rgb[i + 1] << 8 |
+                            b.picture->rgb[i + 2]);
+         EXPECT_GE(colours.size(), 8u);
      }},
     {"Practice",
      {"--practice"},
@@ -877,6 +897,7 @@ class OptionEffect : public Scenario, public ::testing::WithParamInterface<Optio
         r.journal = read_text(dir / "ktotam-journal.jsonl");
         r.record = read_file(record_file());
         if (fs::exists(snaps / "game.png")) r.snap = read_file(snaps / "game.png");
+        r.picture = read_png(snaps / "game.png");
         r.dir = dir;
         return r;
     }

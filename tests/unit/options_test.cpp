@@ -17,8 +17,10 @@ std::string describe(const Options& o) {
     const char* requests[] = {"play", "stats", "report", "version", "help"};
     return std::string(requests[static_cast<int>(o.request)]) +
            (o.platform.fullscreen ? " fullscreen" : "") + (o.practice ? " practice" : "") +
-           (o.json ? " json" : "") + (o.report.empty() ? "" : " report=" + o.report) +
-           (o.dir == "." ? "" : " dir=" + o.dir) +
+           (o.json ? " json" : "") + (o.sound ? " sound" : "") + (o.voice ? " voice" : "") +
+           (o.hints == HintsChoice::All ? " hints" : "") +
+           (o.hints == HintsChoice::Mistakes ? " hints=mistakes" : "") +
+           (o.report.empty() ? "" : " report=" + o.report) + (o.dir == "." ? "" : " dir=" + o.dir) +
            (o.snapDir == "." ? "" : " snap-dir=" + o.snapDir) +
            (o.startTime == 0 ? "" : " time=" + std::to_string(o.startTime)) +
            (o.limitMs == 3600000 ? "" : " limit=" + std::to_string(o.limitMs)) +
@@ -61,6 +63,25 @@ std::vector<LineCase> cases() {
         {"game help", G, {"--help"}, "help"},
         {"game h", G, {"-h"}, "help"},
         {"game version", G, {"--version"}, "version"},
+        {"game sound", G, {"--sound"}, "play sound"},
+        {"game voice", G, {"--voice"}, "play voice"},
+        // The helpers bring the sound and the voice with them.
+        {"game hints", G, {"--hints"}, "play sound voice hints"},
+        {"game hints after mistakes", G, {"--hints=mistakes"}, "play sound voice hints=mistakes"},
+        {"page hints", P, {"--hints"}, "play sound voice hints"},
+        {"replay hints", R, {"--hints", "s.replay"}, "play sound voice hints script=s.replay"},
+        {"the later hints win",
+         G,
+         {"--hints", "--hints=mistakes"},
+         "play sound voice hints=mistakes"},
+        {"hints of another kind",
+         G,
+         {"--hints=always"},
+         "refused: unknown option '--hints=always'"},
+        {"hints with a value apart",
+         G,
+         {"--hints", "mistakes"},
+         "refused: unexpected argument 'mistakes'"},
         {"game options together", G, {"--practice", "--fullscreen"}, "play fullscreen practice"},
         // Of two requests, one wins whatever their order.
         {"help over version", G, {"--version", "--help"}, "help"},

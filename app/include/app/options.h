@@ -25,6 +25,10 @@ enum class Request : uint8_t { Play, Stats, Report, Version, Help };
 // above.
 constexpr uint64_t LONGEST_RUN_MS = (uint64_t{1} << 57) / 1000;
 
+// The helpers asked for: none (the faithful game), all of them with the keyboard always
+// shown, or all with the keyboard shown only after a mistake.
+enum class HintsChoice : uint8_t { Off, All, Mistakes };
+
 // Everything a command line can say; the defaults are a run with no options. An option is a
 // field here and a row of the table in options.cpp, which reads it and holds its line of the
 // help.
@@ -37,6 +41,7 @@ struct Options {
     std::string report;       // --report FILE: where the journal's page goes
     bool sound = false;       // --sound: the effects heard
     bool voice = false;       // --voice: the character at the door said by name
+    HintsChoice hints = HintsChoice::Off; // --hints, --hints=mistakes (both with sound and voice)
     // ktotam-replay's own.
     std::string dir = ".";      // --dir: the program's current directory
     std::string snapDir = ".";  // --snap-dir: where snap writes

@@ -22,6 +22,10 @@ struct GameState {
 };
 extern GameState game;
 
+// The ink of a character in the answer balloon that is not the visitor's: 0, the ink of every
+// character the game draws, unless the helpers show a wrong key in a colour of its own.
+void set_wrong_answer_ink(uint8_t ink);
+
 // One game: reads the game file on the first call (replay 0), runs the mode menus, plays,
 // and returns the number of icons; the screen is faded to black on return.
 int16_t play_game(int16_t replay);

@@ -54,6 +54,20 @@ inline bool platform_cpu_is_8086() {
     return false;
 }
 
+// --- The helpers' strip -------------------------------------------------------------------
+
+// Rows below the picture that the helpers draw on (the keyboard strip), shown under the
+// 320x200 picture, which stays as it is, by every backend and snapshot while the strip is on.
+// It is off until a program turns it on: then a window, the page and a snapshot show the
+// picture alone, as the game always had it.
+constexpr int PLATFORM_STRIP_HEIGHT = 40;
+constexpr int PLATFORM_STRIP_BYTES = PLATFORM_WIDTH * PLATFORM_STRIP_HEIGHT * 3;
+// The strip's pixels, 8-bit RGB rows of 3 bytes a pixel (its colours are its own, apart from
+// the DAC and its fades); valid for the whole run, shown at the next refresh.
+uint8_t* platform_strip();
+void platform_show_strip(bool on);
+bool platform_strip_shown();
+
 // --- Keyboard ------------------------------------------------------------------------------
 
 // Key words as the BIOS keeps them: scan code in the high byte, character code in the low byte.

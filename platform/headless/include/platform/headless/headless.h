@@ -55,7 +55,8 @@ bool headless_graphics_mode();
 // alphabet changes).
 PlatformAlphabet headless_alphabet();
 const uint8_t* headless_dac();
-// Writes the display memory seen through the DAC as a 320x200 PNG.
+// Writes the display memory seen through the DAC as a 320x200 PNG; while the helpers' strip
+// is on, the whole frame, with the strip under the picture.
 bool headless_snap(const char* path);
 
 // Keeps every sound the program plays from now on, mixed on the virtual clock at

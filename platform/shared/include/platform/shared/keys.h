@@ -102,6 +102,8 @@ BrowserKeyPress key_browser_down(KeyboardState& state, std::string_view code, st
 
 // The code page 866 character the built-in layout gives for the key, or -1.
 int key_russian_char(int usage, KeyMods mods);
+// The character the US QWERTY layout prints on a key, alone or with Shift, or -1.
+int key_qwerty_char(int usage, bool shift);
 // The character QWERTY gives for a key that has a Russian letter in ЙЦУКЕН, or -1.
 int key_latin_char(int usage, KeyMods mods);
 // Whether a character (Unicode) is a letter of the Cyrillic block (its signs and combining

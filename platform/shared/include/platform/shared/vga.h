@@ -17,8 +17,15 @@ struct VgaState {
     bool graphics = false;                // the 320x200x256 mode (false: the text mode)
 };
 
-// An extern declaration, which clang-tidy takes for a definition in a header.
-extern VgaState vga; // NOLINT(bugprone-dynamic-static-initializers)
+// The helpers' strip below the picture (platform_strip).
+struct StripPixels {
+    uint8_t rgb[PLATFORM_STRIP_BYTES] = {};
+    bool shown = false;
+};
 
-// Back to the state at power-on: all black, the text mode.
+// An extern declaration, which clang-tidy takes for a definition in a header.
+extern VgaState vga;      // NOLINT(bugprone-dynamic-static-initializers)
+extern StripPixels strip; // NOLINT(bugprone-dynamic-static-initializers)
+
+// Back to the state at power-on: all black, the text mode, no strip.
 void vga_reset();
