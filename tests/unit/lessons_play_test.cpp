@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "gfx/cp866.h"
@@ -37,7 +38,7 @@ struct Player {
 };
 
 // Plays one game in dir; what came to the door, the journal's line and the notice.
-json play(const std::string& dir, const Player& p) {
+json play(const std::string& dir, const Player& p, int games = 1) {
     if (chdir(dir.c_str()) != 0) return {{"error", "no dir"}};
     fresh_machine(1766655000);
     headless_set_limit(900ull * 1000000);
@@ -55,7 +56,7 @@ json play(const std::string& dir, const Player& p) {
                             {16000, '1'}})
         at_ms(ms, word);
     std::string seen;
-    int visit = 0;
+    int visit = 0, game = 1;
     bool signShown = false;
     headless_set_observer([&] {
         bot_observe();
@@ -74,7 +75,19 @@ json play(const std::string& dir, const Player& p) {
             at_ms(now + 20000, 'A');
             at_ms(now + 22000, KEYWORD_ENTER);
             at_ms(now + 25000, KEYWORD_SPACE);
-            at_ms(now + 28000, static_cast<uint8_t>(cp866("Н").bytes[0]));
+            if (game++ < games) {
+                // At the question, the page's boxes ticked; «Д» starts the next game.
+                headless_at((now + 27000) * 1000, [] {
+                    journal_want_practice(true);
+                    journal_lessons(true);
+                });
+                at_ms(now + 28000, static_cast<uint8_t>(cp866("Д").bytes[0]));
+                at_ms(now + 31000, '1');
+                at_ms(now + 34000, '1');
+                visit = 0;
+            } else {
+                at_ms(now + 28000, static_cast<uint8_t>(cp866("Н").bytes[0]));
+            }
         }
     });
     int status = run_program();
@@ -124,5 +137,28 @@ INSTANTIATE_TEST_SUITE_P(
         Player{"Practice", false, true, 10, 1, "", "тренировка", 0},
         Player{"Neither", false, false, 10, 1, "", "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A game of neither, then, the boxes ticked at the play-again question, «Д»: the second game is
+// a practice lesson, as a game started afresh with both would be.
+TEST(LessonsPlayedAgain, BoxesTickedAtTheQuestionApplyToTheGameStartedWithYes) {
+    std::string dir = scratch_dir();
+    for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"})
+        fs::copy_file(fs::path(data_dir()) / name, fs::path(dir) / name);
+    Player p{"Again", false, false, 10, 1, "", "", 0};
+    json run = json::parse(in_child([&] { return play(dir, p, 2).dump(); }, 120), nullptr, false);
+    ASSERT_TRUE(run.is_object());
+    ASSERT_EQ(run["status"], 0);
+    std::istringstream lines(run["journal"].get<std::string>());
+    std::vector<json> games;
+    for (std::string line; std::getline(lines, line);) games.push_back(json::parse(line));
+    ASSERT_EQ(games.size(), 2u) << run["journal"];
+    EXPECT_EQ(games[0]["practice"], false);
+    EXPECT_FALSE(games[0].contains("lesson"));
+    EXPECT_EQ(games[1]["practice"], true);
+    EXPECT_EQ(games[1]["lesson"], "фываолдж");
+    for (const auto& [c, log] : games[1]["chars"].items())
+        EXPECT_NE(std::string("фываолдж").find(c), std::string::npos) << c;
+    EXPECT_EQ(run["notice"], "урок 1: фыва олдж, тренировка");
+}
 
 } // namespace
