@@ -16,12 +16,13 @@ std::string journal_place() {
 
 void keep_journal(const Options& options, const std::string& place) {
     journal_start(place);
+    journal_set_player(options.player);
     if (options.practice) journal_practice(place.empty() ? journal_place() : place);
     journal_lessons(options.lessons);
 }
 
 int answer_journal_request(const Options& options) {
     if (options.request == Request::Report)
-        return journal_write_report(journal_place(), options.report);
-    return journal_print_stats(journal_place(), options.json);
+        return journal_write_report(journal_place(), options.report, options.player);
+    return journal_print_stats(journal_place(), options.json, options.player);
 }

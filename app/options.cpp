@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/codepage.h"
+
 // A text to translate where it is used, not where it stands.
 #define N_(text) text
 
@@ -72,6 +74,14 @@ constexpr OptionRow OPTIONS[] = {
     {"--hints=mistakes", false, GAME | PAGE | REPLAY, helps<HintsChoice::Mistakes>,
      N_("  --hints=mistakes  the same, the keyboard shown only after a wrong key or a visitor\n"
         "                taken, until the next one is let in\n")},
+    {"--player", true, GAME | PAGE | REPLAY,
+     [](Options& o, const std::string& name) {
+         // As the journal keeps names: a short line of plain text.
+         return utf8_plain_line(name.data(), name.size(), 40) && takes<&Options::player>(o, name);
+     },
+     N_("  --player NAME  whose games these are: the journal keeps the name with each game,\n"
+        "                and --stats and --report show only that player's\n"),
+     N_("no name for")},
     {"--stats", false, GAME | REPLAY, asks<Request::Stats>,
      N_("  --stats       show what the practice journal holds: last games, best scores,\n"
         "                the hardest characters, confusions, the trend (--json: as JSON)\n")},

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The journal of 10,000 games: reading it and computing the summary, against reading its bytes
-// alone and against parsing its lines as JSON without looking at them; the size of the report
-// page made from it.
+// The journal of 10,000 games: reading it and computing the summary, from its text and from its
+// file, against reading its bytes alone and against parsing its lines as JSON without looking
+// at them; the size of the report page made from it.
 //
 //   build/bench/journal_bench
+//   build/bench/journal_bench --write FILE MB   writes such games to FILE until it holds MB
+//                                              megabytes, for bench/journal_start.sh
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -59,6 +61,15 @@ const std::string& journal_text() {
     return text;
 }
 
+// A new folder of its own under TMPDIR, "" when none can be made.
+std::string scratch_folder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ktotam-bench-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    return mkdtemp(name.data()) ? name.data() : "";
+}
+
 void BM_CopyBytes(benchmark::State& state) {
     const std::string& text = journal_text();
     for (auto _ : state) {
@@ -95,6 +106,40 @@ void BM_ReadOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond);
 
+// The summary alone, of the games read once.
+void BM_SummarizeOnly(benchmark::State& state) {
+    JournalRead read = read_journal_text(journal_text());
+    for (auto _ : state) {
+        nlohmann::json summary = journal_summary(read, 1700000000 + int64_t{GAMES} * 30000);
+        benchmark::DoNotOptimize(summary);
+    }
+}
+BENCHMARK(BM_SummarizeOnly)->Unit(benchmark::kMillisecond);
+
+// The same from the file, as --stats reads it: a piece at a time.
+void BM_ReadFileAndSummarize(benchmark::State& state) {
+    const std::string& text = journal_text();
+    std::string folder = scratch_folder();
+    if (folder.empty()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    std::string path = folder + "/journal.jsonl";
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        JournalRead read;
+        read_journal_file(path, read);
+        nlohmann::json summary = journal_summary(read, 1700000000 + int64_t{GAMES} * 30000);
+        benchmark::DoNotOptimize(summary);
+    }
+    std::remove(path.c_str());
+    rmdir(folder.c_str());
+}
+BENCHMARK(BM_ReadFileAndSummarize)->Unit(benchmark::kMillisecond);
+
 void BM_ReadAndSummarize(benchmark::State& state) {
     const std::string& text = journal_text();
     size_t page = 0;
@@ -113,22 +158,37 @@ BENCHMARK(BM_ReadAndSummarize)->Unit(benchmark::kMillisecond);
 void BM_AppendOneGame(benchmark::State& state) {
     const std::string& text = journal_text();
     std::string line = text.substr(0, text.find('\n') + 1);
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ktotam-bench-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    if (!mkdtemp(name.data())) {
+    std::string folder = scratch_folder();
+    if (folder.empty()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    std::string path = std::string(name.data()) + "/journal.jsonl";
+    std::string path = folder + "/journal.jsonl";
     for (auto _ : state) sys_append_file(path.c_str(), line.data(), line.size());
     state.counters["line_bytes"] = static_cast<double>(line.size());
     std::remove(path.c_str());
-    rmdir(name.data());
+    rmdir(folder.c_str());
 }
 BENCHMARK(BM_AppendOneGame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--write") {
+        // The 10,000 games again and again.
+        std::FILE* f = std::fopen(argv[2], "wb");
+        if (!f) return 1;
+        double limit = std::atof(argv[3]) * 1e6;
+        const std::string& text = journal_text();
+        double written = 0;
+        while (written < limit) {
+            std::fwrite(text.data(), 1, text.size(), f);
+            written += static_cast<double>(text.size());
+        }
+        return std::fclose(f) == 0 ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

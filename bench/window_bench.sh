@@ -32,6 +32,11 @@
 #   BASELINE=PATH  also measure another ktotam (an older build, say), as "baseline", in every
 #                  round at every size, so a change is seen against its start in one run
 #   QUICK=1        for CI: one round of 4 s spans at 960x720, no renderer (about 2 minutes)
+#   PAGE=WEB_DIR   also the page (build-web/web, say) in headless Chromium in every round at
+#                  every size (the browser's view that size), on its title page and in a game
+#                  with keys typed, beside a page with no script (page-static): the main
+#                  thread's share by Chromium's own count (bench/page_cost.mjs; it needs Node.js,
+#                  Chromium and the npm packages of tests/web), and the fade's floor
 #
 # A report to read, not a test: it never fails on its figures. It ends with status 0, or 77
 # when Xvfb, xdotool or the programs are missing. Processor time is read from
@@ -53,8 +58,16 @@ BASELINE=${BASELINE:-}
 KTOTAM=${KTOTAM:-$BUILD/ktotam}
 PROBE=$BUILD/bench/window-probe
 WINDOW_TEST=$BUILD/tools/window-test
+COPY_FLOOR=$BUILD/bench/copy-floor
 LATE_FRAMES=$HERE/late_frames.sh
 TUXTYPE=$(command -v tuxtype || ls /usr/games/tuxtype 2>/dev/null || true)
+PAGE=${PAGE:-}
+CHROMIUM=${CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
+if [ -n "$PAGE" ] && { [ -z "$CHROMIUM" ] || ! command -v node >/dev/null 2>&1 ||
+    [ ! -f "$HERE/../tests/web/node_modules/puppeteer-core/package.json" ] || [ ! -d "$PAGE" ]; }; then
+    echo "window_bench: the page is left out: it needs Node.js, Chromium, npm ci in tests/web and $PAGE"
+    PAGE=""
+fi
 
 for tool in Xvfb xdotool awk; do
     command -v "$tool" >/dev/null 2>&1 || { echo "window_bench: SKIP: $tool is not installed"; exit 77; }
@@ -250,6 +263,14 @@ measure_ktotam() {
         record "$name" fades "$fades"
         record "$name" fade_redraws_per_s "$(awk -v n="$redraws" -v f="$fades" -v d="$fade_us" \
             'BEGIN {printf "%.0f", (n - f) / (d / 1e6)}')"
+        # Its floor, measured now: one copy of the picture's bytes at memory speed a redraw.
+        if [ -x "$COPY_FLOOR" ]; then
+            local cw ch copy_us
+            if [[ $SIZE == fs* ]]; then cw=${SIZE#fs} ch=${cw#*x} cw=${cw%x*}; else cw=${SIZE%x*} ch=${SIZE#*x}; fi
+            copy_us=$("$COPY_FLOOR" "$cw" "$ch" | awk '$1 == "copy_us" {print $2}')
+            [ -n "$copy_us" ] && record "$name" fade_floor "$(awk -v c="$copy_us" -v n="$redraws" \
+                -v d="$fade_us" 'BEGIN {printf "%.3f", c * n / d * 100}')"
+        fi
     fi
 
     # The game: every redraw in its span against the tick its frame was paced to (18.2 ticks
@@ -322,6 +343,24 @@ measure_tuxtype() {
     probe_value "$probe" status 10 >/dev/null
 }
 
+# The page at $SIZE, one round of bench/page_cost.mjs: its main thread on the title page and in
+# a game (page), and a page with no script (page-static), as the window's figures name them.
+measure_page() {
+    local name state figure value
+    node "$HERE/page_cost.mjs" --chromium "$CHROMIUM" --rounds 1 --span "$SPAN" --size "${SIZE#fs}" \
+        --one-line page="$PAGE" 2>/dev/null |
+        while read -r name state figure value; do
+            [ "$name" = static ] && name=page-static
+            case $state:$figure in
+            title:task_pct) record "$name" waiting "$value" ;;
+            title:script_pct) record "$name" waiting_script "$value" ;;
+            game:task_pct) record "$name" game "$value" ;;
+            game:script_pct) record "$name" game_script "$value" ;;
+            *_s | *_ms) record "$name" "${state}_$figure" "$value" ;;
+            esac
+        done
+}
+
 # The pass timing of a busy loop of empty key polls, which the menus' idle animation counts.
 measure_passes() {
     [ -x "$WINDOW_TEST" ] || return
@@ -344,6 +383,7 @@ for round in $(seq "$RUNS"); do
         measure_ktotam ktotam "$KTOTAM"
         [ "$RENDERER" = 1 ] && [ "$SIZE" = "$first_size" ] && measure_ktotam ktotam-renderer "$KTOTAM" KTOTAM_PRESENT=renderer
         [ -n "$TUXTYPE" ] && measure_tuxtype
+        [ -n "$PAGE" ] && measure_page
     done
 done
 SIZE=$first_size
@@ -373,21 +413,27 @@ awk -v sizes="$SIZES" '
         if (program == "tuxtype" && size !~ /^fs/) return 640 * 480 / 1e6
         sub(/^fs/, "", size); split(size, wh, "x"); return wh[1] * wh[2] / 1e6
     }
-    BEGIN { np = split("ktotam baseline ktotam-renderer tuxtype", programs, " ") }
+    BEGIN { np = split("ktotam baseline ktotam-renderer tuxtype page page-static", programs, " ") }
     END {
         ns = split(sizes, size, " ")
         # The table: program + X server, median [min..max].
-        split("waiting game fade vmhwm_mib", main, " ")
-        split("waiting %|a game %|a fade %|peak MiB", label, "|")
+        split("waiting game fade fade_floor vmhwm_mib", main, " ")
+        split("waiting %|a game %|a fade %|floor %|peak MiB", label, "|")
         printf "%-14s %-10s", "size", "state"
         for (p = 1; p <= np; p++) if (programs[p] in prog) printf "  %-24s", programs[p]
         if ("tuxtype" in prog) printf "  %s", "ktotam/tuxtype"
+        if ("page" in prog) printf "  %s", "page/ktotam"
         printf "\n"
-        for (s = 1; s <= ns; s++) for (f = 1; f <= 4; f++) {
+        for (s = 1; s <= ns; s++) for (f = 1; f <= 5; f++) {
             printf "%-14s %-10s", (f == 1 ? size[s] : ""), label[f]
             for (p = 1; p <= np; p++) if (programs[p] in prog) printf "  %-24s", cell(size[s] SUBSEP programs[p] SUBSEP main[f])
             a = size[s] SUBSEP "ktotam" SUBSEP main[f]; b = size[s] SUBSEP "tuxtype" SUBSEP main[f]
             if ((a in n) && (b in n) && median(b) + 0 != 0) printf "  %.2f", median(a) / median(b)
+            if ("page" in prog) {
+                c = size[s] SUBSEP "page" SUBSEP main[f]
+                if ((a in n) && (c in n) && median(a) + 0 != 0) printf "  %.2f", median(c) / median(a)
+                else printf "  -"
+            }
             printf "\n"
         }
         # Every figure.
@@ -409,7 +455,7 @@ awk -v sizes="$SIZES" '
         printf "medians against the megapixels of the window each program draws\n"
         for (p = 1; p <= np; p++) {
             if (!(programs[p] in prog)) continue
-            for (f = 1; f <= 4; f++) {
+            for (f = 1; f <= 5; f++) {
                 k = 0; sx = sy = sxx = sxy = 0; spread = 0
                 for (s = 1; s <= ns; s++) {
                     key = size[s] SUBSEP programs[p] SUBSEP main[f]
@@ -438,5 +484,9 @@ echo "program's redraw log. vmhwm/vmrss: the program's peak and resident memory 
 echo "pace_*: when each game frame's redraw began after the start of the tick it was paced to"
 echo "(mean, worst); present_worst_ms: the longest a game frame's redraw took; late_over_2ms_pct:"
 echo "bench/late_frames.sh over the game's span; pass_us: one empty key poll of a busy loop."
+echo "fade_floor: one copy of the picture's bytes (bench/copy-floor, from memory) for each of the"
+echo "fade's redraws, as a percent of one core: what a fade cannot cost less than."
 echo "A window's size: the game's window; Tux Typing keeps its own 640x480 window there."
+echo "page, page-static: the page's main thread in headless Chromium (TaskDuration; _script:"
+echo "ScriptDuration), the page's view the window's size; page-static a page with no script."
 exit 0

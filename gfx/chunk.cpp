@@ -132,7 +132,7 @@ uint8_t* gfx_read_chunk(Stream* file) {
     uint16_t unpackedSize = sys_getw(file);
     auto* block = static_cast<uint8_t*>(sys_alloc(unpackedSize));
     if (!block) {
-        outOfMemoryHandler();
+        gfx_memory_ran_out();
         return nullptr;
     }
     uint16_t storedCount = sys_getw(file);
@@ -175,7 +175,7 @@ Sprite* gfx_grab(int16_t x, int16_t y, int16_t width, int16_t height, Sprite* sp
     if (!sprite) {
         sprite = static_cast<Sprite*>(sys_alloc(static_cast<uint16_t>(bytes)));
         if (!sprite) {
-            outOfMemoryHandler();
+            gfx_memory_ran_out();
             return nullptr;
         }
     }

@@ -28,7 +28,7 @@ int16_t gfx_open(int16_t withBackBuffer) {
         backBuffer = block;
         return 0;
     }
-    outOfMemoryHandler();
+    gfx_memory_ran_out();
     return 1;
 }
 
@@ -64,6 +64,16 @@ void gfx_present() {
 
 void gfx_wait_retrace() {
     platform_wait_retrace();
+}
+
+// The page's build sees which calls can reach the program's end (which there is a wait that
+// never ends) only through direct calls: it leaves calls through pointers out of its count, so
+// the usual handler is called by name.
+void gfx_memory_ran_out() {
+    if (outOfMemoryHandler == gfx_out_of_memory)
+        gfx_out_of_memory();
+    else
+        outOfMemoryHandler();
 }
 
 void gfx_out_of_memory() {

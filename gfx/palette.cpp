@@ -18,7 +18,7 @@ Palette gfx_get_palette(Palette palette) {
     if (!palette) {
         palette = static_cast<uint8_t*>(sys_alloc(PALETTE_BYTES));
         if (!palette) {
-            outOfMemoryHandler();
+            gfx_memory_ran_out();
             return nullptr;
         }
     }

@@ -21,10 +21,10 @@ bool read_or_say(const std::string& path, JournalRead& journal) {
 
 } // namespace
 
-int journal_print_stats(const std::string& path, bool asJson) {
+int journal_print_stats(const std::string& path, bool asJson, const std::string& player) {
     JournalRead journal;
     if (!read_or_say(path, journal)) return 1;
-    nlohmann::json summary = journal_summary(journal, std::time(nullptr));
+    nlohmann::json summary = player_summary(journal, std::time(nullptr), player);
     if (asJson) {
         std::string text = summary.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
         std::printf("%s\n", text.c_str());
@@ -34,11 +34,12 @@ int journal_print_stats(const std::string& path, bool asJson) {
     return 0;
 }
 
-int journal_write_report(const std::string& path, const std::string& file) {
+int journal_write_report(const std::string& path, const std::string& file,
+                         const std::string& player) {
     JournalRead journal;
     if (!read_or_say(path, journal)) return 1;
     std::string page =
-        report_page(journal_summary(journal, std::time(nullptr)), locale_is_russian());
+        report_page(player_summary(journal, std::time(nullptr), player), locale_is_russian());
     // As the record file is saved: a report that cannot be written whole leaves the old one.
     if (!sys_replace_file(file.c_str(), page.data(), page.size())) {
         std::fprintf(stderr, "ktotam: the report %s cannot be written: %s\n", file.c_str(),

@@ -90,6 +90,12 @@ void to_json(json& j, const JournalEntry& e) {
         j["lesson"] = *e.lesson;
         j["lesson_recent"] = e.lessonRecent;
     }
+    // A game without a name has no field: its line is the one every earlier program wrote.
+    if (!e.player.empty()) j["player"] = e.player;
+}
+
+bool player_name_ok(std::string_view name) {
+    return utf8_plain_line(name.data(), name.size(), PLAYER_NAME_MAX);
 }
 
 std::string entry_line(const JournalEntry& entry) {
@@ -137,6 +143,11 @@ class EntryReader : public nlohmann::json_sax<json> {
             seen_ |= STARTED;
             return true;
         }
+        if (depth_ == 1 && key_ == "player") {
+            if (!player_name_ok(v)) return fail();
+            entry.player = v;
+            return true;
+        }
         if (depth_ == 1 && key_ == "ended") {
             if (v != "won" && v != "backspace" && v != "quit") return fail();
             entry.ended = v;
@@ -155,7 +166,8 @@ class EntryReader : public nlohmann::json_sax<json> {
         if (depth_ == 1 && key_ == "chars") return depth_ = 2, seen_ |= CHARS, true;
         if (depth_ == 2 && inArray_) return fail(); // lesson_recent holds numbers only
         if (depth_ == 2) {
-            log_ = &entry.chars[key_];
+            // The journal writes the keys in order: each goes at the end, found there at once.
+            log_ = &entry.chars.try_emplace(entry.chars.end(), key_)->second;
             logSeen_ = 0;
             return depth_ = 3, true;
         }
@@ -222,7 +234,7 @@ class EntryReader : public nlohmann::json_sax<json> {
     static bool is_known(const std::string& k) {
         for (const char* name : {"version", "started", "seconds", "mode", "caught", "missed",
                                  "wrong", "keystrokes_wrong", "score", "record", "ended",
-                                 "practice", "chars", "lesson", "lesson_recent"})
+                                 "practice", "player", "chars", "lesson", "lesson_recent"})
             if (k == name) return true;
         return false;
     }
@@ -291,7 +303,8 @@ class EntryReader : public nlohmann::json_sax<json> {
         }
         if (depth_ == 4) {
             unsigned ignored = 0;
-            return char_count(log_->confused[key_], v, ignored, 1);
+            return char_count(log_->confused.try_emplace(log_->confused.end(), key_, 0)->second, v,
+                              ignored, 1);
         }
         return fail();
     }
@@ -306,9 +319,210 @@ class EntryReader : public nlohmann::json_sax<json> {
     CharacterLog* log_ = nullptr;
 };
 
+// The lines this program writes, read at the speed of their bytes: the same events, in the
+// same order, as nlohmann's reader gives the handler. What it is not sure of (an escape in a
+// string, a number with a fraction or of many digits, a mark of byte order, any error at all)
+// makes it give up, and the line is then read again by nlohmann's reader, from its start.
+class QuickParser {
+  public:
+    explicit QuickParser(std::string_view text) : p_(text.data()), end_(p_ + text.size()) {}
+
+    // True when the whole text was one JSON value and the handler took every event of it.
+    template <class Sax> bool parse(Sax& sax) {
+        constexpr size_t UNKNOWN = static_cast<size_t>(-1); // the size nlohmann passes
+        char open[MAX_DEPTH];                               // '{' or '[' for each container
+        int depth = 0;
+        for (;;) {
+            // A value.
+            space();
+            if (p_ == end_) return false;
+            switch (*p_) {
+            case '{':
+                ++p_;
+                if (!sax.start_object(UNKNOWN)) return false;
+                space();
+                if (p_ < end_ && *p_ == '}') {
+                    ++p_;
+                    if (!sax.end_object()) return false;
+                    break;
+                }
+                if (depth == MAX_DEPTH) return false;
+                open[depth++] = '{';
+                if (!key(sax)) return false;
+                continue;
+            case '[':
+                ++p_;
+                if (!sax.start_array(UNKNOWN)) return false;
+                space();
+                if (p_ < end_ && *p_ == ']') {
+                    ++p_;
+                    if (!sax.end_array()) return false;
+                    break;
+                }
+                if (depth == MAX_DEPTH) return false;
+                open[depth++] = '[';
+                continue;
+            case '"':
+                if (!string() || !sax.string(text_)) return false;
+                break;
+            case 't':
+                if (!word("true") || !sax.boolean(true)) return false;
+                break;
+            case 'f':
+                if (!word("false") || !sax.boolean(false)) return false;
+                break;
+            case 'n':
+                if (!word("null") || !sax.null()) return false;
+                break;
+            default:
+                if (!number(sax)) return false;
+                break;
+            }
+            // After a value: the next one of its container, or the container's end.
+            for (;;) {
+                space();
+                if (depth == 0) return p_ == end_;
+                if (p_ == end_) return false;
+                char c = *p_++;
+                if (c == ',') {
+                    if (open[depth - 1] == '{' && !key(sax)) return false;
+                    break;
+                }
+                if (c != (open[depth - 1] == '{' ? '}' : ']')) return false;
+                --depth;
+                if (!(c == '}' ? sax.end_object() : sax.end_array())) return false;
+            }
+        }
+    }
+
+  private:
+    static constexpr int MAX_DEPTH = 64;
+
+    void space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+    }
+
+    bool word(std::string_view w) {
+        if (static_cast<size_t>(end_ - p_) < w.size() || std::string_view(p_, w.size()) != w)
+            return false;
+        p_ += w.size();
+        return true;
+    }
+
+    // A key and its colon.
+    template <class Sax> bool key(Sax& sax) {
+        space();
+        if (p_ == end_ || *p_ != '"' || !string() || !sax.key(text_)) return false;
+        space();
+        if (p_ == end_ || *p_ != ':') return false;
+        ++p_;
+        return true;
+    }
+
+    // A string, its UTF-8 checked as nlohmann checks it, into text_. The escapes are those
+    // the journal writes: one character, or \u and four digits of a character that needs no
+    // surrogate pair.
+    bool string() {
+        text_.clear();
+        const char* from = ++p_;
+        while (p_ < end_) {
+            auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                text_.append(from, p_);
+                ++p_;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                text_.append(from, p_);
+                if (!escape()) return false;
+                from = p_;
+            } else if (c < 0x80) {
+                ++p_;
+            } else {
+                size_t n = utf8_length(p_, end_);
+                if (n == 0) return false;
+                p_ += n;
+            }
+        }
+        return false;
+    }
+
+    bool escape() {
+        if (end_ - p_ < 2) return false;
+        char c = p_[1];
+        p_ += 2;
+        constexpr std::string_view FROM = "\"\\/bfnrt", TO = "\"\\/\b\f\n\r\t";
+        if (size_t i = FROM.find(c); i != std::string_view::npos) {
+            text_ += TO[i];
+            return true;
+        }
+        if (c != 'u' || end_ - p_ < 4) return false;
+        uint32_t cp = 0;
+        for (int i = 0; i < 4; ++i) {
+            char h = *p_++;
+            int d = h >= '0' && h <= '9'   ? h - '0'
+                    : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                    : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                           : -1;
+            if (d < 0) return false;
+            cp = cp * 16 + static_cast<uint32_t>(d);
+        }
+        if (cp >= 0xD800 && cp <= 0xDFFF) return false;
+        char bytes[4];
+        text_.append(bytes, utf8_encode(cp, bytes));
+        return true;
+    }
+
+    // The bytes of the well-formed UTF-8 character at p, 0 for none (RFC 3629).
+    static size_t utf8_length(const char* p, const char* end) {
+        auto at = [&](size_t i) { return static_cast<unsigned char>(p[i]); };
+        auto in = [&](size_t i, unsigned lo, unsigned hi) {
+            return p + i < end && at(i) >= lo && at(i) <= hi;
+        };
+        unsigned c = at(0);
+        if (c >= 0xC2 && c <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
+        if (c >= 0xE0 && c <= 0xEF) {
+            unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+            return in(1, lo, hi) && in(2, 0x80, 0xBF) ? 3 : 0;
+        }
+        if (c >= 0xF0 && c <= 0xF4) {
+            unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+            return in(1, lo, hi) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+        }
+        return 0;
+    }
+
+    // A whole number of up to 18 digits (which any 64-bit integer holds), given as nlohmann
+    // gives it: negative ones as integers, the others as unsigned.
+    template <class Sax> bool number(Sax& sax) {
+        bool negative = *p_ == '-';
+        if (negative) ++p_;
+        const char* from = p_;
+        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+        size_t digits = static_cast<size_t>(p_ - from);
+        if (digits == 0 || digits > 18 || (digits > 1 && *from == '0')) return false;
+        if (p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
+        int64_t v = 0;
+        for (const char* d = from; d < p_; ++d) v = v * 10 + (*d - '0');
+        return negative ? sax.number_integer(-v) : sax.number_unsigned(static_cast<uint64_t>(v));
+    }
+
+    const char* p_;
+    const char* end_;
+    std::string text_;
+};
+
 } // namespace
 
 LineKind read_entry_line(std::string_view line, JournalEntry& out) {
+    {
+        EntryReader reader(false);
+        if (QuickParser(line).parse(reader) && reader.complete()) {
+            out = std::move(reader.entry);
+            return LineKind::GAME;
+        }
+    }
     EntryReader reader(false);
     bool parsed = json::sax_parse(line.begin(), line.end(), &reader);
     if (parsed && reader.complete()) {

@@ -21,7 +21,6 @@ bool fold_journal_text(const std::string& text, std::string& out, int keep, int 
         at = end + 1;
     }
     std::vector<size_t> gameLines;
-    std::vector<JournalEntry> gamesRead;
     long foldedAt = -1;
     FoldedLine folded;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -29,7 +28,6 @@ bool fold_journal_text(const std::string& text, std::string& out, int keep, int 
         LineKind kind = read_entry_line(lines[i], e);
         if (kind == LineKind::GAME) {
             gameLines.push_back(i);
-            gamesRead.push_back(std::move(e));
         } else if (kind == LineKind::OTHER && foldedAt < 0) {
             auto line =
                 folded_from_json(json::parse(lines[i].begin(), lines[i].end(), nullptr, false));
@@ -42,30 +40,12 @@ bool fold_journal_text(const std::string& text, std::string& out, int keep, int 
     if (gameLines.size() <= static_cast<size_t>(keep) + static_cast<size_t>(slack)) return false;
     size_t fold = gameLines.size() - static_cast<size_t>(keep);
 
-    FoldedTotals& totals = folded.folded;
-    std::map<std::string, CharacterLog>& chars = folded.chars;
+    // The games folded are read again rather than kept from the first look: a journal of any
+    // length is folded in the memory of one game.
     for (size_t k = 0; k < fold; ++k) {
-        const JournalEntry& e = gamesRead[k];
-        FoldedMode& m = totals.modes[std::to_string(e.mode)];
-        count_add(m.games, 1);
-        m.best = std::max<int64_t>(m.best, e.score);
-        count_add(m.caught, e.caught);
-        count_add(m.missed, e.missed);
-        count_add(totals.games, 1);
-        if (totals.first.empty()) totals.first = iso_time(e.started);
-        totals.last = iso_time(e.started);
-        for (const auto& [c, log] : e.chars) {
-            CharacterLog& t = chars[c];
-            count_add(t.shown, log.shown);
-            count_add(t.caught, log.caught);
-            count_add(t.missed, log.missed);
-            t.reactionMs.insert(t.reactionMs.end(), log.reactionMs.begin(), log.reactionMs.end());
-            if (t.reactionMs.size() > FOLDED_REACTIONS)
-                t.reactionMs.erase(t.reactionMs.begin(),
-                                   t.reactionMs.end() -
-                                       static_cast<std::ptrdiff_t>(FOLDED_REACTIONS));
-            for (const auto& [typed, n] : log.confused) count_add(t.confused[typed], n);
-        }
+        JournalEntry e;
+        read_entry_line(lines[gameLines[k]], e);
+        fold_game(folded, e);
     }
     std::string foldedLine = folded_line(folded);
 
@@ -96,6 +76,15 @@ bool fold_journal_file(const std::string& path) {
     } else if (st.st_size < LOOK_FROM) {
         return true;
     }
+    // Nor can one of fewer lines: they are counted first, which costs a look at its bytes
+    // instead of reading every game.
+    constexpr int64_t ENOUGH = int64_t{JOURNAL_KEEP_GAMES} + JOURNAL_FOLD_SLACK;
+    int64_t lines = 1; // the last one may have no line break
+    sys_read_file_pieces(path.c_str(), [&](const char* bytes, size_t size) {
+        lines += std::count(bytes, bytes + size, '\n');
+        return lines <= ENOUGH;
+    });
+    if (lines <= ENOUGH) return true;
     bool due = true; // until the text under the lock says otherwise
     bool folded = sys_rewrite_file(path.c_str(), [&](const std::string& now, std::string& out) {
         due = fold_journal_text(now, out);

@@ -50,6 +50,47 @@ bool is_date(const std::string& text) {
 
 } // namespace
 
+namespace {
+
+// A character's log added to its totals: the counts summed, the latest reaction times kept.
+void fold_log(CharacterLog& into, const CharacterLog& log) {
+    count_add(into.shown, log.shown);
+    count_add(into.caught, log.caught);
+    count_add(into.missed, log.missed);
+    std::vector<int>& times = into.reactionMs;
+    times.insert(times.end(), log.reactionMs.begin(), log.reactionMs.end());
+    if (times.size() > FOLDED_REACTIONS)
+        times.erase(times.begin(), times.end() - static_cast<std::ptrdiff_t>(FOLDED_REACTIONS));
+    for (const auto& [typed, n] : log.confused) count_add(into.confused[typed], n);
+}
+
+void fold_mode(FoldedMode& into, const FoldedMode& m) {
+    count_add(into.games, m.games);
+    into.best = std::max(into.best, m.best);
+    count_add(into.caught, m.caught);
+    count_add(into.missed, m.missed);
+}
+
+} // namespace
+
+void fold_game(FoldedLine& into, const JournalEntry& e) {
+    FoldedTotals& totals = into.folded;
+    fold_mode(totals.modes[std::to_string(e.mode)], {1, e.score, e.caught, e.missed});
+    count_add(totals.games, 1);
+    if (totals.first.empty()) totals.first = iso_time(e.started);
+    totals.last = iso_time(e.started);
+    for (const auto& [c, log] : e.chars) fold_log(into.chars[c], log);
+}
+
+void fold_totals(FoldedLine& into, const FoldedLine& later) {
+    FoldedTotals& totals = into.folded;
+    for (const auto& [mode, m] : later.folded.modes) fold_mode(totals.modes[mode], m);
+    count_add(totals.games, later.folded.games);
+    if (totals.first.empty()) totals.first = later.folded.first;
+    if (!later.folded.last.empty()) totals.last = later.folded.last;
+    for (const auto& [c, log] : later.chars) fold_log(into.chars[c], log);
+}
+
 std::string folded_line(const FoldedLine& line) {
     JournalEntry carrier;
     carrier.chars = line.chars;

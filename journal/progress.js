@@ -45,6 +45,8 @@
       when: 'When',
       score: 'Score',
       how: 'End',
+      player: 'Player: ',
+      unnamed: "Games without a player's name",
     },
     ru: {
       title: 'Успехи',
@@ -81,6 +83,8 @@
       when: 'Когда',
       score: 'Очки',
       how: 'Конец',
+      player: 'Игрок: ',
+      unnamed: 'Игры без имени игрока',
     },
   };
 
@@ -287,13 +291,29 @@
     );
   }
 
-  // Draws summary into root (emptied first). options.lang: 'ru' or 'en'.
+  // Draws summary into root (emptied first). options.lang: 'ru' or 'en'. A summary of several
+  // players (its "players") is drawn as one part for each, under the player's name.
   function render(root, summary, options) {
     options = options || {};
     var w = WORDS[options.lang === 'en' ? 'en' : 'ru'];
     while (root.firstChild) root.removeChild(root.firstChild);
     root.classList.add('ktotam-progress');
     root.appendChild(el('h2', {}, w.title));
+    var parts = summary && summary.players ? summary.players : [summary];
+    parts.forEach(function (part) {
+      var box = el('section', {class: 'player'});
+      if (part && 'player' in part) {
+        var name = part.player === null ? w.unnamed : w.player + part.player;
+        box.setAttribute('data-player', part.player === null ? '' : part.player);
+        box.appendChild(el('h2', {class: 'player-name'}, name));
+      }
+      renderPlayer(box, part, options, w);
+      root.appendChild(box);
+    });
+  }
+
+  // One player's summary (or the whole journal's) into root.
+  function renderPlayer(root, summary, options, w) {
     if (!summary || !summary.games) {
       root.appendChild(el('p', {class: 'none'}, w.none));
       return;

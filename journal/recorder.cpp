@@ -2,6 +2,9 @@
 // The journal's ear on the game: events become one entry a game, appended as a line.
 #include <algorithm>
 #include <cstdlib>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 #include "game/practice.h"
 #include "game/results.h"
@@ -18,13 +21,15 @@ struct Recorder {
     std::string path;
     bool listening = false;
     bool practice = false;
+    std::string player;          // the name each game is kept under, "" for none
     bool practiceWanted = false; // practice from the next game on (journal_want_practice)
     std::vector<uint16_t> practiceWeights[5];
     bool lessons = false;
     bool lessonRead[5] = {}; // the journal read for the mode's lessons
     LessonProgress lesson[5];
-    bool playing = false; // a game is on
-    bool pending = false; // a game is over, its results not yet
+    std::string lessonPlayer; // whose lessons those are
+    bool playing = false;     // a game is on
+    bool pending = false;     // a game is over, its results not yet
     JournalEntry entry;
     bool waiting = false; // a visitor is at the door
     int32_t doorTick = 0;
@@ -43,6 +48,97 @@ constexpr bool LINE_AT_GAME_OVER = false;
 #endif
 
 Recorder r;
+
+// The journal's reading at the start, done beside the game once it shows its first screen, so
+// that nothing of it holds the first window: the practice weights, then the fold of a journal
+// grown long. What it found is taken by the game's own thread once it is done, at the first
+// game's start at the latest (the weights are needed before its first draw).
+struct Background {
+    bool due = false;     // the reading waits for the game's first event
+    bool running = false; // started, not yet taken
+#ifndef __EMSCRIPTEN__
+    std::thread worker;
+#endif
+    std::string path;
+    bool fold = false;     // the fold to be made
+    bool practice = false; // the weights to be read
+    std::vector<uint16_t> weights[5];
+    bool lessons = false; // where the lessons stand to be read, for player
+    std::string player;
+    LessonProgress lesson[5];
+    bool foldFailed = false;
+    std::string problem; // why the fold failed
+};
+Background bg;
+
+void read_beside(Background& b) {
+    if (b.practice) {
+        JournalRead journal;
+        if (!b.path.empty()) read_journal_file(b.path, journal);
+        for (int mode = 1; mode <= 5; ++mode) b.weights[mode - 1] = practice_weights(journal, mode);
+    }
+    if (b.lessons) {
+        JournalRead journal;
+        if (!b.path.empty()) read_journal_file(b.path, journal);
+        JournalRead theirs = games_of_player(journal, b.player);
+        for (int mode = 1; mode <= 5; ++mode) b.lesson[mode - 1] = lesson_progress(theirs, mode);
+    }
+    if (b.fold && !b.path.empty() && !fold_journal_file(b.path)) {
+        b.foldFailed = true;
+        b.problem = sys_file_problem();
+    }
+}
+
+void start_background() {
+    if (!bg.due) return;
+    bg.due = false;
+    bg.running = true;
+#ifndef __EMSCRIPTEN__
+    bg.worker = std::thread(read_beside, std::ref(bg));
+#else
+    read_beside(bg);
+#endif
+}
+
+// Waits for the reading beside the game and takes what it found; what had not started yet is
+// left undone when drop.
+void take_background(bool drop = false) {
+    if (drop) bg.due = false;
+    start_background();
+    if (!bg.running) return;
+#ifndef __EMSCRIPTEN__
+    bg.worker.join();
+#endif
+    bg.running = false;
+    if (bg.practice) {
+        for (int mode = 1; mode <= 5; ++mode) {
+            set_practice_weights(static_cast<uint16_t>(mode), bg.weights[mode - 1]);
+            r.practiceWeights[mode - 1] = bg.weights[mode - 1];
+        }
+        r.practice = true;
+    }
+    if (bg.lessons) {
+        for (int mode = 1; mode <= 5; ++mode) {
+            r.lesson[mode - 1] = bg.lesson[mode - 1];
+            r.lessonRead[mode - 1] = true;
+        }
+        r.lessonPlayer = bg.player;
+        bg.lessons = false;
+    }
+    if (bg.foldFailed)
+        sys_report_not_kept("the fold of the journal's oldest games", bg.path.c_str(), nullptr,
+                            bg.problem.c_str());
+    bg.practice = bg.fold = bg.foldFailed = false;
+}
+
+// The reading to be done once the game shows itself.
+void plan_background(const std::string& path, bool fold, bool practice) {
+    if (bg.running || (bg.due && bg.path != path)) take_background();
+    bg.path = path;
+    bg.fold = bg.fold || fold;
+    bg.practice = bg.practice || practice;
+    bg.due = true;
+}
 
 void write_entry() {
     r.pending = false;
@@ -90,6 +186,7 @@ void finish(const GameEvent& e) {
 }
 
 void at_exit() {
+    take_background(true);
     if (r.pending) write_entry();
 }
 
@@ -123,10 +220,15 @@ void set_draws(int mode) {
             clear_practice_weights();
         }
     }
+    // Each player's lessons are their own.
+    if (r.lessonPlayer != r.player) {
+        for (bool& read : r.lessonRead) read = false;
+        r.lessonPlayer = r.player;
+    }
     if (r.lessons && !r.lessonRead[mode - 1]) {
         JournalRead journal;
         if (!r.path.empty()) read_journal_file(r.path, journal);
-        r.lesson[mode - 1] = lesson_progress(journal, mode);
+        r.lesson[mode - 1] = lesson_progress(games_of_player(journal, r.player), mode);
         r.lessonRead[mode - 1] = true;
     }
     const std::vector<uint16_t> none;
@@ -180,13 +282,13 @@ void journal_start(const std::string& path) {
     r.path = path;
     r.exitHooked = hooked;
     r.listening = true;
-    if (!path.empty() && !fold_journal_file(path))
-        sys_report_not_kept("the fold of the journal's oldest games", path.c_str());
+    if (!path.empty()) plan_background(path, true, false);
     if (!r.exitHooked) r.exitHooked = std::atexit(at_exit) == 0;
     set_game_observer(journal_observe);
 }
 
 void journal_stop() {
+    take_background(true);
     set_game_observer(nullptr);
     r.listening = false;
     r.pending = r.playing = false;
@@ -196,8 +298,19 @@ void journal_mark_practice(bool practice) {
     r.practice = r.practiceWanted = practice;
 }
 
+void journal_set_player(const std::string& name) {
+    r.player = name;
+}
+
+const std::string& journal_player() {
+    return r.player;
+}
+
 void journal_practice(const std::string& path) {
-    load_practice(path);
+    // Until the weights are read the draws are the faithful ones; they are read before the
+    // first game's first draw.
+    plan_background(path, false, true);
+    journal_mark_practice(true);
     show_games_kind(0);
 }
 
@@ -207,11 +320,19 @@ void journal_want_practice(bool on) {
 
 void journal_lessons(bool on) {
     r.lessons = on;
+    // Where the lessons stand is read beside the game, as the practice weights are, when the
+    // journal's place is known; otherwise when the first lesson game starts.
+    if (!on || r.path.empty()) return;
+    plan_background(r.path, false, false);
+    bg.lessons = true;
+    bg.player = r.player;
 }
 
 void journal_observe(const GameEvent& e) {
+    start_background();
     switch (e.kind) {
     case GameEventKind::START:
+        take_background();
         // The place is looked up now, when the game has found its files and with them the
         // record file's place.
         if (r.path.empty()) r.path = journal_default_path();
@@ -220,6 +341,7 @@ void journal_observe(const GameEvent& e) {
         r.entry.mode = e.mode;
         set_draws(e.mode);
         r.entry.practice = r.practice;
+        r.entry.player = r.player;
         r.playing = true;
         r.pending = false;
         r.waiting = false;

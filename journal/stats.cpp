@@ -39,6 +39,8 @@ struct Words {
     const char* endings[3]; // won, backspace, quit
     const char* record;
     const char* practice;
+    const char* player;  // "Player: %s"
+    const char* unnamed; // the heading of the games kept without a name
 };
 
 constexpr Words ENGLISH = {
@@ -62,6 +64,8 @@ constexpr Words ENGLISH = {
     {"won", "Backspace", "quit"},
     "record",
     "practice",
+    "Player: %s",
+    "Games without a player's name",
 };
 
 constexpr Words RUSSIAN = {
@@ -85,6 +89,8 @@ constexpr Words RUSSIAN = {
     {"победа", "Backspace", "выход"},
     "рекорд",
     "тренировка",
+    "Игрок: %s",
+    "Игры без имени игрока",
 };
 
 std::string printf_string(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -166,6 +172,21 @@ std::string stats_text(const json& s, bool russian) {
     const Words& w = russian ? RUSSIAN : ENGLISH;
     std::string out = w.title;
     out += '\n';
+    if (s.contains("players")) {
+        // Each player apart, one after another, every one under the name's heading.
+        for (const json& one : s["players"]) {
+            std::string part = stats_text(one, russian);
+            out += '\n';
+            out += part.substr(part.find('\n') + 1);
+        }
+        return out;
+    }
+    if (s.contains("player")) {
+        out += s["player"].is_string()
+                   ? printf_string(w.player, shown(s["player"].get<std::string>()).c_str())
+                   : std::string(w.unnamed);
+        out += '\n';
+    }
     const json& skipped = s["skipped"];
     int damaged = skipped.value("damaged", 0), foreign = skipped.value("foreign", 0),
         truncated = skipped.value("truncated", 0);

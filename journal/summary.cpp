@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "totals.h"
 
@@ -78,7 +79,8 @@ JournalSummary summarize_journal(const JournalRead& journal, int64_t now) {
     out.now = iso_time(now);
     out.skipped = {journal.damaged, journal.foreign, journal.truncated};
     FoldedMode totals[5];
-    std::map<std::string, CharTotals> chars;
+    // By the character; in no order, as every list made of it is sorted on its own.
+    std::unordered_map<std::string, CharTotals> chars;
     int64_t first = -1, last = -1;
     int64_t games = 0;
 
@@ -130,8 +132,8 @@ JournalSummary summarize_journal(const JournalRead& journal, int64_t now) {
     };
     std::vector<Ranked> ranked;
     std::vector<Confusion> confusions;
-    for (const auto& [c, t] : chars) {
-        int med = median(t.reactions);
+    for (auto& [c, t] : chars) {
+        int med = median(std::move(t.reactions));
         out.chars[c] = {t.shown, t.caught, t.missed, t.wrong, rounded(t.error_rate()), med};
         if (t.shown > 0) ranked.push_back({c, t.error_rate(), med, t.shown});
         for (const auto& [typed, n] : t.confused) confusions.push_back({c, typed, n});
@@ -171,7 +173,7 @@ JournalSummary summarize_journal(const JournalRead& journal, int64_t now) {
             out.progress.push_back(
                 {iso_time(list[to - 1]->started), m,
                  std::round(static_cast<double>(score) / static_cast<double>(to - from)),
-                 median(reactions), to - from});
+                 median(std::move(reactions)), to - from});
         }
     }
 

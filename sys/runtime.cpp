@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files.h"
 
@@ -16,9 +17,11 @@
 namespace {
 
 uint32_t randState = 1;
-std::string fileProblem; // why the last file failure happened, as file_failed keeps it
-std::string gamesKind;   // sys_show_games_kind's, the notice's first part
-std::string notKept;     // the notices of sys_report_not_kept, each once, in the order they came
+// Why the last file failure happened, as file_failed keeps it: each thread's own, so a read in
+// the background never changes what a failure in the game is said to be.
+thread_local std::string fileProblem;
+std::string gamesKind; // sys_show_games_kind's, the notice's first part
+std::string notKept;   // the notices of sys_report_not_kept, each once, in the order they came
 
 void show_notice() {
     std::string both =
@@ -43,9 +46,10 @@ void sys_set_lock_wait(long ms) {
     lockWaitMs = ms;
 }
 
-void sys_report_not_kept(const char* what, const char* path, const char* notice) {
-    std::string line =
-        std::string("ktotam: ") + what + " was not kept in " + path + ": " + sys_file_problem();
+void sys_report_not_kept(const char* what, const char* path, const char* notice,
+                         const char* problem) {
+    std::string line = std::string("ktotam: ") + what + " was not kept in " + path + ": " +
+                       (problem ? problem : sys_file_problem());
     platform_console_line(line.c_str(), true);
     // Each loss once in the notice, in the order they came.
     if (!notice ||
@@ -62,29 +66,39 @@ void sys_show_games_kind(const char* utf8) {
     show_notice();
 }
 
-bool sys_read_file(const char* name, std::string& bytes) {
-    bytes.clear();
+bool sys_read_file_pieces(const char* name,
+                          const std::function<bool(const char* bytes, size_t size)>& piece,
+                          uintmax_t* opened) {
     file_failed(FAILED_NONE);
     uintmax_t size = 0;
     intptr_t file = file_open(name, false, &size);
+    if (opened) *opened = file == NO_FILE ? 0 : size;
     if (file == NO_FILE) {
         const char* why = file_refusal(name);
         return why ? file_failed(why) : true; // a missing file holds nothing
     }
-    char chunk[65536];
+    std::vector<char> chunk(1 << 16);
     for (;;) {
-        long n = file_read(file, chunk, sizeof chunk);
+        long n = file_read(file, chunk.data(), chunk.size());
         if (n < 0) {
             file_failed(nullptr);
             file_close(file);
-            bytes.clear();
             return false;
         }
-        if (n == 0) break;
-        bytes.append(chunk, static_cast<size_t>(n));
+        if (n == 0 || !piece(chunk.data(), static_cast<size_t>(n))) break;
     }
     file_close(file);
     return true;
+}
+
+bool sys_read_file(const char* name, std::string& bytes) {
+    bytes.clear();
+    bool read = sys_read_file_pieces(name, [&](const char* piece, size_t size) {
+        bytes.append(piece, size);
+        return true;
+    });
+    if (!read) bytes.clear();
+    return read;
 }
 
 const char* sys_data_path(const char* name, char* buf, size_t size) {

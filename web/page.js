@@ -254,6 +254,31 @@
     );
   }
 
+  // «Кто играет?»: the name is kept in the browser's storage for the next visit, and every game
+  // started goes to the journal under it. A name the journal would not keep (control characters,
+  // too long) is left out rather than refused at start.
+  const player = document.getElementById('player');
+  const PLAYER_KEY = 'ktotam.player';
+  try {
+    player.value = localStorage.getItem(PLAYER_KEY) || '';
+  } catch (error) {
+    console.warn("ktotam: the player's name is not remembered", error);
+  }
+  player.addEventListener('change', () => {
+    try {
+      localStorage.setItem(PLAYER_KEY, player.value.trim());
+    } catch (error) {
+      console.warn("ktotam: the player's name is not remembered", error);
+    }
+  });
+  function playerArguments() {
+    const name = player.value.trim();
+    // eslint-disable-next-line no-control-regex
+    if (!name || [...name].length > 40 || /[\u0000-\u001f\u007f-\u009f\ufffd]/.test(name))
+      return [];
+    return ['--player', name];
+  }
+
   function cannotLoad(error) {
     console.error(error);
     if (location.protocol === 'file:') {
@@ -295,7 +320,10 @@
     window.KtotamPanel.hide();
     createKtotam({
       page: page,
-      arguments: switches.filter((s) => s.box.checked).map((s) => s.option),
+      arguments: switches
+        .filter((s) => s.box.checked)
+        .map((s) => s.option)
+        .concat(playerArguments()),
       wasmBinary: wasm,
       getPreloadedPackage: () => data.slice(0),
       print: (text) => console.log(text),

@@ -49,7 +49,8 @@ struct Backend {
     PresentPath path = PresentPath::Surface;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    SDL_Surface* staging = nullptr; // the surface path on a window whose pixels are not 32-bit
+    SDL_Texture* stripTexture = nullptr; // the helpers' strip, for the renderer
+    SDL_Surface* staging = nullptr;      // the surface path on a window whose pixels are not 32-bit
     Fullscreen fullscreen = Fullscreen::Off;
     SDL_Rect windowed = {};  // where the window was before it covered the display by hand
     bool needRedraw = false; // exposed or resized: redraw even if nothing changed
@@ -64,6 +65,8 @@ struct Backend {
     // output rows and columns shows (nearest pixel centre, as a GPU samples).
     int outW = 0, outH = 0;
     SDL_Rect picture = {};
+    SDL_Rect stripArea = {}; // the helpers' strip under the picture, at its scales (or empty)
+    uint8_t shownStrip[PLATFORM_STRIP_BYTES] = {}; // the strip the window shows
     std::vector<uint16_t> sourceRow, sourceColumn;
     // The first output row of each display row, and the first output column of each display
     // column, relative to the picture (one more each: the picture's height and width).

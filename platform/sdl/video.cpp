@@ -28,10 +28,34 @@ namespace {
 
 constexpr unsigned GL_RENDERER_NAME = 0x1F01; // glGetString's GL_RENDERER
 
-// Where the 320x200 picture goes in an output of w x h pixels (platform/shared/layout.h).
+// Where the 320x200 picture goes in an output of w x h pixels (platform/shared/layout.h), with
+// the helpers' strip under it while that is on.
 SDL_Rect picture_in(int w, int h) {
-    PictureRect p = picture_rect(w, h);
+    PictureRect p = picture_rect(w, h, strip.shown ? PLATFORM_STRIP_HEIGHT : 0);
     return SDL_Rect{p.x, p.y, p.w, p.h};
+}
+
+// The strip's place under a picture at p: its rows scaled as the picture's are.
+SDL_Rect strip_under(const SDL_Rect& p) {
+    if (!strip.shown) return SDL_Rect{p.x, p.y + p.h, 0, 0};
+    return SDL_Rect{p.x, p.y + p.h, p.w, PLATFORM_STRIP_HEIGHT * p.h / PLATFORM_HEIGHT};
+}
+
+// The strip drawn into a 32-bit surface at its place, each output pixel the strip pixel under
+// its centre.
+void draw_strip_into(SDL_Surface* target, const SDL_Rect& area) {
+    for (int y = 0; y < area.h; ++y) {
+        int sy = source_index(y, area.h, PLATFORM_STRIP_HEIGHT);
+        auto* out =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                        static_cast<ptrdiff_t>(area.y + y) * target->pitch) +
+            area.x;
+        for (int x = 0; x < area.w; ++x) {
+            const uint8_t* c =
+                strip.rgb + (sy * PLATFORM_WIDTH + source_index(x, area.w, PLATFORM_WIDTH)) * 3;
+            out[x] = SDL_MapRGB(target->format, c[0], c[1], c[2]);
+        }
+    }
 }
 
 // The picture's place in an output of w x h, and which display row and column each output
@@ -42,6 +66,7 @@ void lay_out(int w, int h) {
     backend.outW = w;
     backend.outH = h;
     backend.picture = picture_in(w, h);
+    backend.stripArea = strip_under(backend.picture);
     const SDL_Rect& p = backend.picture;
     backend.sourceRow.resize(static_cast<size_t>(std::max(p.h, 0)));
     for (int y = 0; y < p.h; ++y)
@@ -164,11 +189,19 @@ bool make_renderer() {
         SDL_CreateTexture(backend.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                           PLATFORM_WIDTH, PLATFORM_HEIGHT);
     if (!backend.texture) fail_sdl("cannot make the picture texture");
+    if (strip.shown) {
+        backend.stripTexture =
+            SDL_CreateTexture(backend.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                              PLATFORM_WIDTH, PLATFORM_STRIP_HEIGHT);
+        if (!backend.stripTexture) fail_sdl("cannot make the strip's texture");
+    }
     return true;
 }
 
 void drop_renderer() {
     if (backend.texture) SDL_DestroyTexture(backend.texture);
+    if (backend.stripTexture) SDL_DestroyTexture(backend.stripTexture);
+    backend.stripTexture = nullptr;
     if (backend.renderer) SDL_DestroyRenderer(backend.renderer);
     backend.texture = nullptr;
     backend.renderer = nullptr;
@@ -198,7 +231,9 @@ void choose_present_path() {
     bool wantRenderer = forced && std::strcmp(forced, "renderer") == 0;
     bool wantXPut = forced && std::strcmp(forced, "xput") == 0;
     bool wantXRender = wantXPut || (forced && std::strcmp(forced, "xrender") == 0);
-    if (!wantRenderer && !wantSurface && (wantXRender || only_software_gl()) &&
+    // The X server's scaling knows the picture's rows only: with the helpers' strip the
+    // window surface takes its place.
+    if (!wantRenderer && !wantSurface && (wantXRender || only_software_gl()) && !strip.shown &&
         use_xrender(!wantXPut))
         return;
     if (!wantRenderer && (wantSurface || wantXRender || only_software_gl()) && use_surface())
@@ -264,6 +299,11 @@ void present_with_renderer() {
                            static_cast<uint8_t>(border >> 8), static_cast<uint8_t>(border), 255);
     SDL_RenderClear(backend.renderer);
     SDL_RenderCopy(backend.renderer, backend.texture, nullptr, &dst);
+    if (backend.stripTexture) {
+        SDL_UpdateTexture(backend.stripTexture, nullptr, strip.rgb, PLATFORM_WIDTH * 3);
+        SDL_Rect under = strip_under(dst);
+        SDL_RenderCopy(backend.renderer, backend.stripTexture, nullptr, &under);
+    }
     SDL_RenderPresent(backend.renderer);
 }
 
@@ -280,7 +320,8 @@ void draw_row(SDL_Surface* target, int y, const DisplayRect& part) {
 // Draws what changed into the window surface and sends it to the window system: the parts
 // that changed (or show a palette entry that did), the border when its colour changed, and the
 // whole window only when it must be drawn anew (exposed, resized).
-void present_with_surface(bool whole, bool border, bool recoloured, const RowBlocks* changed) {
+void present_with_surface(bool whole, bool border, bool recoloured, const RowBlocks* changed,
+                          bool stripChanged) {
     SDL_Surface* window = SDL_GetWindowSurface(backend.window);
     if (!window) return;
     bool direct = window->format->BytesPerPixel == 4;
@@ -299,7 +340,7 @@ void present_with_surface(bool whole, bool border, bool recoloured, const RowBlo
     }
     if (whole || border || recoloured) take_palette(target->format);
 
-    SDL_Rect rects[MAX_UPDATE_RECTS + 4];
+    SDL_Rect rects[MAX_UPDATE_RECTS + 5]; // the parts, four border bands, the strip
     int count = 0;
     if (whole || border) {
         count = border_bands(rects);
@@ -326,6 +367,12 @@ void present_with_surface(bool whole, bool border, bool recoloured, const RowBlo
         out.x += p.x;
         out.y += p.y;
         if (!whole && out.w > 0 && out.h > 0) rects[count++] = out;
+    }
+    // The strip lies in the border's band below the picture: drawn again over it.
+    const SDL_Rect& under = backend.stripArea;
+    if (under.w > 0 && under.h > 0 && (whole || border || stripChanged)) {
+        draw_strip_into(target, under);
+        if (!whole) rects[count++] = under;
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (whole) {
@@ -361,7 +408,7 @@ void present_with_xrender(bool whole, bool border, bool recoloured, const RowBlo
     // The server took no image of this size: the window surface from now on.
     xrender_close();
     if (!use_surface()) fail_sdl("cannot draw in the window");
-    present_with_surface(true, true, true, changed);
+    present_with_surface(true, true, true, changed, true);
 }
 
 } // namespace
@@ -544,7 +591,10 @@ int64_t refresh(bool rateLimited) {
     ShownPicture& shown = backend.shown;
     bool paletteChanged = shown.palette_differs(vga);
     bool borderChanged = shown.border_differs(vga);
-    if (!backend.needRedraw && !paletteChanged && !borderChanged && !shown.display_differs(vga))
+    bool stripChanged =
+        strip.shown && std::memcmp(backend.shownStrip, strip.rgb, PLATFORM_STRIP_BYTES) != 0;
+    if (!backend.needRedraw && !paletteChanged && !borderChanged && !stripChanged &&
+        !shown.display_differs(vga))
         return NO_REFRESH_DUE;
     int64_t allowed = backend.lastPresentUs + REFRESH_US;
     int64_t start = now_us();
@@ -558,13 +608,14 @@ int64_t refresh(bool rateLimited) {
                                                                changed, recolouredEntries);
     std::memcpy(shown.dac, vga.dac, sizeof shown.dac);
     shown.border = vga.border;
+    if (stripChanged) std::memcpy(backend.shownStrip, strip.rgb, PLATFORM_STRIP_BYTES);
     if (backend.path == PresentPath::Renderer)
         present_with_renderer();
     else if (backend.path == PresentPath::XRender)
         present_with_xrender(backend.needRedraw, borderChanged, recoloured, changed, drawn,
                              recolouredEntries);
     else
-        present_with_surface(backend.needRedraw, borderChanged, recoloured, changed);
+        present_with_surface(backend.needRedraw, borderChanged, recoloured, changed, stripChanged);
     backend.needRedraw = false;
     log_present(start);
     return NO_REFRESH_DUE;

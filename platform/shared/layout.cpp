@@ -23,17 +23,28 @@ WindowSize first_window_size(int dpi, int roomW, int roomH) {
     return {scale * PLATFORM_WIDTH, scale * PICTURE_ASPECT_HEIGHT};
 }
 
-PictureRect picture_rect(int w, int h) {
+PictureRect picture_rect(int w, int h, int stripRows) {
+    int rows = PLATFORM_HEIGHT + stripRows;
     int bestX = 0, bestY = 0;
-    for (int sy = 1; sy <= h / PLATFORM_HEIGHT; ++sy)
+    for (int sy = 1; sy <= h / rows; ++sy)
         for (int sx = 1; sx <= w / PLATFORM_WIDTH; ++sx) {
             if (!near_four_to_three(sx, sy)) continue;
             long area = long{sx} * sy, bestArea = long{bestX} * bestY;
             bool nearer = std::abs(6 * sx - 5 * sy) * bestY < std::abs(6 * bestX - 5 * bestY) * sy;
             if (area > bestArea || (area == bestArea && nearer)) bestX = sx, bestY = sy;
         }
-    int pw = PLATFORM_WIDTH * bestX, ph = PLATFORM_HEIGHT * bestY;
-    if (bestX == 0) {
+    int pw = PLATFORM_WIDTH * bestX, ph = PLATFORM_HEIGHT * bestY, fh = rows * bestY;
+    if (bestX == 0 && stripRows > 0) {
+        int scale = std::min(w / PLATFORM_WIDTH, h / rows);
+        pw = PLATFORM_WIDTH * scale;
+        ph = PLATFORM_HEIGHT * scale;
+        fh = rows * scale;
+        if (scale < 1) {
+            pw = std::min(w, h * PLATFORM_WIDTH / rows);
+            fh = pw * rows / PLATFORM_WIDTH;
+            ph = fh * PLATFORM_HEIGHT / rows;
+        }
+    } else if (bestX == 0) {
         int scale = std::min(w / PLATFORM_WIDTH, h / PICTURE_ASPECT_HEIGHT);
         pw = PLATFORM_WIDTH * scale;
         ph = PICTURE_ASPECT_HEIGHT * scale;
@@ -41,8 +52,9 @@ PictureRect picture_rect(int w, int h) {
             pw = std::min(w, h * PLATFORM_WIDTH / PICTURE_ASPECT_HEIGHT);
             ph = pw * PICTURE_ASPECT_HEIGHT / PLATFORM_WIDTH;
         }
+        fh = ph;
     }
-    return PictureRect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+    return PictureRect{(w - pw) / 2, (h - fh) / 2, pw, ph};
 }
 
 double picture_aspect_error(int w, int h) {

@@ -576,7 +576,11 @@ mergeInto(LibraryManager.library, {
       WEB.hiddenMsPtr = hiddenMsPtr;
       var canvas = WEB.page.canvas;
       if (canvas) {
-        WEB.context = canvas.getContext('2d', {alpha: false});
+        // Desynchronized: a picture reaches the screen without waiting for the page's next
+        // frame, so handing it over no longer makes the main thread lay out, paint and commit
+        // the page (in Chromium, less than half of the main thread's time in a game). Browsers
+        // that do not know the hint draw as before.
+        WEB.context = canvas.getContext('2d', {alpha: false, desynchronized: true});
         WEB.image = WEB.context.createImageData(320, 200);
       }
       WEB.listen(window, 'keydown', WEB.onKeyDown);

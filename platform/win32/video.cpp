@@ -20,6 +20,38 @@ std::wstring title() {
         window_title(key_shows_russian(backend.keyboard), backend.notice));
 }
 
+// The helpers' strip as the window shows it: a 24-bit DIB, whose pixels are blue, green, red.
+struct StripBitmap {
+    BITMAPINFOHEADER header{};
+    uint8_t bgr[PLATFORM_STRIP_BYTES] = {};
+};
+StripBitmap stripBitmap;
+uint8_t shownStrip[PLATFORM_STRIP_BYTES] = {};
+
+bool strip_changed() {
+    return strip.shown && std::memcmp(shownStrip, strip.rgb, PLATFORM_STRIP_BYTES) != 0;
+}
+
+// The strip under the picture at p, its rows scaled as the picture's are.
+void present_strip(HDC dc, const PictureRect& p) {
+    std::memcpy(shownStrip, strip.rgb, PLATFORM_STRIP_BYTES);
+    for (int i = 0; i < PLATFORM_STRIP_BYTES; i += 3) {
+        stripBitmap.bgr[i] = strip.rgb[i + 2];
+        stripBitmap.bgr[i + 1] = strip.rgb[i + 1];
+        stripBitmap.bgr[i + 2] = strip.rgb[i];
+    }
+    BITMAPINFOHEADER& h = stripBitmap.header;
+    h.biSize = sizeof h;
+    h.biWidth = PLATFORM_WIDTH;
+    h.biHeight = -PLATFORM_STRIP_HEIGHT; // top row first
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    h.biCompression = BI_RGB;
+    StretchDIBits(dc, p.x, p.y + p.h, p.w, PLATFORM_STRIP_HEIGHT * p.h / PLATFORM_HEIGHT, 0, 0,
+                  PLATFORM_WIDTH, PLATFORM_STRIP_HEIGHT, stripBitmap.bgr,
+                  reinterpret_cast<const BITMAPINFO*>(&h), DIB_RGB_COLORS, SRCCOPY);
+}
+
 void present(HDC dc) {
     RECT client;
     GetClientRect(backend.window, &client);
@@ -33,7 +65,7 @@ void present(HDC dc) {
     // in the text mode the window is black.
     uint32_t border = vga.graphics ? rgb[vga.border] : 0;
     HBRUSH brush = CreateSolidBrush(RGB(border >> 16, (border >> 8) & 0xFF, border & 0xFF));
-    PictureRect p = picture_rect(w, h);
+    PictureRect p = picture_rect(w, h, strip.shown ? PLATFORM_STRIP_HEIGHT : 0);
     RECT bands[4] = {{0, 0, w, p.y},
                      {0, p.y + p.h, w, h},
                      {0, p.y, p.x, p.y + p.h},
@@ -45,6 +77,7 @@ void present(HDC dc) {
         StretchDIBits(dc, p.x, p.y, p.w, p.h, 0, 0, PLATFORM_WIDTH, PLATFORM_HEIGHT, vga.display,
                       reinterpret_cast<const BITMAPINFO*>(&backend.bitmap), DIB_RGB_COLORS,
                       SRCCOPY);
+        if (strip.shown) present_strip(dc, p);
     } else {
         RECT picture{p.x, p.y, p.x + p.w, p.y + p.h};
         FillRect(dc, &picture, brush);
@@ -213,7 +246,7 @@ void toggle_fullscreen() {
 void refresh() {
     // A minimised window shows nothing: its picture is drawn when it is shown again (WM_PAINT).
     if (!backend.window || IsIconic(backend.window)) return;
-    if (!backend.needRedraw && !backend.shown.differs(vga)) return;
+    if (!backend.needRedraw && !backend.shown.differs(vga) && !strip_changed()) return;
     HDC dc = GetDC(backend.window);
     present(dc);
     ReleaseDC(backend.window, dc);

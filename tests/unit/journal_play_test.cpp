@@ -92,6 +92,8 @@ json play(const std::string& dir, bool withJournal, bool practice) {
     bot_reset();
     if (withJournal) journal_start(dir + "/" + JOURNAL_FILE);
     if (practice) journal_practice(dir + "/" + JOURNAL_FILE);
+    // The practice game is also a named player's, the faithful one nobody's.
+    if (withJournal && practice) journal_set_player("Маша");
     const std::pair<uint64_t, uint16_t> menus[] = {{4000, KEYWORD_ENTER},
                                                    {7000, KEYWORD_ENTER},
                                                    {10000, KEYWORD_ENTER},
@@ -223,6 +225,8 @@ TEST_P(JournalPlay, TheEntryTellsExactlyWhatThePlayerDid) {
     EXPECT_EQ(line["record"], true);
     EXPECT_EQ(line["ended"], "backspace");
     EXPECT_EQ(line["practice"], practice);
+    EXPECT_EQ(line.contains("player"), practice);
+    EXPECT_EQ(line.value("player", ""), practice ? "Маша" : "");
     auto started = parse_iso_time(line["started"].get<std::string>());
     ASSERT_TRUE(started);
     EXPECT_GE(*started, START_TIME + 16); // after the menus

@@ -122,6 +122,15 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         LineCase{"UnknownEnding", with(GOOD, "\"backspace\"", "\"crash\"") + "\n", 0, 0, 1, 0},
         LineCase{"ReactionsNotAList", with(GOOD, "[500]", "500") + "\n", 0, 0, 1, 0},
+        LineCase{"APlayer", with(GOOD, "\"version\":1", "\"version\":1,\"player\":\"Маша\"") + "\n",
+                 1, 0, 0, 0},
+        LineCase{"APlayerNotAName",
+                 with(GOOD, "\"version\":1", "\"version\":1,\"player\":7") + "\n", 0, 0, 1, 0},
+        LineCase{"AnEmptyPlayer",
+                 with(GOOD, "\"version\":1", "\"version\":1,\"player\":\"\"") + "\n", 0, 0, 1, 0},
+        LineCase{"APlayerWithAnEscape",
+                 with(GOOD, "\"version\":1", "\"version\":1,\"player\":\"\\u001b[2J\"") + "\n", 0,
+                 0, 1, 0},
         LineCase{"AFieldOfALaterVersion",
                  with(GOOD, "\"version\":1", "\"version\":1,\"mood\":{\"x\":[1]}") + "\n", 1, 0, 0,
                  0}),
@@ -158,6 +167,18 @@ struct DateCase {
     const char* text;
     bool valid;
 };
+
+// A game's player is kept in its line and read back; a game without one has no such field, so
+// its line is the one earlier programs wrote and read.
+TEST(JournalRead, ThePlayerIsKeptOnlyWhereThereIsOne) {
+    JournalEntry e = game(NOW, 5, {{"а", log_of(1, 0, {500})}});
+    EXPECT_EQ(entry_line(e).find("player"), std::string::npos);
+    e.player = "Маша";
+    JournalRead r = read_journal_text(entry_line(e) + "\n" + GOOD + "\n");
+    ASSERT_EQ(r.games.size(), 2u);
+    EXPECT_EQ(r.games[0].player, "Маша");
+    EXPECT_EQ(r.games[1].player, "");
+}
 
 TEST(JournalRead, DatesAreDaysOfTheirMonths) {
     const DateCase cases[] = {
@@ -333,6 +354,58 @@ TEST(JournalSummary, TheHardestCharactersAndTheConfusionsComeFirst) {
     EXPECT_EQ(s["trend"]["earlier"]["games"], 1);
     EXPECT_EQ(s["trend"]["earlier"]["median_ms"], 900);
     EXPECT_EQ(s["progress"].size(), 3u);
+}
+
+// Two children and a game from before names, in one journal: each child's summary holds that
+// child's games alone, and the unnamed game (with the folded ones) stays with the unnamed.
+TEST(JournalPlayers, EachPlayersSummaryHoldsOnlyThatPlayersGames) {
+    JournalEntry masha = game(NOW - DAY, 300, {{"а", log_of(4, 0, {500, 600, 700, 800})}});
+    masha.player = "Маша";
+    JournalEntry petya = game(NOW - 2 * DAY, 40, {{"ш", log_of(1, 2, {900}, {{"щ", 2}})}});
+    petya.player = "Петя";
+    JournalEntry nobody = game(NOW - 3 * DAY, 70, {{"о", log_of(2, 0, {400, 450})}});
+    std::string text = lines({masha, petya, masha, nobody});
+    JournalRead r = read_journal_text(text);
+    EXPECT_EQ(journal_players(r), (std::vector<std::string>{"Маша", "Петя"}));
+
+    json one = player_summary(r, NOW, "Маша");
+    EXPECT_EQ(one["player"], "Маша");
+    EXPECT_EQ(one["games"], 2);
+    EXPECT_EQ(one["modes"][0]["best"], 300);
+    EXPECT_EQ(one["chars"].size(), 1u);
+    EXPECT_EQ(one["chars"]["а"]["shown"], 8);
+    EXPECT_FALSE(one.contains("players"));
+
+    json all = player_summary(r, NOW, "");
+    EXPECT_EQ(all["games"], 4);
+    ASSERT_EQ(all["players"].size(), 3u);
+    EXPECT_EQ(all["players"][0]["player"], "Маша");
+    EXPECT_EQ(all["players"][1]["player"], "Петя");
+    EXPECT_EQ(all["players"][1]["games"], 1);
+    EXPECT_EQ(all["players"][1]["confusions"][0]["typed"], "щ");
+    EXPECT_EQ(all["players"][1]["chars"].size(), 1u);
+    EXPECT_TRUE(all["players"][2]["player"].is_null());
+    EXPECT_EQ(all["players"][2]["games"], 1);
+    EXPECT_EQ(all["players"][2]["modes"][0]["best"], 70);
+
+    // A player the journal does not know has no games; a journal without names is as before.
+    EXPECT_EQ(player_summary(r, NOW, "Вова")["games"], 0);
+    EXPECT_FALSE(player_summary(read_journal_text(lines({nobody})), NOW, "").contains("players"));
+
+    // The terminal: each under a heading of the name, and with --player that one alone.
+    std::string apart = stats_text(all, false);
+    size_t m = apart.find("Player: Маша"), p = apart.find("Player: Петя"),
+           n = apart.find("Games without a player's name");
+    ASSERT_NE(m, std::string::npos) << apart;
+    ASSERT_NE(p, std::string::npos) << apart;
+    ASSERT_NE(n, std::string::npos) << apart;
+    EXPECT_LT(m, p);
+    EXPECT_LT(p, n);
+    EXPECT_NE(apart.find("ш → щ ×2", p), std::string::npos) << apart;
+    EXPECT_EQ(apart.substr(m, p - m).find("ш → щ"), std::string::npos) << apart;
+    std::string alone = stats_text(one, true);
+    EXPECT_NE(alone.find("Игрок: Маша"), std::string::npos) << alone;
+    EXPECT_EQ(alone.find("Петя"), std::string::npos) << alone;
 }
 
 TEST(JournalSummary, AnEmptyJournalSaysSoInBothLanguages) {
@@ -569,6 +642,35 @@ TEST(JournalCommands, StatsAndReportReadALongDamagedJournal) {
     EXPECT_EQ(
         std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
         text);
+}
+
+// --player picks one child's games for the terminal and for the page.
+TEST(JournalCommands, StatsAndReportOfOnePlayer) {
+    std::string dir = scratch_dir();
+    std::filesystem::create_directories(dir + "/data/ktotam");
+    JournalEntry masha = game(NOW - DAY, 300, {{"а", log_of(4, 0, {500})}});
+    masha.player = "Маша";
+    JournalEntry petya = game(NOW - DAY, 40, {{"ш", log_of(1, 2, {900}, {{"щ", 2}})}});
+    petya.player = "Петя";
+    std::ofstream(dir + "/data/ktotam/ktotam-journal.jsonl") << lines({masha, petya});
+
+    Outcome js = program(dir, "--stats --json --player Петя");
+    ASSERT_EQ(js.status, 0) << js.out;
+    json s = json::parse(js.out, nullptr, false);
+    ASSERT_FALSE(s.is_discarded()) << js.out.substr(0, 200);
+    EXPECT_EQ(s["player"], "Петя");
+    EXPECT_EQ(s["games"], 1);
+    EXPECT_EQ(s["modes"][0]["best"], 40);
+
+    Outcome text = program(dir, "--stats");
+    EXPECT_NE(text.out.find("Player: Маша"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Player: Петя"), std::string::npos) << text.out;
+
+    ASSERT_EQ(program(dir, "--player Маша --report one.html").status, 0);
+    std::ifstream page(dir + "/one.html");
+    std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("\"player\":\"Маша\""), std::string::npos);
+    EXPECT_EQ(html.find("Петя"), std::string::npos);
 }
 
 TEST(JournalCommands, ABadReportOrNoJournalEndsClearly) {

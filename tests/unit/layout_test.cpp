@@ -54,6 +54,38 @@ TEST(Picture, EveryPairChosenIsWithinFivePercentOfFourToThree) {
         }
 }
 
+// The helpers' strip of 40 rows under the picture, at the picture's scales.
+TEST(Picture, WithTheStripBothShowWholeAtWholeNumberScales) {
+    const struct {
+        int w, h;
+        int x, y, pw, ph;
+        const char* what;
+    } cases[] = {
+        {320, 240, 0, 0, 320, 200, "the smallest window: 1x, square pixels"},
+        {960, 720, 0, 0, 960, 600, "the default window: 3x"},
+        {1366, 768, 203, 24, 960, 600, "a 1366x768 laptop: 3x"},
+        {1920, 1080, 320, 60, 1280, 800, "full HD: 4x, as 4x5 does not fit"},
+        {1600, 1200, 160, 0, 1280, 1000, "4x5 and the strip"},
+        {3840, 2160, 800, 120, 2240, 1600, "7x8 on a 4K screen"},
+        {300, 300, 0, 37, 300, 187, "smaller than 1x: the largest area"},
+    };
+    for (const auto& c : cases) {
+        PictureRect r = picture_rect(c.w, c.h, 40);
+        EXPECT_EQ(r.x, c.x) << c.what;
+        EXPECT_EQ(r.y, c.y) << c.what;
+        EXPECT_EQ(r.w, c.pw) << c.what;
+        EXPECT_EQ(r.h, c.ph) << c.what;
+    }
+    for (int h = 240; h <= 2400; h += 7)
+        for (int w = 320; w <= 4000; w += 11) {
+            PictureRect r = picture_rect(w, h, 40);
+            ASSERT_EQ(r.w % 320, 0) << w << "x" << h;
+            ASSERT_EQ(r.h % 200, 0) << w << "x" << h;
+            ASSERT_LE(r.x + r.w, w);
+            ASSERT_LE(r.y + r.h + 40 * (r.h / 200), h) << w << "x" << h;
+        }
+}
+
 TEST(FirstWindow, FitsTheWorkAreaWithItsFrameAndAPanel) {
     const struct {
         int w, h; // the work area, or the screen where that is all the system tells

@@ -35,7 +35,16 @@ struct Player {
     const char* set; // the lesson's set in the journal's line ("" for no lesson game)
     const char* notice;
     size_t recent; // the last visitors of the set the line keeps
+    const char* player = "";
 };
+
+// The journal every game starts from: one lesson game of Маша's, three characters past the
+// opening set; the games of a player without a name, or of another, know nothing of it.
+constexpr const char* MASHA =
+    R"({"version":1,"started":"2025-12-24T09:00:00Z","seconds":60,"mode":1,"caught":20,)"
+    R"("missed":0,"wrong":0,"keystrokes_wrong":0,"score":100,"record":false,"ended":"won",)"
+    R"("practice":false,"chars":{},"lesson":"фываолджпрэ","lesson_recent":[],"player":"Маша"})"
+    "\n";
 
 // Plays one game in dir; what came to the door, the journal's line and the notice.
 json play(const std::string& dir, const Player& p, int games = 1) {
@@ -44,6 +53,7 @@ json play(const std::string& dir, const Player& p, int games = 1) {
     headless_set_limit(900ull * 1000000);
     bot_reset();
     journal_start(dir + "/" + JOURNAL_FILE);
+    journal_set_player(p.player);
     if (p.practice) journal_practice(dir + "/" + JOURNAL_FILE);
     journal_lessons(p.lessons);
     auto at_ms = [](uint64_t ms, uint16_t word) {
@@ -104,10 +114,13 @@ TEST_P(LessonsPlayed, TheLessonIsTheOneThePlayerEarned) {
     std::string dir = scratch_dir();
     for (const char* name : {"zarn1-h.pic", "zarn1-1.pic"})
         fs::copy_file(fs::path(data_dir()) / name, fs::path(dir) / name);
+    std::ofstream(dir + "/" + JOURNAL_FILE) << MASHA;
     json run = json::parse(in_child([&] { return play(dir, p).dump(); }, 120), nullptr, false);
     ASSERT_TRUE(run.is_object());
     ASSERT_EQ(run["status"], 0);
-    json line = json::parse(run["journal"].get<std::string>(), nullptr, false);
+    std::string text = run["journal"];
+    ASSERT_EQ(text.rfind(MASHA, 0), 0u) << text;
+    json line = json::parse(text.substr(std::string(MASHA).size()), nullptr, false);
     ASSERT_TRUE(line.is_object()) << run["journal"];
     EXPECT_EQ(line["caught"].get<int>() + line["missed"].get<int>(), p.visitors);
     EXPECT_EQ(run["notice"], p.notice);
@@ -135,7 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
         Player{"LessonsAndPractice", true, true, 30, 1, "фываолджп",
                "урок 2: фыва олдж п, тренировка", 10},
         Player{"Practice", false, true, 10, 1, "", "тренировка", 0},
-        Player{"Neither", false, false, 10, 1, "", "", 0}),
+        Player{"Neither", false, false, 10, 1, "", "", 0},
+        // Each player's lessons are their own.
+        Player{"Masha", true, false, 10, 1, "фываолджпрэ", "урок 4: фыва олдж прэ", 10, "Маша"},
+        Player{"Petya", true, false, 10, 1, "фываолдж", "урок 1: фыва олдж", 10, "Петя"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A game of neither, then, the boxes ticked at the play-again question, «Д»: the second game is

@@ -24,7 +24,8 @@ std::string describe(const Options& o) {
            (o.snapDir == "." ? "" : " snap-dir=" + o.snapDir) +
            (o.startTime == 0 ? "" : " time=" + std::to_string(o.startTime)) +
            (o.limitMs == 3600000 ? "" : " limit=" + std::to_string(o.limitMs)) +
-           (o.script.empty() ? "" : " script=" + o.script);
+           (o.script.empty() ? "" : " script=" + o.script) +
+           (o.player.empty() ? "" : " player=" + o.player);
 }
 
 struct LineCase {
@@ -45,6 +46,12 @@ std::string read(Program program, const std::vector<std::string>& args) {
     return describe(options);
 }
 
+// Forty Russian letters: eighty bytes, as long a name as the journal keeps.
+const std::string FORTY_LETTERS = [] {
+    std::string name;
+    for (int i = 0; i < 40; ++i) name += "ж";
+    return name;
+}();
 const std::string LONGEST = std::to_string(LONGEST_RUN_MS);
 const std::string LATEST_START = std::to_string(INT64_MAX - LONGEST_RUN_MS / 1000);
 const std::string PAST_LATEST_START = std::to_string(INT64_MAX - LONGEST_RUN_MS / 1000 + 1);
@@ -83,6 +90,31 @@ std::vector<LineCase> cases() {
          {"--hints", "mistakes"},
          "refused: unexpected argument 'mistakes'"},
         {"game options together", G, {"--practice", "--fullscreen"}, "play fullscreen practice"},
+        // A player's name: for a game, and for the journal's pages; a line of plain text only.
+        {"game player", G, {"--player", "Маша"}, "play player=Маша"},
+        {"player with stats", G, {"--stats", "--player", "Петя"}, "stats player=Петя"},
+        {"player with report", G, {"--player", "Bo", "--report", "r"}, "report report=r player=Bo"},
+        {"player of 40 letters", G, {"--player", FORTY_LETTERS}, nullptr},
+        {"player missing", G, {"--player"}, "refused: no name for '--player'"},
+        {"player empty", G, {"--player", ""}, "refused: no name for '--player'"},
+        {"player of 41 letters",
+         G,
+         {"--player", FORTY_LETTERS + "a"},
+         "refused: a bad value for '--player'"},
+        {"player with a line break",
+         G,
+         {"--player", "Ma\nsha"},
+         "refused: a bad value for '--player'"},
+        {"player with an escape",
+         G,
+         {"--player", "\x1b[2J"},
+         "refused: a bad value for '--player'"},
+        {"player not UTF-8",
+         G,
+         {"--player", "\xcc\xe0\xf8\xe0"},
+         "refused: a bad value for '--player'"},
+        {"page player", P, {"--player", "Маша", "--practice"}, "play practice player=Маша"},
+        {"replay player", R, {"--player", "Маша", "x"}, "play script=x player=Маша"},
         // Of two requests, one wins whatever their order.
         {"help over version", G, {"--version", "--help"}, "help"},
         {"help before version", G, {"--help", "--version"}, "help"},

@@ -63,10 +63,10 @@ export default [
       },
     },
   },
-  // The browser tests: Node.js modules that drive headless Chromium, with the functions they
-  // hand to the page to run there.
+  // The browser tests and benchmarks: Node.js modules that drive headless Chromium, with the
+  // functions they hand to the page to run there.
   {
-    files: ['tests/web/*.mjs'],
+    files: ['tests/web/*.mjs', 'bench/*.mjs'],
     languageOptions: {sourceType: 'module', globals: {...globals.node, ...globals.browser}},
   },
 ];

@@ -51,6 +51,40 @@ try {
   await page.click('#progress-button');
   await page.waitForSelector('#progress-panel .boards svg.keyboard', {timeout: 10000});
   await checkProgress(page, check);
+
+  // «Кто играет?»: the name is remembered, the next page's game is kept under it, and the
+  // panel then shows that player's games alone.
+  await page.evaluate(() => {
+    const player = document.getElementById('player');
+    player.value = 'Маша';
+    player.dispatchEvent(new Event('change'));
+  });
+  await page.reload({waitUntil: 'load'});
+  await page.waitForFunction(() => window.KtotamPanel && window.KtotamPanel.module, {
+    timeout: 30000,
+  });
+  check(
+    (await page.evaluate(() => document.getElementById('player').value)) === 'Маша',
+    "the player's name is not remembered",
+  );
+  const first = text.split('\n')[0];
+  const hers = first.replace('{"version":1,', '{"version":1,"player":"Маша",');
+  const his = first.replace('{"version":1,', '{"version":1,"player":"Петя",');
+  await page.evaluate(
+    (t) => window.KtotamPanel.module.FS.writeFile('/records/ktotam-journal.jsonl', t),
+    [text, hers, hers, his].join('\n') + '\n',
+  );
+  await page.click('#progress-button');
+  const shown = await page.evaluate(() =>
+    [...document.querySelectorAll('#progress-panel section.player')].map((s) => [
+      s.getAttribute('data-player'),
+      s.querySelector('.totals td:nth-child(2)').textContent,
+    ]),
+  );
+  check(
+    JSON.stringify(shown) === JSON.stringify([['Маша', '2']]),
+    `the chosen player's panel shows ${JSON.stringify(shown)}, not Маша's 2 games alone`,
+  );
   check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
   if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
   status = await reportChecks(

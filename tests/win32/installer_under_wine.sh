@@ -74,6 +74,7 @@ USER_DIR="$WINEPREFIX/drive_c/users/$(id -un)"
 INSTALLED="$USER_DIR/AppData/Local/Programs/ktotam"
 APPDATA_DIR="$USER_DIR/AppData/Roaming/ktotam"
 SHORTCUT="$USER_DIR/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Кто там.lnk"
+HINTS_SHORTCUT="$(dirname "$SHORTCUT")/Кто там — с подсказками.lnk"
 UNINSTALL_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\ktotam'
 
 step "silent install"
@@ -126,6 +127,12 @@ target=$(winepath -u "$LINK_TARGET" 2>/dev/null)
 [ "$LINK_ICON" = "$LINK_TARGET" ] || fail "the shortcut's icon is '$LINK_ICON', not the program's"
 workdir=$(winepath -u "$LINK_DIR" 2>/dev/null)
 [ -d "$workdir" ] || fail "the shortcut's working folder '$LINK_DIR' is no folder"
+# The second shortcut starts the same program with the helpers.
+[ -f "$HINTS_SHORTCUT" ] || fail "no shortcut $HINTS_SHORTCUT"
+read_link "$HINTS_SHORTCUT"
+[ "$(realpath "$(winepath -u "$LINK_TARGET" 2>/dev/null)")" = "$(realpath "$INSTALLED/ktotam.exe")" ] ||
+    fail "the helpers' shortcut's target $LINK_TARGET is not the installed ktotam.exe"
+LC_ALL=C grep -aq -- "-.-.h.i.n.t.s" "$HINTS_SHORTCUT" || fail "the helpers' shortcut does not pass --hints"
 
 step "the Apps entry"
 wine reg export "$UNINSTALL_KEY" "$SCRATCH/uninstall.reg" >/dev/null 2>&1 || fail "no $UNINSTALL_KEY"
@@ -201,6 +208,7 @@ wine "$INSTALLED/Uninstall.exe" /S >"$SCRATCH/uninstall.log" 2>&1 ||
 wineserver -w
 [ -e "$INSTALLED" ] && { ls -lR "$INSTALLED"; fail "the installed folder is still there"; }
 [ -e "$SHORTCUT" ] && fail "the shortcut is still there"
+[ -e "$HINTS_SHORTCUT" ] && fail "the helpers' shortcut is still there"
 wine reg query "$UNINSTALL_KEY" >/dev/null 2>&1 && fail "the Apps entry is still there"
 left=$(find "$WINEPREFIX/drive_c" -iname '*ktotam*' -not -path "$APPDATA_DIR" -not -path "$APPDATA_DIR/*")
 [ -z "$left" ] || fail "left of the program: $left"

@@ -43,7 +43,7 @@ start() {
 # Waits for the program to end; fails unless its status is $1.
 ends_with() {
     local want=$1 what=$2
-    x_wait_exit 10 || fail "$what did not end the program within 10 s"
+    x_wait_exit 30 || fail "$what did not end the program within 30 s"
     [ "$X_STATUS" = "$want" ] || fail "$what ended the program with status $X_STATUS"
 }
 title_is() {

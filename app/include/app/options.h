@@ -42,6 +42,7 @@ struct Options {
     bool sound = false;       // --sound: the effects heard
     bool voice = false;       // --voice: the character at the door said by name
     HintsChoice hints = HintsChoice::Off; // --hints, --hints=mistakes (both with sound and voice)
+    std::string player; // --player NAME: whose games are kept, or shown by --stats/--report
     // ktotam-replay's own.
     std::string dir = ".";      // --dir: the program's current directory
     std::string snapDir = ".";  // --snap-dir: where snap writes

@@ -18,6 +18,8 @@ extern Surface screen;                 // the display memory
 extern Surface backBuffer;             // where frames are composed; null until gfx_open
 constexpr Picture noPicture = nullptr; // as a copy source: clear to colour 0
 extern void (*outOfMemoryHandler)();   // called when a kit allocation fails
+// Calls outOfMemoryHandler: gfx_out_of_memory by a direct call when it is the handler.
+void gfx_memory_ran_out();
 extern int16_t cpuLevel; // -1 not yet tested, 0 an 8086-class processor, 1 an 80286 or later
 
 // Graphics mode, system hooks, processor class, back buffer; 1 when the back buffer could

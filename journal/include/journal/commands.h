@@ -4,9 +4,11 @@
 
 #include <string>
 
-// Prints the summary of the journal at path: as text in the locale's language, or as the
-// summary's JSON. 0 when done, 1 when the journal cannot be read.
-int journal_print_stats(const std::string& path, bool asJson);
-// Writes the report page of the journal at path to file. 0 when done, 1 when the journal
-// cannot be read or the page cannot be written.
-int journal_write_report(const std::string& path, const std::string& file);
+// Prints the summary of the journal at path (player_summary: the player's games, or "" for
+// every player's apart): as text in the locale's language, or as the summary's JSON. 0 when
+// done, 1 when the journal cannot be read.
+int journal_print_stats(const std::string& path, bool asJson, const std::string& player = "");
+// Writes the report page of the journal at path (the player's, as for --stats) to file. 0 when
+// done, 1 when the journal cannot be read or the page cannot be written.
+int journal_write_report(const std::string& path, const std::string& file,
+                         const std::string& player = "");

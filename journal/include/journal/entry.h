@@ -37,12 +37,18 @@ struct JournalEntry {
     bool record = false;
     std::string ended; // "won", "backspace", "quit"
     bool practice = false;
+    std::string player;                        // who played; "" for a game without a name
     std::map<std::string, CharacterLog> chars; // by the character as UTF-8
     // A lesson game: the characters in play at its end (UTF-8, in the order they joined), and
     // the last visitors of that set, oldest first (ms to the right key, -1 taken away).
     std::optional<std::string> lesson;
     std::vector<int> lessonRecent;
 };
+
+// Whether a player's name can be kept in the journal: 1 to PLAYER_NAME_MAX characters of
+// UTF-8, none of them a control character (it is shown in terminals and pages as it is).
+constexpr size_t PLAYER_NAME_MAX = 40;
+bool player_name_ok(std::string_view name);
 
 // ISO 8601 in UTC ("2026-12-25T09:30:00Z"), and back; nullopt for a text that is none (a day
 // past its month's end, a leap second, a year before 1970 or past 9999).

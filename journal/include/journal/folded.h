@@ -49,6 +49,11 @@ struct FoldedLine {
 };
 constexpr size_t FOLDED_REACTIONS = 200;
 
+// Adds a game to the totals, as the fold does with each game it takes out of the journal.
+void fold_game(FoldedLine& into, const JournalEntry& game);
+// Adds totals made later (of games that came after those of into) to into.
+void fold_totals(FoldedLine& into, const FoldedLine& later);
+
 // The line of JSON, without the line break.
 std::string folded_line(const FoldedLine& line);
 // A line of totals of this version read back; nullopt for any other JSON (another version, a

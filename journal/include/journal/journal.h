@@ -16,6 +16,9 @@ void journal_stop();
 // Marks the games played from now on as practice games (the characters weighted toward the
 // player's hardest).
 void journal_mark_practice(bool practice);
+// The games played from now on are this player's (a name player_name_ok takes; "" for none).
+void journal_set_player(const std::string& name);
+const std::string& journal_player();
 // Practice games from now on: the characters of each mode weighted by the journal at path
 // (practice_weights), and the games marked.
 void journal_practice(const std::string& path);

@@ -116,6 +116,16 @@ JournalSummary summarize_journal(const JournalRead& journal, int64_t now);
 // The same as JSON.
 nlohmann::json journal_summary(const JournalRead& journal, int64_t now);
 
+// The names the journal's games were kept under, sorted (games without a name have none).
+std::vector<std::string> journal_players(const JournalRead& journal);
+// The games of one player: "" for those kept without a name, with the folded games (which
+// kept no names).
+JournalRead games_of_player(const JournalRead& journal, const std::string& player);
+// The summary as the programs show it: of player's games alone, with "player" set to the name;
+// or, with "", of all the games, and where the journal names players, each player's summary
+// apart in "players" (the games without a name last, their "player" null).
+nlohmann::json player_summary(const JournalRead& journal, int64_t now, const std::string& player);
+
 // The journal's text with the oldest games folded into its line of totals, so that it holds
 // keep games; lines that are no games of this version are kept as they are. False (and out
 // untouched) when it holds no more than keep + slack games.

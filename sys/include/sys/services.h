@@ -111,13 +111,22 @@ bool sys_rewrite_file(
 // where it cannot be read: a folder, a FIFO or a device, a link that is not followed (as
 // sys_replace_file follows them), a read the system refuses. Never waits for a FIFO's other end.
 bool sys_read_file(const char* name, std::string& bytes);
+// Reads the file as sys_read_file does, refusing what it refuses, a piece at a time, so that a
+// file of any size is read in little memory: piece is given each piece of its bytes in order
+// and ends the read early by returning false. opened, where given, is set to the file's size
+// when it was opened (0 for a missing one), before the first piece.
+bool sys_read_file_pieces(const char* name,
+                          const std::function<bool(const char* bytes, size_t size)>& piece,
+                          uintmax_t* opened = nullptr);
 // Why the last save, append, rewrite or read that failed did so, in a few words ("another program
 // holds its lock", "it is a folder", "No space left on device").
 const char* sys_file_problem();
 // Says on standard error, in one line, that what ("the record", "this game's journal line") was
-// not kept in the file path, and why (sys_file_problem); and, where notice is given, shows the
-// player that short text (UTF-8, "рекорд не сохранён") from now on, after any shown before.
-void sys_report_not_kept(const char* what, const char* path, const char* notice = nullptr);
+// not kept in the file path, and why (problem, else sys_file_problem); and, where notice is
+// given, shows the player that short text (UTF-8, "рекорд не сохранён") from now on, after any
+// shown before.
+void sys_report_not_kept(const char* what, const char* path, const char* notice = nullptr,
+                         const char* problem = nullptr);
 // Shows the player what kind of games these are (UTF-8, «урок 2: фыва олдж п», «тренировка»;
 // "" for ordinary ones) from now on, before the notices of what was not kept.
 void sys_show_games_kind(const char* utf8);

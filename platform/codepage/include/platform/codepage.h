@@ -64,6 +64,19 @@ constexpr size_t utf8_decode(const char* s, size_t n, uint32_t* codepoint) {
     return len;
 }
 
+// Whether s (n bytes) is a short line of plain text: 1 to maxChars characters of well-formed
+// UTF-8, none of them a control character (C0, DEL, C1) or U+FFFD, so that it shows the same in
+// a terminal, a page and a window title.
+constexpr bool utf8_plain_line(const char* s, size_t n, size_t maxChars) {
+    size_t chars = 0;
+    for (size_t at = 0; at < n; ++chars) {
+        uint32_t cp = 0;
+        at += utf8_decode(s + at, n - at, &cp);
+        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0xFFFD) return false;
+    }
+    return chars >= 1 && chars <= maxChars;
+}
+
 // Encodes one code point (at most U+10FFFF) as UTF-8 into out; returns its length, 1 to 4.
 constexpr size_t utf8_encode(uint32_t cp, char* out) {
     if (cp < 0x80) {

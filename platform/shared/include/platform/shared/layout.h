@@ -22,7 +22,12 @@ struct PictureRect {
 // within the tolerance of 4:3 that fits (of two as large, the one nearer 4:3); where none fits,
 // the largest whole multiple of 320x240; an output smaller than 320x240 gets the largest 4:3
 // area.
-PictureRect picture_rect(int w, int h);
+//
+// With stripRows below the picture (the helpers' strip, scaled as the picture's rows are), the
+// picture and the strip together must fit: where no pair within the tolerance does, both go at
+// the largest whole-number scale, the same for columns and rows, so that every row of the 8x8
+// text is as tall as every other and nothing of either is cut.
+PictureRect picture_rect(int w, int h, int stripRows = 0);
 
 // How far a picture of w x h is from 4:3, in percent of 4:3's width for its height (positive
 // when wider).
