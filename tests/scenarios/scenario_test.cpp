@@ -951,4 +951,52 @@ TEST_F(Scenario, ABotTypingEveryVisitorQuicklyOpensTheKeyboardInOrder) {
     EXPECT_EQ(game, 3);
 }
 
+// --- Practice -----------------------------------------------------------------------------------
+
+// A journal in which ж, ш and щ went wrong (and ы once in thirty), then five practice games of
+// Russian lower-case letters at a fixed start: ж, ш and щ together bring over 30% of the
+// visitors, where by chance (3 of 32) they would bring under 10%.
+TEST_F(Scenario, PracticeBringsTheThreeHardestInOverAThirdOfTheVisitors) {
+    copy_assets();
+    std::string journal =
+        R"({"version":1,"started":"2025-12-24T09:00:00Z","seconds":60,"mode":1,"caught":35,)"
+        R"("missed":5,"wrong":0,"keystrokes_wrong":2,"score":100,"record":false,)"
+        R"("ended":"backspace","practice":false,"chars":{)"
+        R"("ж":{"shown":1,"caught":0,"missed":1,"reaction_ms":[],"confused":{}},)"
+        R"("ш":{"shown":4,"caught":2,"missed":2,"reaction_ms":[700,800],"confused":{}},)"
+        R"("щ":{"shown":5,"caught":4,"missed":1,"reaction_ms":[600,600,600,600],)"
+        R"("confused":{"ш":2}},)"
+        R"("ы":{"shown":30,"caught":29,"missed":1,"reaction_ms":[500],"confused":{}}}})"
+        "\n";
+    write_file(dir / "ktotam-journal.jsonl", Bytes(journal.begin(), journal.end()));
+    std::string text = "wait 4000\nkey Enter\nwait 3000\nkey Enter\nwait 3000\nkey Enter\nbot on\n";
+    for (int game = 0; game < 5; ++game)
+        text += std::string("wait 3000\nkey 1\nwait 3000\nkey 1\nwait 300000\ntype Ёж\nwait 1000\n"
+                            "key Enter\nwait 2000\nkey Space\nwait 2000\nkey ") +
+                (game < 4 ? "Д" : "Н") + "\n";
+    write_file(dir / "practice.replay", Bytes(text.begin(), text.end()));
+    Outcome r = replay({"--dir", dir.string(), "--practice", "--time", "1766655000", "--limit",
+                        "3000000", (dir / "practice.replay").string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::istringstream lines(read_text(dir / "ktotam-journal.jsonl"));
+    std::string line;
+    std::getline(lines, line); // the journal it started from
+    long visitors = 0, hardest = 0, games = 0;
+    for (; std::getline(lines, line); ++games) {
+        EXPECT_TRUE(has(line, "\"practice\":true")) << line;
+        // Each character's visitors: "c":{"caught":..,"shown":N} (the keys in their order).
+        for (size_t at = line.find("\":{\"caught\":"); at != std::string::npos;
+             at = line.find("\":{\"caught\":", at + 1)) {
+            std::string c = line.substr(line.rfind('"', at - 1) + 1);
+            c.resize(c.find('"'));
+            long n = std::atol(line.c_str() + line.find("\"shown\":", at) + 8);
+            visitors += n;
+            if (c == "ж" || c == "ш" || c == "щ") hardest += n;
+        }
+    }
+    EXPECT_EQ(games, 5);
+    EXPECT_EQ(visitors, 5 * 39);
+    EXPECT_GE(hardest * 100, 30 * visitors) << hardest << " of " << visitors;
+}
+
 } // namespace
