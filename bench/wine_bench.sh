@@ -11,6 +11,8 @@
 #   RUNS=3     rounds
 #   SPAN=10    seconds measured in each
 #   KTOTAM_EXE another Windows program to measure (one beside the build's data\ folder)
+#   BASELINE_EXE  a second Windows program (an older build, say) measured in the same rounds,
+#              as the side "wine0", to compare the two in one run
 #
 # A report to read, not a test: it never fails on its figures. It ends with status 0, or 77
 # when Xvfb, xdotool, Wine or a program is missing. Processor time is the first field of
@@ -24,11 +26,12 @@ RUNS=${RUNS:-3}
 SPAN=${SPAN:-10}
 KTOTAM=$BUILD/ktotam
 KTOTAM_EXE=${KTOTAM_EXE:-$WINDOWS_BUILD/ktotam.exe}
+BASELINE_EXE=${BASELINE_EXE:-}
 
 for tool in Xvfb openbox xdotool import md5sum wine wineboot wineserver awk; do
     command -v "$tool" >/dev/null 2>&1 || { echo "wine_bench: SKIP: $tool is not installed"; exit 77; }
 done
-for f in "$KTOTAM" "$KTOTAM_EXE"; do
+for f in "$KTOTAM" "$KTOTAM_EXE" ${BASELINE_EXE:+"$BASELINE_EXE"}; do
     [ -x "$f" ] || { echo "wine_bench: SKIP: $f is not built"; exit 77; }
 done
 
@@ -87,14 +90,17 @@ measure() {
     sleep 2
     measure_span "$side-min" "$round"
     x_stop
-    [ "$side" = wine ] && wineserver -w
+    is_wine "$side" && wineserver -w
 }
+
+# Whether side $1 (shown or minimised) is a Windows program under Wine.
+is_wine() { [[ $1 == wine* ]]; }
 
 # What the running program and its helpers take over SPAN seconds, as side $1.
 measure_span() {
     local side=$1 round=$2
     local wine_pids="" server="" others="" pid
-    if [ "${side%-min}" = wine ]; then
+    if is_wine "$side"; then
         wine_pids=$(prefix_processes)
         for pid in $wine_pids; do
             case $(cat /proc/"$pid"/comm 2>/dev/null) in
@@ -116,7 +122,7 @@ measure_span() {
     {
         echo "$side $round program $(percent $((p1 - p0)) "$seconds")"
         echo "$side $round xvfb $(percent $((x1 - x0)) "$seconds")"
-        if [ "${side%-min}" = wine ]; then
+        if is_wine "$side"; then
             echo "$side $round wineserver $(percent $((s1 - s0)) "$seconds")"
             echo "$side $round services $(percent $((o1 - o0)) "$seconds")"
             # What the program costs where Windows has no wineserver: its own time and the
@@ -130,10 +136,12 @@ measure_span() {
 echo "wine_bench: $RUNS rounds of ${SPAN} s on the first title page, shown and minimised, on $DISPLAY (Xvfb, openbox)"
 echo "  Linux: $KTOTAM"
 echo "  Wine:  $KTOTAM_EXE ($(wine --version 2>/dev/null))"
+[ -n "$BASELINE_EXE" ] && echo "  wine0: $BASELINE_EXE"
 for round in $(seq "$RUNS"); do
     echo "  round $round"
     measure linux "$round" "$KTOTAM"
     measure wine "$round" wine "$KTOTAM_EXE"
+    [ -n "$BASELINE_EXE" ] && measure wine0 "$round" wine "$BASELINE_EXE"
 done
 
 echo
@@ -160,5 +168,7 @@ awk -v runs="$RUNS" '
         if (l + 0 > 0) printf "\nwine/linux, total, shown: %.2f\n", w / l
         l = median("linux-min", "total"); w = median("wine-min", "total")
         if (l + 0 > 0) printf "wine/linux, total, minimised: %.2f\n", w / l
+        l = median("linux", "total"); w = median("wine", "prog+server")
+        if (l + 0 > 0) printf "wine program+wineserver / linux total, shown: %.2f\n", w / l
     }' "$RESULTS"
 exit 0

@@ -16,12 +16,6 @@ std::vector<std::string> mode_characters(int mode) {
     return out;
 }
 
-double smoothed_error_rate(int64_t wrong, int64_t tries) {
-    wrong = std::clamp<int64_t>(wrong, 0, std::max<int64_t>(tries, 0));
-    return (static_cast<double>(wrong) + 1) /
-           (static_cast<double>(std::max<int64_t>(tries, 0)) + 2);
-}
-
 std::vector<uint16_t> practice_weights(const JournalRead& journal, int mode) {
     std::vector<std::string> set = mode_characters(mode);
     std::map<std::string, CharTotals> chars;
@@ -48,8 +42,7 @@ std::vector<uint16_t> practice_weights(const JournalRead& journal, int mode) {
                 (median_ms >= 1500   ? 2
                  : median_ms >= 1000 ? 1
                                      : 0);
-        if (t.errors() > 0)
-            hard.push_back({weights.size(), smoothed_error_rate(t.errors(), t.tries()), median_ms});
+        if (t.errors() > 0) hard.push_back({weights.size(), t.smoothed_error_rate(), median_ms});
         weights.push_back(static_cast<uint16_t>(w));
     }
     // The hardest first; among equals the slower, then the row's order (a stable sort).

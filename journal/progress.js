@@ -22,11 +22,40 @@
       byError: 'error rate',
       byTime: 'reaction time',
       mode: 'Mode',
-      noData: 'not played yet',
+      noData: 'no data',
       errors: 'wrong',
-      median: 'median',
-      progress: 'Score per game',
-      reaction: 'Median reaction time (ms)',
+      median: 'usual time',
+      ms: 'ms',
+      perMinute: 'Correct characters per minute of play',
+      letInShare: 'Visitors let in (%)',
+      reaction: 'Usual time to the right key (ms)',
+      keysWeek: 'Keys this week and before',
+      thisWeek: 'this week',
+      weekNone: 'No games this week.',
+      weekSaid: function (who, share, diff, before) {
+        var s =
+          (who ? 'This week ' + who + ' let in ' : 'This week the player let in ') +
+          share +
+          '% of the visitors';
+        if (diff === null)
+          return s + (before ? '' : '; there are no games from before to compare') + '.';
+        if (diff === 0) return s + ', as many as before.';
+        return s + ', ' + Math.abs(diff) + '% ' + (diff > 0 ? 'more' : 'fewer') + ' than before.';
+      },
+      bestSaid: function (best, hard) {
+        var parts = [];
+        if (best.length) parts.push('Best of all: ' + best.join(', '));
+        if (hard.length) parts.push('worth practising: ' + hard.join(' and '));
+        return parts.length ? parts.join('; ') + '.' : '';
+      },
+      months: ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'],
+      day: function (d, m) {
+        return this.months[m] + ' ' + d;
+      },
+      scaleEasy: 'easy',
+      scaleHard: 'hard',
+      scaleFast: 'fast',
+      scaleSlow: 'slow',
       confusions: 'Confusions (expected → typed)',
       recent: 'Last games',
       hardest: 'The hardest characters',
@@ -34,17 +63,13 @@
       week: 'last 7 days',
       earlier: 'before',
       accuracy: 'let in',
-      meanScore: 'mean score',
-      ended: {won: 'won', backspace: 'Backspace', quit: 'quit'},
+      ended: {won: 'won', backspace: 'stopped early', quit: 'closed'},
       record: 'record',
       practice: 'practice',
-      skipped: 'Lines passed over: ',
-      damaged: 'damaged',
-      foreign: 'foreign',
-      truncated: 'cut short',
+      skipped: 'Lines of the journal that could not be read: ',
       when: 'When',
       score: 'Score',
-      how: 'End',
+      how: 'How it ended',
       player: 'Player: ',
       unnamed: "Games without a player's name",
     },
@@ -60,11 +85,39 @@
       byError: 'доля ошибок',
       byTime: 'время ответа',
       mode: 'Режим',
-      noData: 'ещё не было',
+      noData: 'нет данных',
       errors: 'ошибок',
-      median: 'медиана',
-      progress: 'Очки за игру',
-      reaction: 'Медиана времени ответа (мс)',
+      median: 'обычное время',
+      ms: 'мс',
+      perMinute: 'Верных знаков за минуту игры',
+      letInShare: 'Впущено гостей (%)',
+      reaction: 'Обычное время до верной клавиши (мс)',
+      keysWeek: 'Клавиши на этой неделе и раньше',
+      thisWeek: 'на этой неделе',
+      weekNone: 'На этой неделе игр не было.',
+      weekSaid: function (who, share, diff, before) {
+        var s = 'За неделю ' + (who ? who + ': впущено ' : 'впущено ') + share + '% гостей';
+        if (diff === null)
+          return s + (before ? '' : '; раньше игр не было, сравнить не с чем') + '.';
+        if (diff === 0) return s + ', столько же, сколько раньше.';
+        return (
+          s + ', на ' + Math.abs(diff) + '% ' + (diff > 0 ? 'больше' : 'меньше') + ', чем раньше.'
+        );
+      },
+      bestSaid: function (best, hard) {
+        var parts = [];
+        if (best.length) parts.push('Лучше всего — ' + best.join(', '));
+        if (hard.length) parts.push('потренируйте ' + hard.join(' и '));
+        return parts.length ? parts.join('; ') + '.' : '';
+      },
+      months: ['янв', 'фев', 'мар', 'апр', 'мая', 'июн', 'июл', 'авг', 'сен', 'окт', 'ноя', 'дек'],
+      day: function (d, m) {
+        return d + ' ' + this.months[m];
+      },
+      scaleEasy: 'легко',
+      scaleHard: 'трудно',
+      scaleFast: 'быстро',
+      scaleSlow: 'медленно',
       confusions: 'Путаницы (нужно → нажато)',
       recent: 'Последние игры',
       hardest: 'Самые трудные знаки',
@@ -72,17 +125,13 @@
       week: 'последние 7 дней',
       earlier: 'раньше',
       accuracy: 'впущено',
-      meanScore: 'средние очки',
-      ended: {won: 'победа', backspace: 'Backspace', quit: 'выход'},
+      ended: {won: 'победа', backspace: 'остановлена раньше', quit: 'закрыта'},
       record: 'рекорд',
       practice: 'тренировка',
-      skipped: 'Пропущено строк: ',
-      damaged: 'повреждённых',
-      foreign: 'чужих',
-      truncated: 'оборванных',
+      skipped: 'Записей дневника, которые не удалось прочитать: ',
       when: 'Когда',
       score: 'Очки',
-      how: 'Конец',
+      how: 'Чем кончилась',
       player: 'Игрок: ',
       unnamed: 'Игры без имени игрока',
     },
@@ -111,18 +160,33 @@
     return e;
   }
 
-  // Green for easy, through yellow, to red for hard; t from 0 to 1.
+  // Blue for easy, through a pale middle, to orange for hard (t from 0 to 1): a scale that
+  // readers who cannot tell red from green read the same.
+  var SCALE = [
+    [33, 102, 172],
+    [146, 197, 222],
+    [247, 247, 247],
+    [244, 165, 130],
+    [230, 97, 1],
+  ];
   function heat(t) {
-    t = Math.max(0, Math.min(1, t));
-    var hue = 120 * (1 - t);
-    return 'hsl(' + hue.toFixed(0) + ', 75%, ' + (55 - 10 * t).toFixed(0) + '%)';
+    t = Math.max(0, Math.min(1, t)) * (SCALE.length - 1);
+    var i = Math.min(SCALE.length - 2, Math.floor(t)),
+      f = t - i;
+    var c = SCALE[i].map(function (v, k) {
+      return Math.round(v + (SCALE[i + 1][k] - v) * f);
+    });
+    return 'rgb(' + c.join(', ') + ')';
   }
-  var SLOW_MS = 2000; // a reaction this slow is as red as it gets
+  var NO_DATA_FILL = '#d8d8d8';
+  var SLOW_MS = 2000;
+  var HARDEST_RATE = 0.5; // a share of wrong tries this high is as orange as it gets // a reaction this slow is as red as it gets
 
   function cellValue(stat, by) {
     if (!stat || !stat.shown) return null;
     if (by === 'time') return stat.median_ms < 0 ? null : stat.median_ms / SLOW_MS;
-    return stat.error_rate;
+    // Half the tries wrong is as hard as a character gets on the scale.
+    return Math.min(1, stat.error_rate / HARDEST_RATE);
   }
 
   function title(stat, ch, w) {
@@ -136,7 +200,7 @@
       '%, ' +
       w.median +
       ' ' +
-      (stat.median_ms < 0 ? '—' : stat.median_ms + ' ms') +
+      (stat.median_ms < 0 ? w.noData : stat.median_ms + ' ' + w.ms) +
       ', ×' +
       stat.shown
     );
@@ -184,7 +248,7 @@
             rx: 5,
             class: 'cell',
             'data-char': c,
-            fill: v === null ? '#d8d8d8' : heat(v),
+            fill: v === null ? NO_DATA_FILL : heat(v),
           });
           cell.appendChild(svg('title', {}, title(chars[c], c, w)));
           g.appendChild(cell);
@@ -206,54 +270,95 @@
     return s;
   }
 
-  // A line chart of points (x from 0 to n-1) in several series.
-  function chart(series, label) {
+  // A line chart by day: dates (sorted "YYYY-MM-DD") along the bottom, each labelled as a day
+  // of its month, and one line of dots for each series ({mode, colour, values: date -> value});
+  // a day without a value leaves a gap.
+  function chart(dates, series, label, w) {
     var W = 560,
-      H = 180,
+      H = 190,
       L = 40,
-      B = 20;
+      B = 34;
     var s = svg('svg', {
       viewBox: '0 0 ' + W + ' ' + H,
       class: 'chart',
       role: 'img',
       'aria-label': label,
     });
-    var max = 1,
-      n = 1;
+    var max = 1;
     series.forEach(function (se) {
-      se.values.forEach(function (v) {
-        if (v > max) max = v;
+      dates.forEach(function (d) {
+        if (se.values[d] > max) max = se.values[d];
       });
-      n = Math.max(n, se.values.length);
     });
+    max = Math.ceil(max);
+    function x(i) {
+      return (
+        L + 12 + (dates.length === 1 ? (W - L - 24) / 2 : (i * (W - L - 24)) / (dates.length - 1))
+      );
+    }
+    function y(v) {
+      return H - B - (v / max) * (H - B - 10);
+    }
     s.appendChild(svg('line', {x1: L, y1: H - B, x2: W, y2: H - B, class: 'axis'}));
     s.appendChild(svg('line', {x1: L, y1: 0, x2: L, y2: H - B, class: 'axis'}));
-    s.appendChild(svg('text', {x: L - 4, y: 12, class: 'tick'}, String(Math.round(max))));
-    s.appendChild(svg('text', {x: L - 4, y: H - B, class: 'tick'}, '0'));
-    series.forEach(function (se) {
-      var pts = se.values.map(function (v, i) {
-        var x = L + (n === 1 ? 0 : (i * (W - L - 8)) / (n - 1));
-        var y = H - B - (v / max) * (H - B - 8);
-        return x.toFixed(1) + ',' + y.toFixed(1);
-      });
-      if (pts.length === 1) pts.push(pts[0]);
+    s.appendChild(svg('text', {x: L - 4, y: y(max) + 4, class: 'tick'}, String(max)));
+    s.appendChild(svg('text', {x: L - 4, y: H - B + 4, class: 'tick'}, '0'));
+    // At most about ten dates written, evenly spread, the last always.
+    var every = Math.max(1, Math.ceil(dates.length / 10));
+    dates.forEach(function (d, i) {
+      if (i % every && i !== dates.length - 1) return;
+      var parts = d.split('-');
       s.appendChild(
-        svg('polyline', {
-          points: pts.join(' '),
-          class: 'series',
-          stroke: se.colour,
-          'data-mode': se.mode,
-        }),
+        svg(
+          'text',
+          {
+            x: x(i),
+            y: H - B + 16,
+            class: 'date',
+            'data-date': d,
+            // The last date ends at its dot, inside the chart.
+            'text-anchor': i === dates.length - 1 && dates.length > 1 ? 'end' : 'middle',
+          },
+          w.day(Number(parts[2]), Number(parts[1]) - 1),
+        ),
       );
-      // Each game (or run of games) a dot, so that a single one shows too.
-      pts.slice(0, se.values.length).forEach(function (p) {
-        var xy = p.split(',');
-        s.appendChild(svg('circle', {cx: xy[0], cy: xy[1], r: 3, fill: se.colour}));
+    });
+    series.forEach(function (se) {
+      var run = [];
+      function line() {
+        if (run.length > 1)
+          s.appendChild(
+            svg('polyline', {
+              points: run.join(' '),
+              class: 'series',
+              stroke: se.colour,
+              'data-mode': se.mode,
+            }),
+          );
+        run = [];
+      }
+      dates.forEach(function (d, i) {
+        var v = se.values[d];
+        if (v === undefined || v === null) return line();
+        run.push(x(i).toFixed(1) + ',' + y(v).toFixed(1));
+        var dot = svg('circle', {
+          cx: x(i).toFixed(1),
+          cy: y(v).toFixed(1),
+          r: 3.5,
+          fill: se.colour,
+          'data-mode': se.mode,
+          'data-date': d,
+          'data-value': String(v),
+        });
+        dot.appendChild(svg('title', {}, w.modes[se.mode - 1] + ', ' + v));
+        s.appendChild(dot);
       });
+      line();
     });
     return s;
   }
-  var MODE_COLOURS = ['#c0392b', '#2471a3', '#7d3c98', '#d68910', '#148f77'];
+  // The modes' lines: five colours told apart also by readers who cannot tell red from green.
+  var MODE_COLOURS = ['#0072b2', '#e69f00', '#009e73', '#cc79a7', '#56b4e9'];
 
   function table(head, rows, cls) {
     var t = el('table', {class: cls || ''});
@@ -272,23 +377,18 @@
     return t;
   }
 
-  function localTime(iso) {
+  // A moment as the reader's local day and time, in words ("1 дек, 16:00").
+  function localTime(iso, w) {
     var d = new Date(iso);
-    if (isNaN(d.getTime())) return iso;
+    if (isNaN(d.getTime())) return w.noData;
     function two(v) {
       return (v < 10 ? '0' : '') + v;
     }
-    return (
-      d.getFullYear() +
-      '-' +
-      two(d.getMonth() + 1) +
-      '-' +
-      two(d.getDate()) +
-      ' ' +
-      two(d.getHours()) +
-      ':' +
-      two(d.getMinutes())
-    );
+    return w.day(d.getDate(), d.getMonth()) + ', ' + two(d.getHours()) + ':' + two(d.getMinutes());
+  }
+
+  function percent(share) {
+    return Math.round(100 * share);
   }
 
   // Draws summary into root (emptied first). options.lang: 'ru' or 'en'. A summary of several
@@ -312,17 +412,37 @@
     });
   }
 
+  // The one or two sentences the report opens with: the week's share of visitors let in
+  // against before, the best characters and those to practise.
+  function sentences(summary, w) {
+    var wk = summary.week;
+    var box = el('div', {class: 'sentences'});
+    if (!wk || !wk.games || wk.let_in === null) {
+      box.appendChild(el('p', {}, w.weekNone));
+      return box;
+    }
+    var share = percent(wk.let_in);
+    var diff = wk.before_let_in === null ? null : share - percent(wk.before_let_in);
+    var who = typeof summary.player === 'string' ? summary.player : '';
+    box.appendChild(el('p', {}, w.weekSaid(who, share, diff, wk.before_games > 0)));
+    var more = w.bestSaid(wk.best, wk.hard);
+    if (more) box.appendChild(el('p', {}, more));
+    return box;
+  }
+
   // One player's summary (or the whole journal's) into root.
   function renderPlayer(root, summary, options, w) {
     if (!summary || !summary.games) {
       root.appendChild(el('p', {class: 'none'}, w.none));
       return;
     }
+    root.appendChild(sentences(summary, w));
     var played = summary.modes.filter(function (m) {
       return m.games > 0;
     });
+    var days = summary.days || [];
 
-    // Totals.
+    // Each mode's games, best score, visitors let in and taken away.
     root.appendChild(
       table(
         [w.mode, w.games, w.best, w.letIn, w.taken],
@@ -332,6 +452,40 @@
         'totals',
       ),
     );
+
+    // Each day's play, a line for each mode.
+    var prog = el('section', {class: 'progress'});
+    var dates = [];
+    days.forEach(function (d) {
+      if (dates.indexOf(d.date) < 0) dates.push(d.date);
+    });
+    dates.sort();
+    var key = el('div', {class: 'series-key'});
+    played.forEach(function (m) {
+      var k = el('span', {}, w.modes[m.mode - 1]);
+      k.style.borderColor = MODE_COLOURS[m.mode - 1];
+      key.appendChild(k);
+    });
+    prog.appendChild(key);
+    [
+      ['per_minute', w.perMinute, 1, 'per-minute'],
+      ['let_in', w.letInShare, 100, 'let-in'],
+      ['median_ms', w.reaction, 1, 'reaction'],
+    ].forEach(function (c) {
+      var series = played.map(function (m) {
+        var values = {};
+        days.forEach(function (d) {
+          if (d.mode === m.mode && d[c[0]] !== null)
+            values[d.date] = Math.round(d[c[0]] * c[2] * 10) / 10;
+        });
+        return {mode: m.mode, colour: MODE_COLOURS[m.mode - 1], values: values};
+      });
+      var fig = el('figure', {class: 'day-chart', 'data-figure': c[3]});
+      fig.appendChild(el('figcaption', {}, c[1]));
+      fig.appendChild(chart(dates, series, c[1], w));
+      prog.appendChild(fig);
+    });
+    root.appendChild(prog);
 
     // The heatmap, its mode and its measure.
     var section = el('section', {class: 'heatmap'});
@@ -361,6 +515,10 @@
     section.appendChild(boards);
     var legend = el('div', {class: 'legend'});
     section.appendChild(legend);
+    var keysHead = el('h3', {}, w.keysWeek);
+    var keysTable = el('div', {class: 'keys-week'});
+    section.appendChild(keysHead);
+    section.appendChild(keysTable);
     function drawBoards() {
       while (boards.firstChild) boards.removeChild(boards.firstChild);
       var mode = Number(modeSelect.value);
@@ -370,97 +528,98 @@
       boards.setAttribute('data-mode', String(mode));
       boards.appendChild(keyboard(first, chars, summary.chars, bySelect.value, w));
       boards.appendChild(keyboard(other, chars, summary.chars, bySelect.value, w));
-      legend.textContent = bySelect.value === 'time' ? '0 ms … ' + SLOW_MS + ' ms' : '0% … 100%';
+      var time = bySelect.value === 'time';
+      while (legend.firstChild) legend.removeChild(legend.firstChild);
+      legend.appendChild(
+        el('span', {class: 'scale-end'}, time ? w.scaleFast + ', 0 ' + w.ms : w.scaleEasy + ', 0%'),
+      );
+      legend.appendChild(el('span', {class: 'scale'}));
+      legend.appendChild(
+        el(
+          'span',
+          {class: 'scale-end'},
+          time
+            ? w.scaleSlow + ', ' + SLOW_MS + ' ' + w.ms
+            : w.scaleHard + ', ' + HARDEST_RATE * 100 + '%+',
+        ),
+      );
+      var none = el('span', {class: 'scale-none'}, w.noData);
+      legend.appendChild(none);
+      // Each character of the mode that was played: its share of wrong tries this week and before.
+      while (keysTable.firstChild) keysTable.removeChild(keysTable.firstChild);
+      chars.forEach(function (c) {
+        var k = summary.keys && summary.keys[c];
+        if (!k) return;
+        function side(v) {
+          return v ? percent(v.error_rate) + '%' : w.noData;
+        }
+        var cell = el('span', {class: 'key-week', 'data-char': c});
+        cell.appendChild(el('b', {}, c));
+        cell.appendChild(
+          document.createTextNode(
+            ' ' + w.thisWeek + ' ' + side(k.week) + ', ' + w.earlier + ' ' + side(k.before),
+          ),
+        );
+        keysTable.appendChild(cell);
+      });
+      keysHead.hidden = !keysTable.firstChild;
     }
     modeSelect.addEventListener('change', drawBoards);
     bySelect.addEventListener('change', drawBoards);
     drawBoards();
     root.appendChild(section);
 
-    // Progress over time.
-    var prog = el('section', {class: 'progress'});
-    prog.appendChild(el('h3', {}, w.progress));
-    var scoreSeries = [],
-      reactionSeries = [];
-    for (var m = 1; m <= 5; ++m) {
-      var points = summary.progress.filter(function (p) {
-        return p.mode === m;
-      });
-      if (!points.length) continue;
-      scoreSeries.push({
-        mode: m,
-        colour: MODE_COLOURS[m - 1],
-        values: points.map(function (p) {
-          return p.score;
-        }),
-      });
-      reactionSeries.push({
-        mode: m,
-        colour: MODE_COLOURS[m - 1],
-        values: points.map(function (p) {
-          return Math.max(0, p.median_ms);
-        }),
-      });
-    }
-    prog.appendChild(chart(scoreSeries, w.progress));
-    var key = el('div', {class: 'series-key'});
-    scoreSeries.forEach(function (se) {
-      var k = el('span', {}, w.modes[se.mode - 1]);
-      k.style.borderColor = se.colour;
-      key.appendChild(k);
-    });
-    prog.appendChild(key);
-    prog.appendChild(el('h3', {}, w.reaction));
-    prog.appendChild(chart(reactionSeries, w.reaction));
-    root.appendChild(prog);
-
     // The hardest, the confusions, the trend, the last games.
     var lists = el('section', {class: 'lists'});
     lists.appendChild(el('h3', {}, w.hardest));
-    lists.appendChild(
-      table(
-        [' ', w.errors, w.median],
-        summary.hardest.map(function (h) {
-          return [
-            h.char,
-            Math.round(100 * h.error_rate) + '%',
-            h.median_ms < 0 ? '—' : h.median_ms + ' ms',
-          ];
-        }),
-        'hardest',
-      ),
-    );
+    if (summary.hardest.length)
+      lists.appendChild(
+        table(
+          [' ', w.errors, w.median],
+          summary.hardest.map(function (h) {
+            return [
+              h.char,
+              percent(h.error_rate) + '% (×' + h.shown + ')',
+              h.median_ms < 0 ? w.noData : h.median_ms + ' ' + w.ms,
+            ];
+          }),
+          'hardest',
+        ),
+      );
+    else lists.appendChild(el('p', {class: 'hardest none'}, w.noData));
     lists.appendChild(el('h3', {}, w.confusions));
-    lists.appendChild(
-      table(
-        [' ', '×'],
-        summary.confusions.map(function (c) {
-          return [c.expected + ' → ' + c.typed, c.count];
-        }),
-        'confusions',
-      ),
-    );
+    if (summary.confusions.length)
+      lists.appendChild(
+        table(
+          [' ', '×'],
+          summary.confusions.map(function (c) {
+            return [c.expected + ' → ' + c.typed, c.count];
+          }),
+          'confusions',
+        ),
+      );
+    else lists.appendChild(el('p', {class: 'confusions none'}, w.noData));
     lists.appendChild(el('h3', {}, w.trend));
     lists.appendChild(
       table(
-        ['', w.games, w.accuracy, w.median, w.meanScore],
+        ['', w.games, w.accuracy, w.median],
         [
           ['week', w.week],
           ['earlier', w.earlier],
         ].map(function (p) {
           var t = summary.trend[p[0]];
+          if (!t.games) return [p[1], 0, w.noData, w.noData];
           return [
             p[1],
             t.games,
-            Math.round(100 * t.accuracy) + '%',
-            t.median_ms < 0 ? '—' : t.median_ms + ' ms',
-            t.mean_score,
+            percent(t.accuracy) + '%',
+            t.median_ms < 0 ? w.noData : t.median_ms + ' ' + w.ms,
           ];
         }),
         'trend',
       ),
     );
-    lists.appendChild(el('h3', {}, w.recent));
+    lists.appendChild(el('h3', {class: 'recent-head'}, w.recent));
     lists.appendChild(
       table(
         [w.when, w.mode, w.score, w.letIn, w.taken, w.how],
@@ -468,7 +627,7 @@
           var how = w.ended[g.ended] || g.ended;
           if (g.record) how += ', ' + w.record;
           if (g.practice) how += ', ' + w.practice;
-          return [localTime(g.started), w.modes[g.mode - 1], g.score, g.caught, g.missed, how];
+          return [localTime(g.started, w), w.modes[g.mode - 1], g.score, g.caught, g.missed, how];
         }),
         'recent',
       ),
@@ -476,22 +635,7 @@
     var sk = summary.skipped;
     if (sk && sk.damaged + sk.foreign + sk.truncated > 0)
       lists.appendChild(
-        el(
-          'p',
-          {class: 'skipped'},
-          w.skipped +
-            w.damaged +
-            ' ' +
-            sk.damaged +
-            ', ' +
-            w.foreign +
-            ' ' +
-            sk.foreign +
-            ', ' +
-            w.truncated +
-            ' ' +
-            sk.truncated,
-        ),
+        el('p', {class: 'skipped'}, w.skipped + (sk.damaged + sk.foreign + sk.truncated)),
       );
     root.appendChild(lists);
   }

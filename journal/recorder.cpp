@@ -103,7 +103,10 @@ void start_background() {
 // Waits for the reading beside the game and takes what it found; what had not started yet is
 // left undone when drop.
 void take_background(bool drop = false) {
-    if (drop) bg.due = false;
+    if (drop && bg.due) {
+        bg.due = false;
+        bg.practice = bg.fold = false;
+    }
     start_background();
     if (!bg.running) return;
 #ifndef __EMSCRIPTEN__

@@ -39,6 +39,8 @@ struct Words {
     const char* endings[3]; // won, backspace, quit
     const char* record;
     const char* practice;
+    const char* ms;      // the unit of the times
+    const char* noData;  // where there is nothing to show
     const char* player;  // "Player: %s"
     const char* unnamed; // the heading of the games kept without a name
 };
@@ -64,6 +66,8 @@ constexpr Words ENGLISH = {
     {"won", "Backspace", "quit"},
     "record",
     "practice",
+    "ms",
+    "no data",
     "Player: %s",
     "Games without a player's name",
 };
@@ -89,6 +93,8 @@ constexpr Words RUSSIAN = {
     {"победа", "Backspace", "выход"},
     "рекорд",
     "тренировка",
+    "мс",
+    "нет данных",
     "Игрок: %s",
     "Игры без имени игрока",
 };
@@ -158,8 +164,8 @@ std::string shown(const std::string& text) {
     return out;
 }
 
-std::string milliseconds(int ms) {
-    return ms < 0 ? "—" : printf_string("%d ms", ms);
+std::string milliseconds(int ms, const char* unit) {
+    return ms < 0 ? "—" : printf_string("%d %s", ms, unit);
 }
 
 } // namespace
@@ -224,7 +230,7 @@ std::string stats_text(const json& s, bool russian) {
             out += printf_string("  %s  %s: %3.0f%%  %s: %s\n",
                                  shown(h["char"].get<std::string>()).c_str(), w.errors,
                                  100 * h["error_rate"].get<double>(), w.median,
-                                 milliseconds(h["median_ms"].get<int>()).c_str());
+                                 milliseconds(h["median_ms"].get<int>(), w.ms).c_str());
     }
 
     if (!s["confusions"].empty()) {
@@ -238,10 +244,15 @@ std::string stats_text(const json& s, bool russian) {
     heading(out, w.trend);
     for (auto [key, label] : {std::pair{"week", w.week}, {"earlier", w.earlier}}) {
         const json& t = s["trend"][key];
+        if (t["games"].get<long long>() == 0) {
+            // No games then: nothing to compare, rather than a share of 0%.
+            out += printf_string("  %s %s: 0, %s\n", padded(label, 18).c_str(), w.games, w.noData);
+            continue;
+        }
         out += printf_string("  %s %s: %lld, %s: %.0f%%, %s: %s, %s: %.0f\n",
                              padded(label, 18).c_str(), w.games, t["games"].get<long long>(),
                              w.accuracy, 100 * t["accuracy"].get<double>(), w.median,
-                             milliseconds(t["median_ms"].get<int>()).c_str(), w.meanScore,
+                             milliseconds(t["median_ms"].get<int>(), w.ms).c_str(), w.meanScore,
                              t["mean_score"].get<double>());
     }
     if (damaged + foreign + truncated)

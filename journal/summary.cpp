@@ -71,7 +71,9 @@ void to_json(json& j, const JournalSummary& s) {
 }
 
 json journal_summary(const JournalRead& journal, int64_t now) {
-    return summarize_journal(journal, now);
+    json j = summarize_journal(journal, now);
+    add_report_figures(j, journal, now);
+    return j;
 }
 
 JournalSummary summarize_journal(const JournalRead& journal, int64_t now) {
@@ -126,7 +128,7 @@ JournalSummary summarize_journal(const JournalRead& journal, int64_t now) {
 
     struct Ranked {
         std::string c;
-        double rate;
+        double rate, smoothed;
         int medianMs;
         int64_t shown;
     };
@@ -135,15 +137,15 @@ JournalSummary summarize_journal(const JournalRead& journal, int64_t now) {
     for (auto& [c, t] : chars) {
         int med = median(std::move(t.reactions));
         out.chars[c] = {t.shown, t.caught, t.missed, t.wrong, rounded(t.error_rate()), med};
-        if (t.shown > 0) ranked.push_back({c, t.error_rate(), med, t.shown});
+        // A character never gone wrong is no hard one, however few its tries.
+        if (t.error_rate() > 0)
+            ranked.push_back({c, t.error_rate(), t.smoothed_error_rate(), med, t.shown});
         for (const auto& [typed, n] : t.confused) confusions.push_back({c, typed, n});
     }
-    // The hardest: most often wrong, and among equals the slowest; a character seen only once
-    // or twice says little, so those come after the rest.
+    // The hardest: by the smoothed share of wrong tries, so that one failure in one try ranks
+    // above one in thirty, and among equals the slowest.
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        bool aFew = a.shown < 3, bFew = b.shown < 3;
-        if (aFew != bFew) return bFew;
-        if (a.rate != b.rate) return a.rate > b.rate;
+        if (a.smoothed != b.smoothed) return a.smoothed > b.smoothed;
         if (a.medianMs != b.medianMs) return a.medianMs > b.medianMs;
         return a.c < b.c;
     });

@@ -36,7 +36,6 @@ struct CharTotals {
             count_add(wrong, n);
         }
     }
-    int64_t tries() const { return count_sum(count_sum(caught, missed), wrong); }
     int64_t errors() const { return count_sum(missed, wrong); }
     // The share of the tries at this character that went wrong: a visitor taken away, or a
     // wrong key typed while it waited.
@@ -45,5 +44,12 @@ struct CharTotals {
         return tries == 0
                    ? 0.0
                    : static_cast<double>(count_sum(missed, wrong)) / static_cast<double>(tries);
+    }
+    // The same with one wrong and one right try added to every character's (Laplace's rule):
+    // a character's few tries say little, so it starts from even and moves as tries come.
+    double smoothed_error_rate() const {
+        int64_t tries = count_sum(count_sum(caught, missed), wrong);
+        return (static_cast<double>(count_sum(missed, wrong)) + 1) /
+               (static_cast<double>(tries) + 2);
     }
 };

@@ -73,8 +73,10 @@ struct Backend {
     std::vector<uint16_t> firstRow, firstColumn;
     // Input.
     KeyboardState keyboard;
-    int titleRussian = -1; // the alphabet the window title shows: 1 РУС, 0 LAT, -1 none yet
-    std::string notice;    // shown in the title after the alphabet (platform_notice)
+    int titleRussian = -1;  // the alphabet the window title shows: 1 РУС, 0 LAT, -1 none yet
+    std::string notice;     // shown in the title after the alphabet (platform_notice)
+    WindowAway away;        // minimised, hidden or unfocused: the game is held (timer.cpp)
+    bool titleAway = false; // whether the title shows «пауза»
 };
 
 extern Backend backend;
@@ -147,6 +149,9 @@ int64_t now_us();
 void set_up_waits();
 // Handles every waiting event, then refreshes the window if due (window_pump at the clock now).
 void pump_events();
+// While the window is put away, handles its events and nothing else until it is back; the
+// clock leaves that time out.
+void hold_while_away();
 
 // System: ends the program when SIGTERM or SIGHUP arrived.
 void check_terminate();

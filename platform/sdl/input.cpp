@@ -78,6 +78,35 @@ void on_key_down(const SDL_KeyboardEvent& key) {
     update_title();
 }
 
+// Keeps what the window's events say of it being put away, and the title with it.
+void note_away(uint8_t windowEvent) {
+    WindowAway& away = backend.away;
+    switch (windowEvent) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+        away.minimised = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        away.minimised = false;
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        away.hidden = true;
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+        away.hidden = false;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        away.unfocused = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        away.unfocused = false;
+        break;
+    default:
+        return;
+    }
+    update_title();
+}
+
 } // namespace
 
 void read_system_layout() {
@@ -108,6 +137,7 @@ void handle_event(const SDL_Event& event) {
         default:
             break;
         }
+        note_away(event.window.event);
         break;
     case SDL_KEYDOWN:
         on_key_down(event.key);

@@ -80,6 +80,7 @@ int64_t handle_events(const SDL_Event* first, int64_t nowUs) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle_event(event);
     }
+    hold_while_away();
     windowWaits.lastPumpUs = nowUs;
     check_terminate();
     return refresh(true);
@@ -115,6 +116,31 @@ void set_up_waits() {
 
 void pump_events() {
     pump_at(now_us());
+}
+
+// The game stands in the call it made; the window still answers: a repaint (the same picture),
+// the keyboard coming back, a close. The clock's start moves on with the time held, so the
+// clock stands still meanwhile and the game finds it where it left it.
+void hold_while_away() {
+    if (!backend.sdlReady || !backend.away.away()) return;
+    auto from = std::chrono::steady_clock::now();
+    while (backend.away.away()) {
+        SDL_Event event;
+        // A step at a time: a signal to end does not end SDL's wait.
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(MAX_WAIT_STEP_US / 1000))) {
+            handle_event(event);
+            while (SDL_PollEvent(&event)) handle_event(event);
+        }
+        auto now = std::chrono::steady_clock::now();
+        backend.start += now - from;
+        from = now;
+        check_terminate();
+        // Shown without the keyboard: exposed, it shows the picture it showed.
+        if (backend.needRedraw && !backend.away.minimised && !backend.away.hidden) refresh(false);
+    }
+    // Back: drawn whole, as a picture drawn while the window manager was still mapping it
+    // may not have reached the screen.
+    backend.needRedraw = true;
 }
 
 // A wait for a moment (a tick, the end of a delay, a retrace) sleeps once, to that moment, and

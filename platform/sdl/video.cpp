@@ -170,10 +170,11 @@ SDL_Window* create_window() {
     int scale = first_scale();
     with_title_charset([&] {
         backend.titleRussian = key_shows_russian(backend.keyboard) ? 1 : 0;
-        window = SDL_CreateWindow(
-            window_title(backend.titleRussian == 1, backend.notice).c_str(), SDL_WINDOWPOS_CENTERED,
-            SDL_WINDOWPOS_CENTERED, PLATFORM_WIDTH * scale, PICTURE_ASPECT_HEIGHT * scale,
-            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        window =
+            SDL_CreateWindow(window_title(backend.titleRussian == 1, backend.notice, false).c_str(),
+                             SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PLATFORM_WIDTH * scale,
+                             PICTURE_ASPECT_HEIGHT * scale,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     });
     if (!window) fail_sdl("cannot open the window");
     // The picture at 1x with the VGA's shape: smaller, rows of it would be lost.
@@ -545,10 +546,12 @@ void start_sdl() {
 
 void update_title() {
     int russian = key_shows_russian(backend.keyboard) ? 1 : 0;
-    if (!backend.window || russian == backend.titleRussian) return;
+    bool away = backend.away.away();
+    if (!backend.window || (russian == backend.titleRussian && away == backend.titleAway)) return;
     backend.titleRussian = russian;
-    with_title_charset([russian] {
-        SDL_SetWindowTitle(backend.window, window_title(russian, backend.notice).c_str());
+    backend.titleAway = away;
+    with_title_charset([russian, away] {
+        SDL_SetWindowTitle(backend.window, window_title(russian, backend.notice, away).c_str());
     });
 }
 

@@ -12,9 +12,10 @@
 
 WindowWaits windowWaits;
 
-std::string window_title(bool russian, const std::string& notice) {
+std::string window_title(bool russian, const std::string& notice, bool away) {
     std::string title = russian ? "Кто там? — РУС" : "Кто там? — LAT";
-    return notice.empty() ? title : title + " — " + notice;
+    if (!notice.empty()) title += " — " + notice;
+    return away ? title + " — пауза" : title;
 }
 
 void platform_wait_retrace() {

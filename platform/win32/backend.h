@@ -41,6 +41,7 @@ struct Backend {
     KeyboardState keyboard;
     uint32_t highSurrogate = 0;
     std::string notice; // shown in the title after the alphabet (platform_notice), UTF-8
+    WindowAway away;    // minimised, hidden or inactive: the game is held (timer.cpp)
     // Timer.
     LARGE_INTEGER frequency{}, start{};
     HANDLE timer = nullptr;

@@ -17,7 +17,7 @@ constexpr const wchar_t* WINDOW_CLASS = L"ktotam";
 // The title, with the alphabet the letter keys give and the notice.
 std::wstring title() {
     return utf8_to_utf16<std::wstring>(
-        window_title(key_shows_russian(backend.keyboard), backend.notice));
+        window_title(key_shows_russian(backend.keyboard), backend.notice, backend.away.away()));
 }
 
 // The helpers' strip as the window shows it: a 24-bit DIB, whose pixels are blue, green, red.
@@ -121,6 +121,13 @@ void place_first_window(HWND window) {
     SetWindowPos(window, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// One of the ways the window is put away began or ended: the title says so.
+void note_away(bool& way, bool now) {
+    if (way == now) return;
+    way = now;
+    update_title();
+}
+
 LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE:
@@ -135,9 +142,16 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
+        note_away(backend.away.minimised, wParam == SIZE_MINIMIZED);
         backend.needRedraw = true;
         InvalidateRect(window, nullptr, FALSE);
         return 0;
+    case WM_SHOWWINDOW:
+        note_away(backend.away.hidden, wParam == FALSE);
+        break;
+    case WM_ACTIVATE:
+        note_away(backend.away.unfocused, LOWORD(wParam) == WA_INACTIVE);
+        break;
     case WM_GETMINMAXINFO: {
         SIZE frame = frame_at(WS_OVERLAPPEDWINDOW, dpi_of(window));
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);

@@ -237,6 +237,13 @@ TEST(JournalStart, ReadsTheJournalOnlyOnceTheGameShowsItself) {
     EXPECT_NE(pick_character(1, 1, row), 1u);
     journal_stop();
     clear_practice_weights();
+    // A reading planned and dropped by the stop is no part of the next start's.
+    journal_practice(path);
+    journal_stop();
+    journal_start(path);
+    journal_observe({.kind = GameEventKind::START, .mode = 1});
+    EXPECT_EQ(pick_character(1, 1, row), 1u);
+    journal_stop();
     JournalRead r;
     ASSERT_TRUE(read_journal_file(path, r));
     EXPECT_TRUE(r.folded.has_value());

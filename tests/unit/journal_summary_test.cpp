@@ -336,15 +336,15 @@ TEST(JournalSummary, TheHardestCharactersAndTheConfusionsComeFirst) {
     EXPECT_EQ(s["modes"][0]["best"], 300);
     EXPECT_EQ(s["modes"][0]["characters"].size(), 32u);
     EXPECT_EQ(s["modes"][1]["games"], 0);
-    // ш: 1 taken and 8 wrong keys in 5 + 1 + 8 tries; о: 1 wrong key in 4; а: none; я, seen
-    // twice, comes after those seen often enough.
-    ASSERT_GE(s["hardest"].size(), 4u);
+    // Ranked by the wrong tries with one wrong and one right added: ш, 1 taken and 8 wrong keys
+    // in 5 + 1 + 8 tries, (9 + 1) / (14 + 2) = 0.625; я, 1 taken in 2, (1 + 1) / (2 + 2) = 0.5;
+    // о, 1 wrong key in 4, 2 / 6. а never went wrong: it is no hard character at all.
+    ASSERT_EQ(s["hardest"].size(), 3u);
     EXPECT_EQ(s["hardest"][0]["char"], "ш");
     EXPECT_DOUBLE_EQ(s["hardest"][0]["error_rate"].get<double>(), 0.643);
     EXPECT_EQ(s["hardest"][0]["median_ms"], 900);
-    EXPECT_EQ(s["hardest"][1]["char"], "о");
-    EXPECT_EQ(s["hardest"][2]["char"], "а");
-    EXPECT_EQ(s["hardest"][3]["char"], "я");
+    EXPECT_EQ(s["hardest"][1]["char"], "я");
+    EXPECT_EQ(s["hardest"][2]["char"], "о");
     EXPECT_EQ(s["confusions"][0], json({{"expected", "ш"}, {"typed", "щ"}, {"count", 7}}));
     EXPECT_EQ(s["confusions"].size(), 3u);
     // The newest game first among the last ones, by start.
@@ -408,6 +408,90 @@ TEST(JournalPlayers, EachPlayersSummaryHoldsOnlyThatPlayersGames) {
     EXPECT_EQ(alone.find("Петя"), std::string::npos) << alone;
 }
 
+// The smoothed ranking on the cases a parent saw go wrong: a character failed in its only try
+// ranks above one failed once in thirty, and one never failed is never listed, however often.
+TEST(JournalSummary, FewTriesThatWentWrongRankAboveManyThatWentRight) {
+    std::vector<JournalEntry> games = {
+        game(NOW - DAY, 10,
+             {{"ь", log_of(0, 1, {})},                            // 2/3
+              {"ж", log_of(1, 1, {700})},                         // 2/4
+              {"ш", log_of(0, 0, {}, {{"щ", 2}})},                // 3/4
+              {"а", log_of(29, 1, std::vector<int>(29, 400))},    // 2/32
+              {"о", log_of(30, 0, std::vector<int>(30, 400))}})}; // never wrong
+    games[0].chars["ш"].shown = 2; // two visitors answered with щ, still at the door at the end
+    json s = journal_summary(read_journal_text(lines(games)), NOW);
+    std::vector<std::string> order;
+    for (const json& h : s["hardest"]) order.push_back(h["char"]);
+    EXPECT_EQ(order, (std::vector<std::string>{"ш", "ь", "ж", "а"}));
+}
+
+// Each figure of the report from a journal small enough to add up by hand: two days of mode 1
+// and one of mode 2, in the last week and before it (the clock's zone is UTC here).
+TEST(JournalReport, EachDaysFiguresAreWhatTheJournalSays) {
+    const char* zone = std::getenv("TZ");
+    std::string was = zone ? zone : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    // NOW is 2025-12-25 09:30 UTC. Day one, 2025-12-10 (before the week): two games of mode 1,
+    // 60 s and 120 s, 9 of 12 visitors let in. Day two, 2025-12-24: one game of 30 s, 4 of 5.
+    JournalEntry a = game(NOW - 15 * DAY, 1, {{"а", log_of(3, 1, {300, 500, 700})}});
+    a.seconds = 60;
+    JournalEntry b =
+        game(NOW - 15 * DAY + 600, 1,
+             {{"а", log_of(4, 0, {100, 200, 800, 900})}, {"ш", log_of(2, 2, {1000, 1100})}});
+    b.seconds = 120;
+    JournalEntry c = game(NOW - DAY, 1, {{"ш", log_of(4, 1, {400, 600, 650, 2000})}});
+    c.seconds = 30;
+    JournalEntry d = game(NOW - DAY, 1, {{"q", log_of(0, 0, {})}});
+    d.mode = 2;
+    d.seconds = 0; // a game left at once: no minute of play, no visitor let in
+    d.chars["q"].shown = 0;
+    json s = journal_summary(read_journal_text(lines({a, b, c, d})), NOW);
+    was.empty() ? unsetenv("TZ") : setenv("TZ", was.c_str(), 1);
+    tzset();
+
+    ASSERT_EQ(s["days"].size(), 3u) << s["days"].dump();
+    const json& one = s["days"][0];
+    EXPECT_EQ(one["date"], "2025-12-10");
+    EXPECT_EQ(one["mode"], 1);
+    EXPECT_EQ(one["games"], 2);
+    // 3 + 4 + 2 = 9 let in over 3 minutes; 9 of 4 + 4 + 4 = 12 visitors; the middle of the
+    // nine times 100 200 300 500 700 800 900 1000 1100 is 700.
+    EXPECT_DOUBLE_EQ(one["per_minute"].get<double>(), 3.0);
+    EXPECT_DOUBLE_EQ(one["let_in"].get<double>(), 0.75);
+    EXPECT_EQ(one["median_ms"], 700);
+    const json& two = s["days"][1];
+    EXPECT_EQ(two["date"], "2025-12-24");
+    EXPECT_EQ(two["mode"], 1);
+    // 4 let in in half a minute; 4 of 5; 400 600 650 2000: the upper middle, 650.
+    EXPECT_DOUBLE_EQ(two["per_minute"].get<double>(), 8.0);
+    EXPECT_DOUBLE_EQ(two["let_in"].get<double>(), 0.8);
+    EXPECT_EQ(two["median_ms"], 650);
+    const json& none = s["days"][2];
+    EXPECT_EQ(none["mode"], 2);
+    EXPECT_TRUE(none["per_minute"].is_null());
+    EXPECT_TRUE(none["let_in"].is_null());
+    EXPECT_TRUE(none["median_ms"].is_null());
+
+    // Each key this week and before: ш 1 of 5 wrong this week, 2 of 4 before; а not this week.
+    EXPECT_DOUBLE_EQ(s["keys"]["ш"]["week"]["error_rate"].get<double>(), 0.2);
+    EXPECT_DOUBLE_EQ(s["keys"]["ш"]["before"]["error_rate"].get<double>(), 0.5);
+    EXPECT_TRUE(s["keys"]["а"]["week"].is_null());
+    EXPECT_DOUBLE_EQ(s["keys"]["а"]["before"]["error_rate"].get<double>(), 0.125);
+
+    // The opening sentences: the week 4 of 5 let in, before 9 of 12; ш the week's hardest.
+    EXPECT_EQ(s["week"]["games"], 2);
+    EXPECT_DOUBLE_EQ(s["week"]["let_in"].get<double>(), 0.8);
+    EXPECT_DOUBLE_EQ(s["week"]["before_let_in"].get<double>(), 0.75);
+    EXPECT_EQ(s["week"]["hard"], json({"ш"}));
+    EXPECT_EQ(s["week"]["best"], json::array());
+
+    // A journal of this week alone: nothing before to compare with.
+    json fresh = journal_summary(read_journal_text(lines({c})), NOW);
+    EXPECT_TRUE(fresh["week"]["before_let_in"].is_null());
+    EXPECT_EQ(fresh["trend"]["earlier"]["games"], 0);
+}
+
 TEST(JournalSummary, AnEmptyJournalSaysSoInBothLanguages) {
     json s = journal_summary(read_journal_text("garbage\n"), NOW);
     EXPECT_EQ(s["games"], 0);
@@ -429,6 +513,12 @@ TEST(JournalStats, TheTerminalTextShowsConfusionsAndTheTrendInTheLocalesLanguage
     EXPECT_NE(en.find("last 7 days"), std::string::npos);
     EXPECT_NE(en.find("1 damaged"), std::string::npos) << en;
     EXPECT_EQ(en.find("Последние"), std::string::npos);
+    // Times in the language's unit; the time before this journal had no games: no data.
+    EXPECT_NE(ru.find("1000 мс"), std::string::npos) << ru;
+    EXPECT_EQ(ru.find(" ms"), std::string::npos) << ru;
+    EXPECT_NE(en.find("1000 ms"), std::string::npos) << en;
+    EXPECT_NE(ru.find("раньше             игр: 0, нет данных"), std::string::npos) << ru;
+    EXPECT_NE(en.find("before             games: 0, no data"), std::string::npos) << en;
 }
 
 TEST(JournalStats, ControlCharactersOfTheJournalReachTheTerminalEscaped) {

@@ -124,15 +124,4 @@ TEST_F(Practice, TheThreeHardestComeInAThirdOfTheDraws) {
     EXPECT_LT(count["я"], count["щ"]);
 }
 
-TEST(SmoothedErrorRate, PutsOneFailureInOneTryAboveNoneInThirty) {
-    struct Case {
-        int64_t wrong, tries;
-        double rate;
-    } cases[] = {
-        {1, 1, 2.0 / 3}, {0, 30, 1.0 / 32}, {0, 0, 0.5}, {5, 3, 4.0 / 5}, {-1, 4, 1.0 / 6}};
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(smoothed_error_rate(c.wrong, c.tries), c.rate)
-            << c.wrong << "/" << c.tries;
-}
-
 } // namespace

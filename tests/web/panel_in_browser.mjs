@@ -3,17 +3,17 @@
 // record folder while the game runs, the button pressed, and the same checks as the report
 // page's (progress_check.mjs); the practice switch starts the next game with --practice.
 //
-//   panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG]
+//   panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG] [--phone PNG]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
 import {launchChromium, readArgs, reportChecks, serveFolder} from './browser.mjs';
-import {checkProgress} from './progress_check.mjs';
+import {checkPhone, checkProgress} from './progress_check.mjs';
 
 const args = readArgs(
   ['web', 'fixture', 'chromium'],
-  'panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG]',
+  'panel_in_browser.mjs --web DIR --fixture FILE --chromium PATH [--screenshot PNG] [--phone PNG]',
 );
 const server = await serveFolder(args.web);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-panel-'));
@@ -51,6 +51,9 @@ try {
   await page.click('#progress-button');
   await page.waitForSelector('#progress-panel .boards svg.keyboard', {timeout: 10000});
   await checkProgress(page, check);
+  if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
+  await checkPhone(page, check, '#progress-panel', args.phone);
+  await page.setViewport({width: 1240, height: 1400});
 
   // «Кто играет?»: the name is remembered, the next page's game is kept under it, and the
   // panel then shows that player's games alone.
@@ -86,7 +89,6 @@ try {
     `the chosen player's panel shows ${JSON.stringify(shown)}, not Маша's 2 games alone`,
   );
   check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
-  if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
   status = await reportChecks(
     page,
     failures,

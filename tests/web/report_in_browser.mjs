@@ -5,17 +5,17 @@
 // cells of played characters coloured by error rate, then by reaction time, and the charts,
 // whatever keys the journal holds (none runs as a script).
 //
-//   report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG]
+//   report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG] [--phone PNG] [--english FILE.html]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
 import {launchChromium, readArgs, reportChecks} from './browser.mjs';
-import {checkProgress} from './progress_check.mjs';
+import {checkPhone, checkProgress} from './progress_check.mjs';
 
 const args = readArgs(
   ['page', 'chromium'],
-  'report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG]',
+  'report_in_browser.mjs --page FILE.html --chromium PATH [--screenshot PNG] [--phone PNG] [--english FILE.html]',
 );
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-report-'));
@@ -50,6 +50,23 @@ try {
   check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
   check(refused.length === 0, 'the page asked the network for ' + refused.join(', '));
   if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
+  await checkPhone(page, check, '.ktotam-progress', args.phone);
+  // The words of the page, in its language alone: the Russian page's headings, column heads,
+  // legend and sentences hold no Latin word, the English page's no Cyrillic one (the
+  // journal's own characters aside, which the sentences name).
+  const words = () =>
+    [...document.querySelectorAll('h2, h3, figcaption, th, .legend, .trend td:first-child')]
+      .map((e) => e.textContent)
+      .join(' | ');
+  const russian = await page.evaluate(words);
+  check(!/[A-Za-z]/.test(russian), `Latin words on the Russian page: ${russian}`);
+  if (args.english) {
+    await page.goto('file://' + path.resolve(args.english), {waitUntil: 'load'});
+    const english = await page.evaluate(words);
+    check(!/[А-Яа-яЁё]/.test(english), `Cyrillic words on the English page: ${english}`);
+    const opening = await page.evaluate(() => document.querySelector('.sentences').textContent);
+    check(/^(This week|No games this week)/.test(opening), `the English page opens "${opening}"`);
+  }
   status = await reportChecks(
     page,
     failures,

@@ -20,5 +20,9 @@ HOSTILE='{"version":1,"started":"2026-12-23T10:00:00Z","seconds":60,"mode":3,"ca
 { printf '%s\n' "$HOSTILE"; printf '%s' "$(cat "$HERE/journal_fixture.jsonl")"; } >"$SCRATCH/data/ktotam/ktotam-journal.jsonl"
 (cd "$SCRATCH/run" && XDG_DATA_HOME="$SCRATCH/data" LC_ALL='' LANG=ru_RU.UTF-8 $EMULATOR "$KTOTAM" --report "$SCRATCH/report.html") ||
     { echo "FAIL: ktotam --report ended with status $?"; exit 1; }
-set -- --page "$SCRATCH/report.html" --chromium "$CHROMIUM" ${2:+--screenshot "$2"}
+# The same journal's report in a locale that is not Russian.
+(cd "$SCRATCH/run" && XDG_DATA_HOME="$SCRATCH/data" LC_ALL='' LANG=C $EMULATOR "$KTOTAM" --report "$SCRATCH/report-en.html") ||
+    { echo "FAIL: ktotam --report (LANG=C) ended with status $?"; exit 1; }
+set -- --page "$SCRATCH/report.html" --english "$SCRATCH/report-en.html" --chromium "$CHROMIUM" \
+    ${2:+--screenshot "$2"}
 node "$HERE/report_in_browser.mjs" "$@"

@@ -103,7 +103,9 @@ x_start() {
     Xvfb -displayfd 3 -screen 0 "${X_SCREEN}x24" -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 3>&-
-    for _ in $(seq 100); do
+    # Within 30 s: on a loaded two-core machine a server or a window manager can take over 10 s
+    # to come up.
+    for _ in $(seq 300); do
         [ -s "$SCRATCH/display" ] && break
         kill -0 "$XVFB_PID" 2>/dev/null || { cat "$SCRATCH/xvfb.log"; fail "Xvfb did not start"; }
         sleep 0.1
@@ -114,7 +116,7 @@ x_start() {
     [ "${1:-}" = --wm ] || return 0
     openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
     WM_PID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         sleep 0.1
     done

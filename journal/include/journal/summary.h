@@ -113,8 +113,14 @@ void to_json(nlohmann::json& j, const JournalSummary& s);
 // trend of the last seven days against the time before. One object, the same for the
 // terminal, the report and the page.
 JournalSummary summarize_journal(const JournalRead& journal, int64_t now);
-// The same as JSON.
+// The same as JSON, with the report's figures (add_report_figures).
 nlohmann::json journal_summary(const JournalRead& journal, int64_t now);
+// Adds the figures of the report a parent reads to a summary: "days", each local day's games of
+// each mode (correct characters per minute of play, the share of visitors let in, the middle
+// reaction time; null where there is none); "keys", each character this week and before; and
+// "week", what the opening sentences tell: the week's games and share let in against before,
+// its best and its hardest characters.
+void add_report_figures(nlohmann::json& summary, const JournalRead& journal, int64_t now);
 
 // The names the journal's games were kept under, sorted (games without a name have none).
 std::vector<std::string> journal_players(const JournalRead& journal);
@@ -136,11 +142,6 @@ bool fold_journal_text(const std::string& text, std::string& out, int keep = JOU
 // holds once the lock is taken, so nothing another game appended meanwhile is lost. False when
 // a fold was due and could not be made (sys_file_problem says why).
 bool fold_journal_file(const std::string& path);
-
-// A character's error rate smoothed toward one half, as if one try had gone wrong and one right
-// before any: one failed in its one try (2/3) ranks above one never failed in thirty (1/32),
-// and one never tried stands between (1/2).
-double smoothed_error_rate(int64_t wrong, int64_t tries);
 
 // The share of a practice game's draws the three hardest characters come in together, at least:
 // over a third, so that even a game's few draws seldom give them less than 30%.

@@ -12,8 +12,20 @@
 #include "platform/shared/pacing.h"
 
 // The window's title, in UTF-8: the alphabet the letter keys give («Кто там? — РУС» or
-// «— LAT»), and after it the notice, where there is one (platform_notice).
-std::string window_title(bool russian, const std::string& notice);
+// «— LAT»), after it the notice, where there is one (platform_notice), and «пауза» while the
+// window is put away.
+std::string window_title(bool russian, const std::string& notice, bool away);
+
+// Whether the window is put away: minimised, hidden or without the keyboard. While it is, the
+// backend holds the game where it is, as the page does in a hidden tab: the game's clock
+// leaves that time out, no pass of its loops runs and nothing is drawn, so that a visitor
+// waiting at the door waits on.
+struct WindowAway {
+    bool minimised = false;
+    bool hidden = false;
+    bool unfocused = false;
+    bool away() const { return minimised || hidden || unfocused; }
+};
 
 // The shortest time between two redraws, and between two looks at the window's events.
 constexpr int64_t WINDOW_REFRESH_US = 1000000 / PLATFORM_RETRACE_HZ;
