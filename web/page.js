@@ -37,9 +37,12 @@
   // one for the rows, within TOLERANCE of 4:3 that fits (every row then as tall as every
   // other, as in the window); where none fits, the largest whole number for 4:3; a screen too
   // small for even one gets the largest 4:3 picture that fits.
+  // With the helpers' strip under the picture (the canvas then has its rows too) both must fit,
+  // and where no pair does, both go at one whole number for columns and rows.
   function scales(across, down) {
+    const rows = canvas.height;
     let best = null;
-    for (let sy = 1; sy * (HEIGHT + 2 * BORDER) <= down; ++sy) {
+    for (let sy = 1; sy * (rows + 2 * BORDER) <= down; ++sy) {
       for (let sx = 1; sx * (WIDTH + 2 * BORDER) <= across; ++sx) {
         const off = Math.abs(6 * sx - 5 * sy);
         if (off * 100 > 5 * sy * TOLERANCE) continue;
@@ -51,7 +54,12 @@
           best = {x: sx, y: sy, off: off};
       }
     }
-    if (best) return {width: WIDTH * best.x, height: HEIGHT * best.y, across: best.x, down: best.y};
+    if (best) return {width: WIDTH * best.x, height: rows * best.y, across: best.x, down: best.y};
+    if (rows > HEIGHT) {
+      const fits = Math.min(across / (WIDTH + 2 * BORDER), down / (rows + 2 * BORDER));
+      const whole = fits >= 1 ? Math.floor(fits) : Math.max(0.25, fits);
+      return {width: WIDTH * whole, height: rows * whole, across: whole, down: whole};
+    }
     let scale = Math.floor(
       Math.min(across / (WIDTH + 2 * BORDER), down / (ASPECT_HEIGHT + 2 * BORDER)),
     );
@@ -158,6 +166,45 @@
   const lines = [];
   // What the browser has not kept of this visit's games: 'records', 'journal'.
   const notKept = new Set();
+  // The helpers' boxes, remembered in the browser: all helpers, or the keyboard after a
+  // mistake only (which ticks the first; the first unticked unticks it).
+  const hintsBox = document.getElementById('hints');
+  const mistakesBox = document.getElementById('hints-mistakes');
+  const HINTS_KEY = 'ktotam.hints';
+  function rememberHints(event) {
+    if (event.target === mistakesBox && mistakesBox.checked) hintsBox.checked = true;
+    if (!hintsBox.checked) mistakesBox.checked = false;
+    try {
+      localStorage.setItem(
+        HINTS_KEY,
+        hintsBox.checked ? (mistakesBox.checked ? 'mistakes' : 'all') : 'off',
+      );
+    } catch (error) {
+      console.warn('ktotam: the helpers are not remembered', error);
+    }
+  }
+  {
+    let kept = null;
+    try {
+      kept = localStorage.getItem(HINTS_KEY);
+    } catch (error) {
+      console.warn('ktotam: the helpers are not remembered', error);
+    }
+    hintsBox.checked = kept === 'all' || kept === 'mistakes';
+    mistakesBox.checked = kept === 'mistakes';
+    hintsBox.addEventListener('change', rememberHints);
+    mistakesBox.addEventListener('change', rememberHints);
+  }
+
+  // The game's command line from the page's boxes, for each game started.
+  function gameArguments() {
+    const args = [];
+    if (document.getElementById('practice').checked) args.push('--practice');
+    if (document.getElementById('lessons').checked) args.push('--lessons');
+    if (hintsBox.checked) args.push(mistakesBox.checked ? '--hints=mistakes' : '--hints');
+    return args.concat(playerArguments());
+  }
+
   const page = {
     canvas: canvas,
     layout(russian) {
@@ -174,6 +221,9 @@
     },
     border(colour) {
       screen.style.backgroundColor = colour;
+    },
+    rows() {
+      fit();
     },
     console(line) {
       lines.push(line);
@@ -320,10 +370,7 @@
     window.KtotamPanel.hide();
     createKtotam({
       page: page,
-      arguments: switches
-        .filter((s) => s.box.checked)
-        .map((s) => s.option)
-        .concat(playerArguments()),
+      arguments: gameArguments(),
       wasmBinary: wasm,
       getPreloadedPackage: () => data.slice(0),
       print: (text) => console.log(text),
@@ -339,8 +386,8 @@
   // to the next game however it starts, «Играть снова» or «Д» at the question (the running
   // module is told; the game reads it when its next game starts).
   const switches = [
-    {box: document.getElementById('practice'), option: '--practice', kept: 'ktotam.practice'},
-    {box: document.getElementById('lessons'), option: '--lessons', kept: 'ktotam.lessons'},
+    {box: document.getElementById('practice'), kept: 'ktotam.practice'},
+    {box: document.getElementById('lessons'), kept: 'ktotam.lessons'},
   ];
   function kept(key) {
     try {

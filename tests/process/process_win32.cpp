@@ -59,8 +59,16 @@ Process start_process(const std::vector<std::string>& argv, const std::string& o
         start.hStdOutput = out;
         start.hStdError = err;
         PROCESS_INFORMATION child{};
-        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                           &start, &child)) {
+        // Under Wine on a loaded machine a start now and then fails with an internal error
+        // (1359) that the next attempt does not meet: that one is tried again, a few times.
+        bool made = false;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            made = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                  &start, &child) != 0;
+            if (made || GetLastError() != ERROR_INTERNAL_ERROR) break;
+            Sleep(100);
+        }
+        if (made) {
             CloseHandle(child.hThread);
             started = reinterpret_cast<Process>(child.hProcess);
         } else {

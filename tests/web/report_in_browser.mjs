@@ -50,6 +50,10 @@ try {
   check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
   check(refused.length === 0, 'the page asked the network for ' + refused.join(', '));
   if (args.screenshot) await page.screenshot({path: args.screenshot, fullPage: true});
+  // On paper: one A4 page.
+  const pdf = Buffer.from(await page.pdf({format: 'A4', preferCSSPageSize: true}));
+  const sheets = (pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) || []).length;
+  check(sheets === 1, `the report prints on ${sheets} A4 pages`);
   await checkPhone(page, check, '.ktotam-progress', args.phone);
   // The words of the page, in its language alone: the Russian page's headings, column heads,
   // legend and sentences hold no Latin word, the English page's no Cyrillic one (the
