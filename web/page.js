@@ -348,6 +348,35 @@
   // the network.
   const files = Promise.all([fetchFile('ktotam.wasm'), fetchFile('ktotam.data')]);
 
+  // The sound and the voice, each remembered for the next visit. Their file is larger than the
+  // art and the game together, so it is fetched only once one of them is chosen; where it does
+  // not come, the game plays silently.
+  const hearing = ['sound', 'voice'].map((id) => document.getElementById(id));
+  let sounds = null;
+  function soundFile() {
+    if (!sounds) sounds = fetchFile('ktotam.snd').catch(() => (sounds = null));
+    return sounds;
+  }
+  for (const box of hearing) {
+    try {
+      box.checked = localStorage.getItem('ktotam-' + box.id) === '1';
+    } catch (e) {
+      // Storage refused (a private window, a policy): the box starts unchecked.
+    }
+    box.addEventListener('change', () => {
+      try {
+        localStorage.setItem('ktotam-' + box.id, box.checked ? '1' : '0');
+      } catch (e) {
+        // Not remembered, but still in force for the next game.
+      }
+      if (box.checked) soundFile();
+    });
+  }
+  // The helpers come with the sounds too.
+  const wantsSound = () => hintsBox.checked || hearing.some((box) => box.checked);
+  hintsBox.addEventListener('change', () => wantsSound() && soundFile());
+  if (wantsSound()) soundFile();
+
   async function start() {
     let wasm, data;
     try {
@@ -368,13 +397,26 @@
     spoken.textContent = '';
     focusGame();
     window.KtotamPanel.hide();
+    const options = gameArguments();
+    const heard = wantsSound() ? await soundFile() : null;
+    if (heard) for (const box of hearing) if (box.checked) options.push('--' + box.id);
     createKtotam({
       page: page,
-      arguments: gameArguments(),
+      arguments: options,
+      preRun: heard
+        ? [
+            (module) => {
+              module.FS.mkdirTree('/data');
+              module.FS.writeFile('/data/ktotam.snd', new Uint8Array(heard));
+            },
+          ]
+        : [],
       wasmBinary: wasm,
       getPreloadedPackage: () => data.slice(0),
       print: (text) => console.log(text),
-      printErr: (text) => console.error(text),
+      // A game without sound plays on: its note is no error of the page.
+      printErr: (text) =>
+        text.startsWith('ktotam: no sound:') ? console.warn(text) : console.error(text),
       onAbort: (what) => ended(String(what || 'abort')),
     }).then((module) => window.KtotamPanel.attach(module));
   }
