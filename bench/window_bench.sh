@@ -7,7 +7,9 @@
 # after the game; the time from exec to the mapped window; frame pacing (every game frame
 # against the tick it was paced to). Debian's Tux Typing (tuxtype, where installed) is measured
 # in the same rounds, interleaved, on its title menu and in a game of Fish Cascade with fish
-# falling and keys typed, and the ratios are printed.
+# falling and keys typed, and the ratios are printed. Every round also measures the game heard
+# (ktotam-sound: --sound --voice, the mixer feeding SDL's disk driver at a sound card's pace)
+# beside the silent one.
 #
 #   bench/window_bench.sh [BUILD_DIR]      (default: build)
 #
@@ -190,14 +192,18 @@ game_span() {
 }
 
 # One run of ktotam at $SIZE: $1 names it in the results, $2 is the program, the rest are
-# environment settings.
+# its options (--WORD) and environment settings (NAME=VALUE).
 measure_ktotam() {
     local name=$1 program=$2
     shift 2
     local dir=$SCRATCH/$name-$RANDOM
     mkdir -p "$dir"
-    local probe=$dir/probe log=$dir/presents args=()
+    local probe=$dir/probe log=$dir/presents args=() settings=() word
     [[ $SIZE == fs* ]] && args=(--fullscreen)
+    for word in "$@"; do
+        if [[ $word == --* ]]; then args+=("$word"); else settings+=("$word"); fi
+    done
+    set -- "${settings[@]}"
     # Its records, if any, go to the scratch folder, never to the player's own.
     # shellcheck disable=SC2163 # the settings given are NAME=VALUE words
     (cd "$dir" && export "$@" KTOTAM_PRESENT_LOG="$log" XDG_DATA_HOME="$dir" &&
@@ -382,6 +388,9 @@ for round in $(seq "$RUNS"); do
         [ -n "$BASELINE" ] && measure_ktotam baseline "$BASELINE"
         measure_ktotam ktotam "$KTOTAM"
         [ "$RENDERER" = 1 ] && [ "$SIZE" = "$first_size" ] && measure_ktotam ktotam-renderer "$KTOTAM" KTOTAM_PRESENT=renderer
+        # The game heard: the mixer fed at a sound card's pace by SDL's disk driver, whose
+        # samples go nowhere.
+        measure_ktotam ktotam-sound "$KTOTAM" --sound --voice SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
         [ -n "$TUXTYPE" ] && measure_tuxtype
         [ -n "$PAGE" ] && measure_page
     done
@@ -413,7 +422,7 @@ awk -v sizes="$SIZES" '
         if (program == "tuxtype" && size !~ /^fs/) return 640 * 480 / 1e6
         sub(/^fs/, "", size); split(size, wh, "x"); return wh[1] * wh[2] / 1e6
     }
-    BEGIN { np = split("ktotam baseline ktotam-renderer tuxtype page page-static", programs, " ") }
+    BEGIN { np = split("ktotam baseline ktotam-renderer ktotam-sound tuxtype page page-static", programs, " ") }
     END {
         ns = split(sizes, size, " ")
         # The table: program + X server, median [min..max].

@@ -43,6 +43,11 @@ fail() {
 }
 x_start --wm
 x_wine_prefix
+# The prefix without Wine's drivers of game controllers and USB devices (winebus.sys and
+# wineusb.sys, in a winedevice.exe of their own), which no Windows system runs for a program
+# like this one: one of their threads wakes some 900 times a second, a share of a core many
+# times the program's.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winebus.sys,wineusb.sys=d"
 mkdir "$SCRATCH/play"
 cd "$SCRATCH/play" || fail "no scratch folder"
 export XDG_DATA_HOME="$SCRATCH/data"

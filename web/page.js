@@ -37,9 +37,12 @@
   // one for the rows, within TOLERANCE of 4:3 that fits (every row then as tall as every
   // other, as in the window); where none fits, the largest whole number for 4:3; a screen too
   // small for even one gets the largest 4:3 picture that fits.
+  // With the helpers' strip under the picture (the canvas then has its rows too) both must fit,
+  // and where no pair does, both go at one whole number for columns and rows.
   function scales(across, down) {
+    const rows = canvas.height;
     let best = null;
-    for (let sy = 1; sy * (HEIGHT + 2 * BORDER) <= down; ++sy) {
+    for (let sy = 1; sy * (rows + 2 * BORDER) <= down; ++sy) {
       for (let sx = 1; sx * (WIDTH + 2 * BORDER) <= across; ++sx) {
         const off = Math.abs(6 * sx - 5 * sy);
         if (off * 100 > 5 * sy * TOLERANCE) continue;
@@ -51,7 +54,12 @@
           best = {x: sx, y: sy, off: off};
       }
     }
-    if (best) return {width: WIDTH * best.x, height: HEIGHT * best.y, across: best.x, down: best.y};
+    if (best) return {width: WIDTH * best.x, height: rows * best.y, across: best.x, down: best.y};
+    if (rows > HEIGHT) {
+      const fits = Math.min(across / (WIDTH + 2 * BORDER), down / (rows + 2 * BORDER));
+      const whole = fits >= 1 ? Math.floor(fits) : Math.max(0.25, fits);
+      return {width: WIDTH * whole, height: rows * whole, across: whole, down: whole};
+    }
     let scale = Math.floor(
       Math.min(across / (WIDTH + 2 * BORDER), down / (ASPECT_HEIGHT + 2 * BORDER)),
     );
@@ -158,6 +166,44 @@
   const lines = [];
   // What the browser has not kept of this visit's games: 'records', 'journal'.
   const notKept = new Set();
+  // The helpers' boxes, remembered in the browser: all helpers, or the keyboard after a
+  // mistake only (which ticks the first; the first unticked unticks it).
+  const hintsBox = document.getElementById('hints');
+  const mistakesBox = document.getElementById('hints-mistakes');
+  const HINTS_KEY = 'ktotam.hints';
+  function rememberHints(event) {
+    if (event.target === mistakesBox && mistakesBox.checked) hintsBox.checked = true;
+    if (!hintsBox.checked) mistakesBox.checked = false;
+    try {
+      localStorage.setItem(
+        HINTS_KEY,
+        hintsBox.checked ? (mistakesBox.checked ? 'mistakes' : 'all') : 'off',
+      );
+    } catch (error) {
+      console.warn('ktotam: the helpers are not remembered', error);
+    }
+  }
+  {
+    let kept = null;
+    try {
+      kept = localStorage.getItem(HINTS_KEY);
+    } catch (error) {
+      console.warn('ktotam: the helpers are not remembered', error);
+    }
+    hintsBox.checked = kept === 'all' || kept === 'mistakes';
+    mistakesBox.checked = kept === 'mistakes';
+    hintsBox.addEventListener('change', rememberHints);
+    mistakesBox.addEventListener('change', rememberHints);
+  }
+
+  // The game's command line from the page's boxes, for each game started.
+  function gameArguments() {
+    const args = [];
+    if (document.getElementById('practice').checked) args.push('--practice');
+    if (hintsBox.checked) args.push(mistakesBox.checked ? '--hints=mistakes' : '--hints');
+    return args.concat(playerArguments());
+  }
+
   const page = {
     canvas: canvas,
     layout(russian) {
@@ -169,6 +215,9 @@
     say: say,
     border(colour) {
       screen.style.backgroundColor = colour;
+    },
+    rows() {
+      fit();
     },
     console(line) {
       lines.push(line);
@@ -293,6 +342,35 @@
   // the network.
   const files = Promise.all([fetchFile('ktotam.wasm'), fetchFile('ktotam.data')]);
 
+  // The sound and the voice, each remembered for the next visit. Their file is larger than the
+  // art and the game together, so it is fetched only once one of them is chosen; where it does
+  // not come, the game plays silently.
+  const hearing = ['sound', 'voice'].map((id) => document.getElementById(id));
+  let sounds = null;
+  function soundFile() {
+    if (!sounds) sounds = fetchFile('ktotam.snd').catch(() => (sounds = null));
+    return sounds;
+  }
+  for (const box of hearing) {
+    try {
+      box.checked = localStorage.getItem('ktotam-' + box.id) === '1';
+    } catch (e) {
+      // Storage refused (a private window, a policy): the box starts unchecked.
+    }
+    box.addEventListener('change', () => {
+      try {
+        localStorage.setItem('ktotam-' + box.id, box.checked ? '1' : '0');
+      } catch (e) {
+        // Not remembered, but still in force for the next game.
+      }
+      if (box.checked) soundFile();
+    });
+  }
+  // The helpers come with the sounds too.
+  const wantsSound = () => hintsBox.checked || hearing.some((box) => box.checked);
+  hintsBox.addEventListener('change', () => wantsSound() && soundFile());
+  if (wantsSound()) soundFile();
+
   async function start() {
     let wasm, data;
     try {
@@ -313,15 +391,26 @@
     spoken.textContent = '';
     focusGame();
     window.KtotamPanel.hide();
+    const options = gameArguments();
+    const heard = wantsSound() ? await soundFile() : null;
+    if (heard) for (const box of hearing) if (box.checked) options.push('--' + box.id);
     createKtotam({
       page: page,
-      arguments: (document.getElementById('practice').checked ? ['--practice'] : []).concat(
-        playerArguments(),
-      ),
+      arguments: options,
+      preRun: heard
+        ? [
+            (module) => {
+              module.FS.mkdirTree('/data');
+              module.FS.writeFile('/data/ktotam.snd', new Uint8Array(heard));
+            },
+          ]
+        : [],
       wasmBinary: wasm,
       getPreloadedPackage: () => data.slice(0),
       print: (text) => console.log(text),
-      printErr: (text) => console.error(text),
+      // A game without sound plays on: its note is no error of the page.
+      printErr: (text) =>
+        text.startsWith('ktotam: no sound:') ? console.warn(text) : console.error(text),
       onAbort: (what) => ended(String(what || 'abort')),
     }).then((module) => window.KtotamPanel.attach(module));
   }

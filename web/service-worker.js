@@ -78,9 +78,26 @@ function fromNetwork(request, key, waitMs) {
   });
 }
 
+// The sound file is not among the files fetched at the start (most players never ask for it):
+// it is kept once the page has asked for it, for play without the network from then on.
+function keepSounds(request) {
+  return fromNetwork(request, request, FILE_WAIT_MS).then((response) => {
+    if (response.ok) {
+      const copy = response.clone();
+      caches
+        .open(CACHE)
+        .then((cache) => cache.put(request, copy))
+        .catch(() => {});
+    }
+    return response;
+  });
+}
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   if (request.mode === 'navigate') event.respondWith(fromNetwork(request, PAGE, PAGE_WAIT_MS));
+  else if (new URL(request.url).pathname.endsWith('/ktotam.snd'))
+    event.respondWith(keepSounds(request));
   else event.respondWith(fromNetwork(request, request, FILE_WAIT_MS));
 });

@@ -21,6 +21,23 @@ struct Voice {
 Voice voices[MIXER_VOICES];
 uint64_t starts = 0;
 
+// Where the limiter's knee is: a sum up to it passes unchanged, so one sound alone is heard
+// sample for sample as it was made. Above it, several sounds at full scale at once (answers
+// typed the instant their visitors arrive) bend smoothly towards full scale instead of being
+// cut flat there, which is heard as a crackle. The curve leaves the knee at the slope of the
+// straight line and never reaches full scale: knee + room * over / (over + room). Integers
+// only, so every machine mixes the same samples.
+constexpr int32_t KNEE = 24576;
+constexpr int32_t ROOM = 32767 - KNEE;
+
+int16_t limit(int32_t sum) {
+    int32_t size = sum < 0 ? -sum : sum;
+    if (size <= KNEE) return static_cast<int16_t>(sum);
+    int64_t over = size - KNEE;
+    int32_t bent = KNEE + static_cast<int32_t>(int64_t{ROOM} * over / (over + ROOM));
+    return static_cast<int16_t>(sum < 0 ? -bent : bent);
+}
+
 } // namespace
 
 void mixer_play(const int16_t* samples, uint32_t count, uint32_t delay) {
@@ -51,7 +68,7 @@ void mixer_mix(int16_t* out, uint32_t frames) {
             }
             sum += v.samples[v.at++];
         }
-        out[i] = static_cast<int16_t>(std::clamp<int32_t>(sum, -32768, 32767));
+        out[i] = limit(sum);
     }
 }
 

@@ -582,6 +582,11 @@ mergeInto(LibraryManager.library, {
         // that do not know the hint draw as before.
         WEB.context = canvas.getContext('2d', {alpha: false, desynchronized: true});
         WEB.image = WEB.context.createImageData(320, 200);
+        // A game before this one may have had the helpers' strip under the picture.
+        if (canvas.height !== 200) {
+          canvas.height = 200;
+          if (WEB.page.rows) WEB.page.rows(200);
+        }
       }
       WEB.listen(window, 'keydown', WEB.onKeyDown);
       WEB.listen(window, 'keyup', WEB.onKeyUp);
@@ -640,8 +645,14 @@ mergeInto(LibraryManager.library, {
 
   // Shows a picture of 320x200 RGBA pixels, and the border colour (0xRRGGBB) around it.
   web_present__deps: ['$WEB'],
-  web_present: function (rgba, border) {
+  web_present: function (rgba, border, rows) {
     if (!WEB.image) return;
+    // The helpers' strip adds its rows under the picture: the canvas grows to hold them.
+    if (WEB.image.height !== rows) {
+      WEB.page.canvas.height = rows;
+      WEB.image = WEB.context.createImageData(320, rows);
+      if (WEB.page.rows) WEB.page.rows(rows);
+    }
     WEB.image.data.set(HEAPU8.subarray(rgba, rgba + WEB.image.data.length));
     WEB.context.putImageData(WEB.image, 0, 0);
     if (WEB.page.border && border !== WEB.border) {

@@ -7,9 +7,11 @@
 mergeInto(LibraryManager.library, {
   $WEBSOUND: {
     context: null,
-    // The buffer made of each sound's samples, by where they are in the game's memory.
-    buffers: new Map(),
-    playing: new Set(),
+    // The buffer made of each sound's samples, by where they are in the game's memory, and the
+    // sounds playing. Made when the sound is opened: Emscripten writes this object into the
+    // module as text, where a Map or a Set would become an empty object.
+    buffers: null,
+    playing: null,
 
     // Makes the context at the player's first key or click, and wakes it when the browser has
     // suspended it.
@@ -29,6 +31,8 @@ mergeInto(LibraryManager.library, {
   web_sound_open__deps: ['$WEBSOUND'],
   web_sound_open: function () {
     if (!(window.AudioContext || window.webkitAudioContext)) return 0;
+    WEBSOUND.buffers = new Map();
+    WEBSOUND.playing = new Set();
     window.addEventListener('keydown', WEBSOUND.wake, true);
     window.addEventListener('pointerdown', WEBSOUND.wake, true);
     return 1;
@@ -58,6 +62,7 @@ mergeInto(LibraryManager.library, {
 
   web_sound_stop__deps: ['$WEBSOUND'],
   web_sound_stop: function () {
+    if (!WEBSOUND.playing) return;
     WEBSOUND.playing.forEach(function (source) {
       try {
         source.stop();

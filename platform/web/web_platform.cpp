@@ -30,7 +30,7 @@
 extern "C" {
 void web_start(char* codeBuffer, char* keyBuffer, int bufferSize, double* hiddenMs);
 void web_wait(double ms, int untilKey);
-void web_present(const uint8_t* rgba, uint32_t border);
+void web_present(const uint8_t* rgba, uint32_t border, int rows);
 void web_graphics(int on);
 void web_layout(int russian);
 void web_fullscreen();
@@ -68,7 +68,8 @@ struct Web {
     // What the canvas shows now, to tell whether it needs drawing.
     bool shownValid = false;
     ShownPicture shown;
-    uint8_t rgba[PLATFORM_PIXELS * 4] = {};
+    uint8_t rgba[(PLATFORM_PIXELS + PLATFORM_WIDTH * PLATFORM_STRIP_HEIGHT) * 4] = {};
+    uint8_t shownStrip[PLATFORM_STRIP_BYTES] = {}; // the helpers' strip the canvas shows
     KeyboardState keyboard;
     int shownRussian = -1; // the alphabet the page's layout line shows: 1 РУС, 0 LAT
     // The key event's KeyboardEvent.code and .key, written by library.js.
@@ -103,7 +104,9 @@ int64_t us_of(double ms) {
 // Draws the canvas when the picture, the palette or the border changed.
 void refresh() {
     if (!vga.graphics) return;
-    if (web.shownValid && !web.shown.differs(vga)) return;
+    bool stripChanged =
+        strip.shown && std::memcmp(web.shownStrip, strip.rgb, PLATFORM_STRIP_BYTES) != 0;
+    if (web.shownValid && !web.shown.differs(vga) && !stripChanged) return;
     web.shown.take(vga);
     web.shownValid = true;
     uint32_t rgb[256];
@@ -115,7 +118,18 @@ void refresh() {
     }
     for (int i = 0; i < PLATFORM_PIXELS; ++i)
         std::memcpy(web.rgba + 4 * i, palette[vga.display[i]], 4);
-    web_present(web.rgba, rgb[vga.border]);
+    // The helpers' strip, while on, under the picture in the canvas's rows of its own.
+    int rows = PLATFORM_HEIGHT;
+    if (strip.shown) {
+        std::memcpy(web.shownStrip, strip.rgb, PLATFORM_STRIP_BYTES);
+        uint8_t* out = web.rgba + PLATFORM_PIXELS * 4;
+        for (int i = 0; i < PLATFORM_WIDTH * PLATFORM_STRIP_HEIGHT; ++i) {
+            std::memcpy(out + 4 * i, strip.rgb + 3 * i, 3);
+            out[4 * i + 3] = 255;
+        }
+        rows += PLATFORM_STRIP_HEIGHT;
+    }
+    web_present(web.rgba, rgb[vga.border], rows);
     if (web.pictureListener) web.pictureListener();
 }
 

@@ -474,6 +474,53 @@ TEST_F(SdlBackend, BothPresentPathsShowTheSamePixels) {
     sdl_test_set_window_size(960, 720);
 }
 
+// The helpers' strip under the picture: both present paths show it alike, below the picture
+// at the picture's own whole-number scales, and a change to the strip alone is shown.
+TEST_F(SdlBackend, TheStripShowsUnderThePictureOnBothPaths) {
+    platform_show_strip(true);
+    uint8_t* strip = platform_strip();
+    auto paint = [strip](int seed) {
+        for (int i = 0; i < PLATFORM_STRIP_BYTES; ++i) strip[i] = static_cast<uint8_t>(i * seed);
+    };
+    auto strip_colour = [strip](int x, int y) {
+        const uint8_t* c = strip + (y * PLATFORM_WIDTH + x) * 3;
+        return uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2];
+    };
+    const struct {
+        int w, h, scale, left, top; // the window, and the frame's scale and corner in it
+    } sizes[] = {{960, 720, 3, 0, 0}, {1920, 1080, 4, 320, 60}, {641, 481, 2, 0, 0}};
+    for (const auto& size : sizes) {
+        std::vector<uint32_t> shown[2];
+        const char* paths[] = {"renderer", "surface"};
+        for (int i = 0; i < 2; ++i) {
+            reopen_on(paths[i]);
+            sdl_test_set_window_size(size.w, size.h);
+            draw_test_picture();
+            paint(7);
+            platform_sleep(20);
+            paint(13); // the strip alone changes
+            platform_sleep(20);
+            int w = 0, h = 0;
+            shown[i] = window_pixels(&w, &h);
+            ASSERT_EQ(w, size.w);
+            ASSERT_EQ(h, size.h);
+        }
+        EXPECT_TRUE(shown[0] == shown[1]) << size.w << "x" << size.h << ": the paths differ";
+        int bad = 0;
+        for (int y = 0; y < PLATFORM_STRIP_HEIGHT; ++y)
+            for (int x = 0; x < PLATFORM_WIDTH; ++x)
+                for (int k = 0; k < size.scale * size.scale; ++k) {
+                    int ox = size.left + x * size.scale + k % size.scale;
+                    int oy = size.top + (PLATFORM_HEIGHT + y) * size.scale + k / size.scale;
+                    bad += shown[1][static_cast<size_t>(oy) * size.w + ox] != strip_colour(x, y);
+                }
+        EXPECT_EQ(bad, 0) << size.w << "x" << size.h << ": strip pixels not shown where they go";
+    }
+    platform_show_strip(false);
+    reopen_on("surface");
+    sdl_test_set_window_size(960, 720);
+}
+
 // Where OpenGL can only be software (here: no display at all) the window surface is chosen.
 TEST_F(SdlBackend, WithoutAGpuTheWindowSurfaceIsChosen) {
     platform_set_graphics_mode(false);

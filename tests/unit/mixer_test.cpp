@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The mixer: sounds start where they are asked to, add up, clip instead of wrapping, and a
-// ninth sound takes the oldest one's place.
+// The mixer: sounds start where they are asked to, add up, bend softly under full scale
+// instead of clipping or wrapping, and a ninth sound takes the oldest one's place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/shared/mixer.h"
@@ -46,11 +48,58 @@ TEST_F(Mixer, AStreamMixedInPiecesIsTheStreamMixedAtOnce) {
     EXPECT_EQ(pieces, whole);
 }
 
-TEST_F(Mixer, LoudSoundsClipInsteadOfWrapping) {
-    const int16_t up[] = {30000, -30000};
-    mixer_play(up, 2, 0);
-    mixer_play(up, 2, 0);
-    EXPECT_EQ(mix(2), (std::vector<int16_t>{32767, -32768}));
+// Sums of up to eight sounds at full scale: what stays under the knee is heard as made; above
+// it every sum is bent under full scale, louder sums stay louder (no flat top, no wrap), the
+// two signs alike, and the bend starts without a step.
+TEST_F(Mixer, LoudSumsBendUnderFullScaleInsteadOfClippingOrWrapping) {
+    struct Case {
+        std::vector<int16_t> parts;
+        bool asMade;
+    };
+    const Case cases[] = {
+        {{24576}, true},
+        {{-24576}, true},
+        {{12000, 12576}, true},
+        {{32767}, false},
+        {{-32768}, false},
+        {{24600}, false},
+        {{20000, 20000}, false},
+        {{32767, 32767, 32767}, false},
+        {{32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767}, false},
+        {{-32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768}, false},
+    };
+    for (const Case& c : cases) {
+        mixer_stop();
+        int32_t sum = 0;
+        for (const int16_t& p : c.parts) {
+            mixer_play(&p, 1, 0);
+            sum += p;
+        }
+        const int16_t got = mix(1)[0];
+        SCOPED_TRACE(sum);
+        if (c.asMade) {
+            EXPECT_EQ(got, sum);
+            continue;
+        }
+        EXPECT_EQ(got > 0, sum > 0);
+        EXPECT_GT(std::abs(got), 24576);
+        EXPECT_LT(std::abs(got), 32767);
+        EXPECT_LT(std::abs(got), std::abs(sum));
+    }
+    // Louder is louder all the way up, and the first step past the knee is a small one.
+    int16_t last = 24000 - 97;
+    for (int32_t sum = 24000; sum <= 8 * 32767; sum += 97) {
+        mixer_stop();
+        std::vector<int16_t> parts;
+        for (int32_t left = sum; left > 0; left -= 32767)
+            parts.push_back(static_cast<int16_t>(std::min(left, 32767)));
+        for (const int16_t& p : parts) mixer_play(&p, 1, 0);
+        const int16_t got = mix(1)[0];
+        ASSERT_GE(got, last) << sum;
+        ASSERT_LE(got - last, 97) << sum;
+        last = got;
+    }
+    EXPECT_GT(last, 32000);
 }
 
 TEST_F(Mixer, ANinthSoundTakesTheOldestOnesPlace) {

@@ -26,7 +26,7 @@ import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
-import {launchChromium, readArgs, serveFolder} from './browser.mjs';
+import {launchChromium, readArgs, serveFolder, sleep, waitFor} from './browser.mjs';
 
 const args = readArgs(
   ['web', 'host', 'fixture', 'chromium'],
@@ -50,20 +50,9 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ktotam-access-'));
 const browser = await launchChromium(args.chromium, scratch, {width: 1100, height: 900});
 const failures = [];
 const check = (ok, what) => ok || failures.push(what);
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const W = 320,
   H = 200;
 let page = null;
-
-async function waitFor(what, timeoutMs, test) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const result = await test();
-    if (result) return result;
-    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
-    await sleep(100);
-  }
-}
 
 async function openPage(viewport) {
   page = await browser.newPage();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser tests share: their named arguments, headless Chromium started in a scratch
-// profile, a small server of one folder, and the end of a run of checks.
+// profile, a small server of one folder, waiting for what a page shows, and the end of a run
+// of checks.
 import puppeteer from 'puppeteer-core';
 
 import fs from 'node:fs';
@@ -16,6 +17,20 @@ export const TYPES = {
   '.png': 'image/png',
   '.webmanifest': 'application/manifest+json',
 };
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Calls test every 100 ms until it gives something true, which it returns; throws, naming
+// what was waited for, after timeoutMs.
+export async function waitFor(what, timeoutMs, test) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const result = await test();
+    if (result) return result;
+    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
+    await sleep(100);
+  }
+}
 
 // `--name value` pairs; exits with the usage line when one of the required names is missing.
 export function readArgs(required, usage) {

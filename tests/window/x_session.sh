@@ -98,9 +98,11 @@ x_need() {
 
 # shellcheck disable=SC2120 # --wm is optional
 x_start() {
-    # Xvfb picks a free display number and writes it to the descriptor it is given.
+    # Xvfb picks a free display number and writes it to the descriptor it is given. It never
+    # resets when its last client leaves (-noreset): a program started just after another
+    # ended would find no server while it starts anew.
     exec 3>"$SCRATCH/display"
-    Xvfb -displayfd 3 -screen 0 "${X_SCREEN}x24" -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${X_SCREEN}x24" -nolisten tcp -noreset >"$SCRATCH/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 3>&-
     # Within 30 s: on a loaded two-core machine a server or a window manager can take over 10 s
@@ -235,6 +237,16 @@ x_step() {
     shift 2
     x_press "$retry" "$@" || fail "no answer to $what ($*)"
     x_shot "$what"
+}
+
+# From the first title page, once it stands still, through the title pages and the first menu
+# to the second menu of the mode key $1 (1 Russian letters, 2 Latin, 3 symbols).
+x_to_menu() {
+    x_settle "" 60 || fail "the title screen did not settle"
+    x_step title-page-2 retry Return
+    x_step title-page-3 retry Return
+    x_step menu retry Return
+    x_step "menu-$1" retry "$1"
 }
 
 x_shot() {

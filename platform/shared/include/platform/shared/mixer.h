@@ -16,7 +16,9 @@ inline constexpr int MIXER_VOICES = 8;
 void mixer_play(const int16_t* samples, uint32_t count, uint32_t delay);
 // Stops every sound at once.
 void mixer_stop();
-// The next `frames` samples of the stream, each sound's samples added, clipped to 16 bits.
+// The next `frames` samples of the stream, each sound's samples added. A sum up to some
+// three quarters of full scale is left as it is; a louder one is bent softly under full scale,
+// never clipped flat nor wrapped.
 void mixer_mix(int16_t* out, uint32_t frames);
 // Whether any sound is playing or waiting to start.
 bool mixer_busy();
