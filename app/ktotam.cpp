@@ -29,6 +29,7 @@
 #include "game/catalogue.h"
 #include "game/results.h"
 #include "game/state.h"
+#include "journal/commands.h"
 #include "journal/journal.h"
 #include "platform/platform.h"
 #include "sys/services.h"
@@ -159,6 +160,7 @@ void print_files() {
 
 int main(int argc, char** argv) {
     start_translation();
+    journal_use_translation(tr);
     // A bad command line ends here, with a one-line message and status 2, before anything
     // else happens.
     Options options;
