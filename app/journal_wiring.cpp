@@ -18,6 +18,7 @@ void keep_journal(const Options& options, const std::string& place) {
     journal_start(place);
     journal_set_player(options.player);
     if (options.practice) journal_practice(place.empty() ? journal_place() : place);
+    journal_lessons(options.lessons);
 }
 
 int answer_journal_request(const Options& options) {

@@ -29,6 +29,7 @@
 #include "game/catalogue.h"
 #include "game/results.h"
 #include "game/state.h"
+#include "journal/commands.h"
 #include "journal/journal.h"
 #include "platform/platform.h"
 #include "sys/services.h"
@@ -51,7 +52,7 @@ __attribute__((format_arg(1))) const char* tr(const char* text) {
 }
 
 constexpr const char* USAGE = N_("Usage: ktotam [--fullscreen] [--practice] [--sound] [--voice]\n"
-                                 "              [--hints[=mistakes]]\n"
+                                 "              [--hints[=mistakes]] [--lessons]\n"
                                  "       ktotam --stats [--json] | --report FILE.html\n"
                                  "       ktotam --help | --version\n");
 
@@ -159,6 +160,7 @@ void print_files() {
 
 int main(int argc, char** argv) {
     start_translation();
+    journal_use_translation(tr);
     // A bad command line ends here, with a one-line message and status 2, before anything
     // else happens.
     Options options;

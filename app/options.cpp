@@ -58,6 +58,10 @@ constexpr OptionRow OPTIONS[] = {
      N_("  --fullscreen  start in fullscreen (Alt+Enter switches to a window and back)\n")},
     {"--practice", false, GAME | PAGE | REPLAY, turns_on<&Options::practice>,
      N_("  --practice    visitors bring the characters you find hardest more often\n")},
+    {"--lessons", false, GAME | PAGE | REPLAY, turns_on<&Options::lessons>,
+     N_("  --lessons     lessons: visitors bring the home row's characters first, and the\n"
+        "                next joins once you let in 18 of the last 20 with a median\n"
+        "                reaction under 1.5 s\n")},
     {"--sound", false, GAME | PAGE | REPLAY, turns_on<&Options::sound>,
      N_("  --sound       sound effects: footsteps, the knock, the door, the catcher, the\n"
         "                parade\n")},

@@ -3,9 +3,9 @@
 //
 //   ktotam-replay [--dir DIR] [--time SECONDS] [--snap-dir DIR] [--limit MS] SCRIPT
 //
-// It also takes the game's options (--practice, --sound, --voice, --hints, --fullscreen,
-// --stats [--json], --report FILE, --help, --version), which do what they do in the game: a run
-// is the game as the command line asks for it, on a virtual clock.
+// It also takes the game's options (--practice, --lessons, --sound, --voice, --hints,
+// --fullscreen, --stats [--json], --report FILE, --help, --version), which do what they do in the
+// game: a run is the game as the command line asks for it, on a virtual clock.
 //
 // Script commands, one a line (blank lines and lines starting with # are skipped):
 //   wait MS | key NAME | type TEXT | snap FILE | bot on [MS] | bot off
@@ -42,9 +42,9 @@ constexpr const char* USAGE =
     "usage: ktotam-replay [--dir DIR] [--time SECONDS] [--snap-dir DIR] [--limit MS]\n"
     "                     [--audio FILE.wav] SCRIPT\n"
     "       ktotam-replay [--dir DIR] --stats [--json] | --report FILE.html\n"
-    "The game's --practice, --sound, --voice, --hints[=mistakes] and --fullscreen are taken\n"
-    "too (with --hints a snapshot is the whole frame, the keyboard strip under the picture);\n"
-    "--audio writes the whole run's sound (mono, 16-bit, 22050 Hz) as a WAV file.\n";
+    "The game's --practice, --lessons, --sound, --voice, --hints[=mistakes] and --fullscreen\n"
+    "are taken too (with --hints a snapshot is the whole frame, the keyboard strip under the\n"
+    "picture); --audio writes the whole run's sound (mono, 16-bit, 22050 Hz) as a WAV file.\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 #ifdef KTOTAM_NO_JOURNAL
-    if (options.request != Request::Play || options.practice) {
+    if (options.request != Request::Play || options.practice || options.lessons) {
         std::fprintf(stderr, "ktotam-replay: this build keeps no journal\n");
         return 2;
     }

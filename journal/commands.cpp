@@ -12,14 +12,24 @@
 
 namespace {
 
+JournalTranslation translation = nullptr;
+
+__attribute__((format_arg(1))) const char* tr(const char* message) {
+    return translation ? translation(message) : message;
+}
+
 bool read_or_say(const std::string& path, JournalRead& journal) {
     if (read_journal_file(path, journal)) return true;
-    std::fprintf(stderr, "ktotam: the journal %s cannot be read: %s\n", path.c_str(),
-                 sys_file_problem());
+    std::fprintf(stderr, tr("ktotam: the journal %s cannot be read: %s\n"), path.c_str(),
+                 tr(sys_file_problem()));
     return false;
 }
 
 } // namespace
+
+void journal_use_translation(JournalTranslation translate) {
+    translation = translate;
+}
 
 int journal_print_stats(const std::string& path, bool asJson, const std::string& player) {
     JournalRead journal;
@@ -42,8 +52,8 @@ int journal_write_report(const std::string& path, const std::string& file,
         report_page(player_summary(journal, std::time(nullptr), player), locale_is_russian());
     // As the record file is saved: a report that cannot be written whole leaves the old one.
     if (!sys_replace_file(file.c_str(), page.data(), page.size())) {
-        std::fprintf(stderr, "ktotam: the report %s cannot be written: %s\n", file.c_str(),
-                     sys_file_problem());
+        std::fprintf(stderr, tr("ktotam: the report %s cannot be written: %s\n"), file.c_str(),
+                     tr(sys_file_problem()));
         return 1;
     }
     return 0;

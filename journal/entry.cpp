@@ -86,6 +86,10 @@ void to_json(json& j, const JournalEntry& e) {
          {"ended", e.ended},
          {"practice", e.practice},
          {"chars", chars}};
+    if (e.lesson) {
+        j["lesson"] = *e.lesson;
+        j["lesson_recent"] = e.lessonRecent;
+    }
     // A game without a name has no field: its line is the one every earlier program wrote.
     if (!e.player.empty()) j["player"] = e.player;
 }
@@ -105,6 +109,8 @@ namespace {
 
 constexpr int64_t MAX_COUNT = 1000000;
 constexpr int64_t MAX_MS = 86400000;
+// A lesson game keeps no more of its last visitors than the lessons count.
+constexpr size_t MAX_RECENT = 100;
 
 // Reads one line straight into an entry, event by event, without building the JSON tree: the
 // journal of years is read in a blink. Anything not of this version's shape stops it.
@@ -148,12 +154,17 @@ class EntryReader : public nlohmann::json_sax<json> {
             seen_ |= ENDED;
             return true;
         }
+        if (depth_ == 1 && key_ == "lesson") {
+            entry.lesson = v;
+            return true;
+        }
         return scalar(Kind::Other, 0, false);
     }
     bool start_object(std::size_t) override {
         if (skip_) return ++skip_, true;
         if (depth_ == 0) return depth_ = 1, true;
         if (depth_ == 1 && key_ == "chars") return depth_ = 2, seen_ |= CHARS, true;
+        if (depth_ == 2 && inArray_) return fail(); // lesson_recent holds numbers only
         if (depth_ == 2) {
             // The journal writes the keys in order: each goes at the end, found there at once.
             log_ = &entry.chars.try_emplace(entry.chars.end(), key_)->second;
@@ -176,6 +187,7 @@ class EntryReader : public nlohmann::json_sax<json> {
         if (skip_) return ++skip_, true;
         if (depth_ == 3 && key_ == "reaction_ms")
             return depth_ = 4, logSeen_ |= REACTIONS, inArray_ = true, true;
+        if (depth_ == 1 && key_ == "lesson_recent") return depth_ = 2, inArray_ = true, true;
         if (depth_ == 1 && !is_known(key_)) return skip_ = 1, true;
         return fail();
     }
@@ -220,9 +232,9 @@ class EntryReader : public nlohmann::json_sax<json> {
     };
 
     static bool is_known(const std::string& k) {
-        for (const char* name :
-             {"version", "started", "seconds", "mode", "caught", "missed", "wrong",
-              "keystrokes_wrong", "score", "record", "ended", "practice", "player", "chars"})
+        for (const char* name : {"version", "started", "seconds", "mode", "caught", "missed",
+                                 "wrong", "keystrokes_wrong", "score", "record", "ended",
+                                 "practice", "player", "chars", "lesson", "lesson_recent"})
             if (k == name) return true;
         return false;
     }
@@ -273,6 +285,11 @@ class EntryReader : public nlohmann::json_sax<json> {
             return fail();
         }
         if (kind != Kind::Int) return fail();
+        if (depth_ == 2 && inArray_) {
+            if (v < -1 || v > MAX_MS || entry.lessonRecent.size() >= MAX_RECENT) return fail();
+            entry.lessonRecent.push_back(static_cast<int>(v));
+            return true;
+        }
         if (depth_ == 3) {
             if (key_ == "shown") return char_count(log_->shown, v, logSeen_, SHOWN);
             if (key_ == "caught") return char_count(log_->caught, v, logSeen_, LOG_CAUGHT);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The practice weights: each mode's characters weighted by how the journal says they went.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -28,6 +29,12 @@ std::vector<uint16_t> practice_weights(const JournalRead& journal, int mode) {
     if (journal.folded) add(journal.folded->chars);
     for (const JournalEntry& e : journal.games) add(e.chars);
     std::vector<uint16_t> weights;
+    struct Hard {
+        size_t at;
+        double rate;
+        int median_ms;
+    };
+    std::vector<Hard> hard;
     for (const std::string& c : set) {
         const CharTotals& t = chars[c];
         int median_ms = median(t.reactions);
@@ -35,7 +42,23 @@ std::vector<uint16_t> practice_weights(const JournalRead& journal, int mode) {
                 (median_ms >= 1500   ? 2
                  : median_ms >= 1000 ? 1
                                      : 0);
+        if (t.errors() > 0) hard.push_back({weights.size(), t.smoothed_error_rate(), median_ms});
         weights.push_back(static_cast<uint16_t>(w));
     }
+    // The hardest first; among equals the slower, then the row's order (a stable sort).
+    std::stable_sort(hard.begin(), hard.end(), [](const Hard& a, const Hard& b) {
+        return a.rate != b.rate ? a.rate > b.rate : a.median_ms > b.median_ms;
+    });
+    if (hard.size() > 3) hard.resize(3);
+    unsigned total = 0, theirs = 0;
+    for (uint16_t w : weights) total += w;
+    for (const Hard& h : hard) theirs += weights[h.at];
+    // Raised, each in proportion, until they make PRACTICE_HARD_PERCENT of the whole.
+    unsigned rest = total - theirs;
+    unsigned want = (rest * PRACTICE_HARD_PERCENT + (100 - PRACTICE_HARD_PERCENT) - 1) /
+                    (100 - PRACTICE_HARD_PERCENT);
+    if (theirs > 0 && theirs < want)
+        for (const Hard& h : hard)
+            weights[h.at] = static_cast<uint16_t>((weights[h.at] * want + theirs - 1) / theirs);
     return weights;
 }

@@ -10,6 +10,7 @@
 #include "game/results.h"
 #include "journal/entry.h"
 #include "journal/journal.h"
+#include "journal/lessons.h"
 #include "journal/summary.h"
 #include "sys/keyboard.h"
 #include "sys/services.h"
@@ -20,9 +21,15 @@ struct Recorder {
     std::string path;
     bool listening = false;
     bool practice = false;
-    std::string player;   // the name each game is kept under, "" for none
-    bool playing = false; // a game is on
-    bool pending = false; // a game is over, its results not yet
+    std::string player;          // the name each game is kept under, "" for none
+    bool practiceWanted = false; // practice from the next game on (journal_want_practice)
+    std::vector<uint16_t> practiceWeights[5];
+    bool lessons = false;
+    bool lessonRead[5] = {}; // the journal read for the mode's lessons
+    LessonProgress lesson[5];
+    std::string lessonPlayer; // whose lessons those are
+    bool playing = false;     // a game is on
+    bool pending = false;     // a game is over, its results not yet
     JournalEntry entry;
     bool waiting = false; // a visitor is at the door
     int32_t doorTick = 0;
@@ -56,6 +63,9 @@ struct Background {
     bool fold = false;     // the fold to be made
     bool practice = false; // the weights to be read
     std::vector<uint16_t> weights[5];
+    bool lessons = false; // where the lessons stand to be read, for player
+    std::string player;
+    LessonProgress lesson[5];
     bool foldFailed = false;
     std::string problem; // why the fold failed
 };
@@ -66,6 +76,12 @@ void read_beside(Background& b) {
         JournalRead journal;
         if (!b.path.empty()) read_journal_file(b.path, journal);
         for (int mode = 1; mode <= 5; ++mode) b.weights[mode - 1] = practice_weights(journal, mode);
+    }
+    if (b.lessons) {
+        JournalRead journal;
+        if (!b.path.empty()) read_journal_file(b.path, journal);
+        JournalRead theirs = games_of_player(journal, b.player);
+        for (int mode = 1; mode <= 5; ++mode) b.lesson[mode - 1] = lesson_progress(theirs, mode);
     }
     if (b.fold && !b.path.empty() && !fold_journal_file(b.path)) {
         b.foldFailed = true;
@@ -98,9 +114,19 @@ void take_background(bool drop = false) {
 #endif
     bg.running = false;
     if (bg.practice) {
-        for (int mode = 1; mode <= 5; ++mode)
+        for (int mode = 1; mode <= 5; ++mode) {
             set_practice_weights(static_cast<uint16_t>(mode), bg.weights[mode - 1]);
+            r.practiceWeights[mode - 1] = bg.weights[mode - 1];
+        }
         r.practice = true;
+    }
+    if (bg.lessons) {
+        for (int mode = 1; mode <= 5; ++mode) {
+            r.lesson[mode - 1] = bg.lesson[mode - 1];
+            r.lessonRead[mode - 1] = true;
+        }
+        r.lessonPlayer = bg.player;
+        bg.lessons = false;
     }
     if (bg.foldFailed)
         sys_report_not_kept("the fold of the journal's oldest games", bg.path.c_str(), nullptr,
@@ -153,6 +179,10 @@ void finish(const GameEvent& e) {
                                                     : "quit";
     r.entry.wrong = e.wrong;
     r.entry.score = e.score;
+    if (r.lessons && r.entry.mode >= 1 && r.entry.mode <= 5) {
+        r.entry.lesson = lesson_set(r.lesson[r.entry.mode - 1]);
+        r.entry.lessonRecent = r.lesson[r.entry.mode - 1].recent;
+    }
     // The calendar, not the game's clock: reading that would move a virtual one.
     r.entry.seconds = static_cast<int>(std::max<int64_t>(0, sys_time() - r.entry.started));
     r.waiting = false;
@@ -161,6 +191,72 @@ void finish(const GameEvent& e) {
 void at_exit() {
     take_background(true);
     if (r.pending) write_entry();
+}
+
+// What the title says of the games: the lesson of the game on, practice.
+void show_games_kind(int mode) {
+    std::string kind;
+    if (r.lessons && mode >= 1 && mode <= 5) kind = lesson_title(r.lesson[mode - 1]);
+    if (r.practice) kind += (kind.empty() ? "" : ", ") + std::string("тренировка");
+    sys_show_games_kind(kind.c_str());
+}
+
+void load_practice(const std::string& path) {
+    JournalRead journal;
+    if (!path.empty()) read_journal_file(path, journal);
+    for (int mode = 1; mode <= 5; ++mode) {
+        r.practiceWeights[mode - 1] = practice_weights(journal, mode);
+        set_practice_weights(static_cast<uint16_t>(mode), r.practiceWeights[mode - 1]);
+    }
+    r.practice = r.practiceWanted = true;
+}
+
+// The draws of a game of mode about to start: a lesson's characters only, practice weighted,
+// or (neither asked for) the game's own, left alone.
+void set_draws(int mode) {
+    if (mode < 1 || mode > 5) return;
+    if (r.practiceWanted != r.practice) {
+        if (r.practiceWanted) {
+            load_practice(r.path);
+        } else {
+            r.practice = false;
+            clear_practice_weights();
+        }
+    }
+    // Each player's lessons are their own.
+    if (r.lessonPlayer != r.player) {
+        for (bool& read : r.lessonRead) read = false;
+        r.lessonPlayer = r.player;
+    }
+    if (r.lessons && !r.lessonRead[mode - 1]) {
+        JournalRead journal;
+        if (!r.path.empty()) read_journal_file(r.path, journal);
+        r.lesson[mode - 1] = lesson_progress(games_of_player(journal, r.player), mode);
+        r.lessonRead[mode - 1] = true;
+    }
+    const std::vector<uint16_t> none;
+    const std::vector<uint16_t>& practiced = r.practice ? r.practiceWeights[mode - 1] : none;
+    if (r.lessons)
+        set_practice_weights(static_cast<uint16_t>(mode),
+                             lesson_weights(r.lesson[mode - 1], practiced));
+    else if (r.practice)
+        set_practice_weights(static_cast<uint16_t>(mode), practiced);
+    else
+        set_practice_weights(static_cast<uint16_t>(mode), none);
+    show_games_kind(mode);
+}
+
+// One visitor of a lesson game gone, let in after reaction_ms or taken away (-1): the next
+// character may join, for the visitors still to come.
+void lesson_visitor_gone(int reaction_ms) {
+    int mode = r.entry.mode;
+    if (!r.lessons || mode < 1 || mode > 5) return;
+    LessonProgress& p = r.lesson[mode - 1];
+    if (!lesson_visitor(p, reaction_ms)) return;
+    const std::vector<uint16_t> none;
+    set_practice_weights(static_cast<uint16_t>(mode),
+                         lesson_weights(p, r.practice ? r.practiceWeights[mode - 1] : none));
+    show_games_kind(mode);
 }
 
 } // namespace
@@ -202,7 +298,7 @@ void journal_stop() {
 }
 
 void journal_mark_practice(bool practice) {
-    r.practice = practice;
+    r.practice = r.practiceWanted = practice;
 }
 
 void journal_set_player(const std::string& name) {
@@ -218,6 +314,21 @@ void journal_practice(const std::string& path) {
     // first game's first draw.
     plan_background(path, false, true);
     journal_mark_practice(true);
+    show_games_kind(0);
+}
+
+void journal_want_practice(bool on) {
+    r.practiceWanted = on;
+}
+
+void journal_lessons(bool on) {
+    r.lessons = on;
+    // Where the lessons stand is read beside the game, as the practice weights are, when the
+    // journal's place is known; otherwise when the first lesson game starts.
+    if (!on || r.path.empty()) return;
+    plan_background(r.path, false, false);
+    bg.lessons = true;
+    bg.player = r.player;
 }
 
 void journal_observe(const GameEvent& e) {
@@ -231,6 +342,7 @@ void journal_observe(const GameEvent& e) {
         r.entry = JournalEntry{};
         r.entry.started = sys_time();
         r.entry.mode = e.mode;
+        set_draws(e.mode);
         r.entry.practice = r.practice;
         r.entry.player = r.player;
         r.playing = true;
@@ -256,6 +368,7 @@ void journal_observe(const GameEvent& e) {
         log.reactionMs.push_back(sys_ticks_to_ms(e.tick - r.doorTick));
         ++r.entry.caught;
         r.waiting = false;
+        lesson_visitor_gone(log.reactionMs.back());
         break;
     }
     case GameEventKind::TAKEN:
@@ -263,6 +376,7 @@ void journal_observe(const GameEvent& e) {
         ++r.entry.chars[character_utf8(e.character)].missed;
         ++r.entry.missed;
         r.waiting = false;
+        lesson_visitor_gone(-1);
         break;
     case GameEventKind::END:
         if (!r.playing) break;

@@ -36,6 +36,7 @@ struct CharTotals {
             count_add(wrong, n);
         }
     }
+    int64_t errors() const { return count_sum(missed, wrong); }
     // The share of the tries at this character that went wrong: a visitor taken away, or a
     // wrong key typed while it waited.
     double error_rate() const {

@@ -28,14 +28,18 @@ long file_write(intptr_t file, const void* bytes, size_t size);
 void file_close(intptr_t file);
 
 // Why the last save, append, rewrite or read of a file failed, in words for the line that says
-// so (sys_file_problem gives it out).
+// so (sys_file_problem gives it out). file_reason marks each for the translators' template
+// (po/POTFILES), so that bringing the catalogues up to the sources keeps their translations.
+constexpr const char* file_reason(const char* text) {
+    return text;
+}
 constexpr const char* FAILED_NONE = "";
-constexpr const char* FAILED_LOCKED = "another program holds its lock";
-constexpr const char* FAILED_LINK = "it is a link that is not followed";
-constexpr const char* FAILED_FOLDER = "it is a folder";
-constexpr const char* FAILED_NOT_REGULAR = "it is no regular file";
-constexpr const char* FAILED_TOO_LONG = "the new contents are too long";
-constexpr const char* FAILED_OTHER = "the system refused it";
+constexpr const char* FAILED_LOCKED = file_reason("another program holds its lock");
+constexpr const char* FAILED_LINK = file_reason("it is a link that is not followed");
+constexpr const char* FAILED_FOLDER = file_reason("it is a folder");
+constexpr const char* FAILED_NOT_REGULAR = file_reason("it is no regular file");
+constexpr const char* FAILED_TOO_LONG = file_reason("the new contents are too long");
+constexpr const char* FAILED_OTHER = file_reason("the system refused it");
 // Keeps why (null: the system's own words for errno) as the last failure; returns false.
 bool file_failed(const char* why);
 // Why the file name cannot be opened as a regular file: null when it does not exist, else one of

@@ -20,6 +20,14 @@ uint32_t randState = 1;
 // Why the last file failure happened, as file_failed keeps it: each thread's own, so a read in
 // the background never changes what a failure in the game is said to be.
 thread_local std::string fileProblem;
+std::string gamesKind; // sys_show_games_kind's, the notice's first part
+std::string notKept;   // the notices of sys_report_not_kept, each once, in the order they came
+
+void show_notice() {
+    std::string both =
+        gamesKind.empty() || notKept.empty() ? gamesKind + notKept : gamesKind + " — " + notKept;
+    platform_notice(both.c_str());
+}
 
 } // namespace
 
@@ -44,12 +52,18 @@ void sys_report_not_kept(const char* what, const char* path, const char* notice,
                        (problem ? problem : sys_file_problem());
     platform_console_line(line.c_str(), true);
     // Each loss once in the notice, in the order they came.
-    static std::string notices;
     if (!notice ||
-        (", " + notices + ", ").find(", " + std::string(notice) + ", ") != std::string::npos)
+        (", " + notKept + ", ").find(", " + std::string(notice) + ", ") != std::string::npos)
         return;
-    notices += (notices.empty() ? "" : ", ") + std::string(notice);
-    platform_notice(notices.c_str());
+    notKept += (notKept.empty() ? "" : ", ") + std::string(notice);
+    show_notice();
+}
+
+void sys_show_games_kind(const char* utf8) {
+    std::string kind = utf8 ? utf8 : "";
+    if (kind == gamesKind) return;
+    gamesKind = kind;
+    show_notice();
 }
 
 bool sys_read_file_pieces(const char* name,

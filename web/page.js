@@ -200,6 +200,7 @@
   function gameArguments() {
     const args = [];
     if (document.getElementById('practice').checked) args.push('--practice');
+    if (document.getElementById('lessons').checked) args.push('--lessons');
     if (hintsBox.checked) args.push(mistakesBox.checked ? '--hints=mistakes' : '--hints');
     return args.concat(playerArguments());
   }
@@ -213,6 +214,11 @@
       root.dataset.layout = name;
     },
     say: say,
+    // What kind of games these are (a lesson, practice) and what was not kept, as a window's
+    // title has it.
+    notice(text) {
+      document.title = text ? 'Кто там? — ' + text : 'Кто там?';
+    },
     border(colour) {
       screen.style.backgroundColor = colour;
     },
@@ -418,6 +424,33 @@
   again.addEventListener('click', () => {
     start();
   });
+  // The journal's switches, kept in the browser from one visit to the next: a change applies
+  // to the next game however it starts, «Играть снова» or «Д» at the question (the running
+  // module is told; the game reads it when its next game starts).
+  const switches = [
+    {box: document.getElementById('practice'), kept: 'ktotam.practice'},
+    {box: document.getElementById('lessons'), kept: 'ktotam.lessons'},
+  ];
+  function kept(key) {
+    try {
+      return localStorage.getItem(key) === '1';
+    } catch {
+      return false; // storage refused (private mode, blocked): the box starts unticked
+    }
+  }
+  for (const s of switches) {
+    s.box.checked = kept(s.kept);
+    s.box.addEventListener('change', () => {
+      try {
+        localStorage.setItem(s.kept, s.box.checked ? '1' : '0');
+      } catch {
+        // Not kept for the next visit; this one still has it.
+      }
+      const module = window.KtotamPanel.module;
+      if (module && module._page_switches)
+        module._page_switches(switches[0].box.checked ? 1 : 0, switches[1].box.checked ? 1 : 0);
+    });
+  }
   fullscreenButton.addEventListener('click', () => {
     toggleFullscreen();
     focusGame();

@@ -685,6 +685,11 @@ mergeInto(LibraryManager.library, {
     if (WEB.page.say) WEB.page.say(UTF8ToString(utf8), !!screen);
   },
 
+  web_notice__deps: ['$WEB'],
+  web_notice: function (utf8) {
+    if (WEB.page.notice) WEB.page.notice(UTF8ToString(utf8));
+  },
+
   web_console__deps: ['$WEB'],
   web_console: function (utf8, toStderr) {
     var line = UTF8ToString(utf8);

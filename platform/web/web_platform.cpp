@@ -36,6 +36,7 @@ void web_layout(int russian);
 void web_fullscreen();
 void web_console(const char* utf8, int toStderr);
 void web_announce(const char* utf8, int screen);
+void web_notice(const char* utf8);
 void web_halt(int status);
 }
 
@@ -332,8 +333,10 @@ const char* platform_record_path(const char* name, char* buf, size_t size) {
     return static_cast<size_t>(std::snprintf(buf, size, "%s", name)) < size ? buf : nullptr;
 }
 
-void platform_notice(const char*) {
-    // The page says what was not kept in its own note, where the storage fails.
+void platform_notice(const char* utf8) {
+    // The page says what was not kept in its own note, where the storage fails; the notice
+    // goes into its title, as a window's does.
+    web_notice(utf8);
 }
 
 void platform_console_line(const char* utf8, bool to_stderr) {

@@ -52,5 +52,42 @@ grep -qF "Usage: ktotam" <<<"$out" || fail "LANG=C.UTF-8 --help is not English"
 out=$(LC_ALL=ru_RU.UTF-8 LANGUAGE=en "${EMULATOR[@]}" "$KTOTAM" --help 2>&1)
 grep -qF "Usage: ktotam" <<<"$out" || fail "LANGUAGE=en does not ask for English"
 
+# The journal's words and messages: only Russian with a Russian locale (the program's name, a
+# path and the journal's own one-letter characters aside), only English otherwise (the game's
+# name aside). Each case: what stands in the journal's place (a journal of games, nothing, a
+# folder) and the options.
+SCRATCH=$(mktemp -d)
+trap 'rm -rf "$SCRATCH"' EXIT
+FIXTURE=$(dirname "$(realpath "$0")")/../web/journal_fixture.jsonl
+BAD_REPORT=/nonexistent/dir/x.html
+while IFS='|' read -r journal args; do
+    data=$SCRATCH/$journal
+    mkdir -p "$data/ktotam"
+    case $journal in
+    games) cp "$FIXTURE" "$data/ktotam/ktotam-journal.jsonl" ;;
+    folder) mkdir -p "$data/ktotam/ktotam-journal.jsonl" ;;
+    esac
+    read -ra words <<<"$args"
+    for lang in ru_RU.UTF-8 C.UTF-8; do
+        said=$(cd "$SCRATCH" && XDG_DATA_HOME=$data LANG=$lang "${EMULATOR[@]}" "$KTOTAM" "${words[@]}" 2>&1)
+        said=${said//$data\/ktotam\/ktotam-journal.jsonl/}
+        said=${said//$BAD_REPORT/}
+        said=${said//ktotam/}
+        said=${said//«Кто там?»/}
+        if [ "$lang" = C.UTF-8 ]; then
+            stray=$(LC_ALL=C.UTF-8 grep -oP '[А-Яа-яЁё]{2,}' <<<"$said" | head -3 | tr '\n' ' ')
+        else
+            stray=$(LC_ALL=C.UTF-8 grep -oP '[A-Za-z]{2,}' <<<"$said" | head -3 | tr '\n' ' ')
+        fi
+        [ -z "$stray" ] || fail "LANG=$lang, journal '$journal', ktotam $args says \"$stray\": $said"
+    done
+done <<EOF
+games|--stats
+none|--stats
+folder|--stats
+games|--report $BAD_REPORT
+folder|--report $SCRATCH/page.html
+EOF
+
 [ "$failures" -eq 0 ] || exit 1
-echo "PASS: --help and messages in Russian with a Russian locale, English otherwise; the Russian page reads cleanly"
+echo "PASS: --help, messages and the journal's words in Russian with a Russian locale, English otherwise; the Russian page reads cleanly"

@@ -812,6 +812,18 @@ const OptionCase OPTION_CASES[] = {
          EXPECT_TRUE(has(a.journal, "\"practice\":false")) << a.journal;
          EXPECT_TRUE(has(b.journal, "\"practice\":true")) << b.journal;
      }},
+    {"Lessons",
+     {"--lessons"},
+     true,
+     [](const OptionRun& a, const OptionRun& b) {
+         EXPECT_EQ(b.outcome.status, 0) << b.outcome.err;
+         EXPECT_FALSE(has(a.journal, "\"lesson\"")) << a.journal;
+         // The second line: a lesson of symbols, the digits the fingers reach straight up.
+         std::string line = b.journal.substr(a.journal.size());
+         EXPECT_TRUE(has(line, "\"lesson\":\"12347890\"")) << line;
+         for (const char* other : {"\"5\":", "\"!\":", "\"a\":"})
+             EXPECT_FALSE(has(line, other)) << other << " came in the lesson: " << line;
+     }},
     {"Time",
      {"--time", "86400"},
      true,
@@ -907,5 +919,84 @@ TEST_P(OptionEffect, AbsentIsTheDefaultAndPresentDoesWhatItSays) {
 
 INSTANTIATE_TEST_SUITE_P(Scenario, OptionEffect, ::testing::ValuesIn(OPTION_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Lessons ------------------------------------------------------------------------------------
+
+// Three won games of Russian lower-case letters in one run, the bot typing every visitor at once:
+// each game's 39 visitors let in open the characters in the lessons' order, 20 visitors a
+// character, the count going on from one game to the next through the journal: п after 20; р
+// after the first game's last 19 and the second's first; э after 20 more; and so on.
+TEST_F(Scenario, ABotTypingEveryVisitorQuicklyOpensTheKeyboardInOrder) {
+    copy_assets();
+    std::string text = "wait 4000\nkey Enter\nwait 3000\nkey Enter\nwait 3000\nkey Enter\nbot on\n";
+    for (int game = 0; game < 3; ++game)
+        text += std::string("wait 3000\nkey 1\nwait 3000\nkey 1\nwait 300000\ntype Ёж\nwait 1000\n"
+                            "key Enter\nwait 2000\nkey Space\nwait 2000\nkey ") +
+                (game < 2 ? "Д" : "Н") + "\n";
+    write_file(dir / "lessons.replay", Bytes(text.begin(), text.end()));
+    Outcome r = replay({"--dir", dir.string(), "--lessons", "--limit", "2000000",
+                        (dir / "lessons.replay").string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::istringstream lines(read_text(dir / "ktotam-journal.jsonl"));
+    const char* sets[] = {"фываолджп", "фываолджпрэ", "фываолджпрэен"};
+    int game = 0;
+    for (std::string line; std::getline(lines, line); ++game) {
+        ASSERT_LT(game, 3) << line;
+        EXPECT_TRUE(has(line, "\"ended\":\"won\"")) << line;
+        EXPECT_TRUE(has(line, std::string("\"lesson\":\"") + sets[game] + "\"")) << line;
+        // Nothing beyond the set came: the characters that join later are not in the line.
+        for (const char* later : {"к", "г", "у", "ш", "я"})
+            EXPECT_FALSE(has(line, std::string("\"") + later + "\":")) << later << ": " << line;
+    }
+    EXPECT_EQ(game, 3);
+}
+
+// --- Practice -----------------------------------------------------------------------------------
+
+// A journal in which ж, ш and щ went wrong (and ы once in thirty), then five practice games of
+// Russian lower-case letters at a fixed start: ж, ш and щ together bring over 30% of the
+// visitors, where by chance (3 of 32) they would bring under 10%.
+TEST_F(Scenario, PracticeBringsTheThreeHardestInOverAThirdOfTheVisitors) {
+    copy_assets();
+    std::string journal =
+        R"({"version":1,"started":"2025-12-24T09:00:00Z","seconds":60,"mode":1,"caught":35,)"
+        R"("missed":5,"wrong":0,"keystrokes_wrong":2,"score":100,"record":false,)"
+        R"("ended":"backspace","practice":false,"chars":{)"
+        R"("ж":{"shown":1,"caught":0,"missed":1,"reaction_ms":[],"confused":{}},)"
+        R"("ш":{"shown":4,"caught":2,"missed":2,"reaction_ms":[700,800],"confused":{}},)"
+        R"("щ":{"shown":5,"caught":4,"missed":1,"reaction_ms":[600,600,600,600],)"
+        R"("confused":{"ш":2}},)"
+        R"("ы":{"shown":30,"caught":29,"missed":1,"reaction_ms":[500],"confused":{}}}})"
+        "\n";
+    write_file(dir / "ktotam-journal.jsonl", Bytes(journal.begin(), journal.end()));
+    std::string text = "wait 4000\nkey Enter\nwait 3000\nkey Enter\nwait 3000\nkey Enter\nbot on\n";
+    for (int game = 0; game < 5; ++game)
+        text += std::string("wait 3000\nkey 1\nwait 3000\nkey 1\nwait 300000\ntype Ёж\nwait 1000\n"
+                            "key Enter\nwait 2000\nkey Space\nwait 2000\nkey ") +
+                (game < 4 ? "Д" : "Н") + "\n";
+    write_file(dir / "practice.replay", Bytes(text.begin(), text.end()));
+    Outcome r = replay({"--dir", dir.string(), "--practice", "--time", "1766655000", "--limit",
+                        "3000000", (dir / "practice.replay").string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::istringstream lines(read_text(dir / "ktotam-journal.jsonl"));
+    std::string line;
+    std::getline(lines, line); // the journal it started from
+    long visitors = 0, hardest = 0, games = 0;
+    for (; std::getline(lines, line); ++games) {
+        EXPECT_TRUE(has(line, "\"practice\":true")) << line;
+        // Each character's visitors: "c":{"caught":..,"shown":N} (the keys in their order).
+        for (size_t at = line.find("\":{\"caught\":"); at != std::string::npos;
+             at = line.find("\":{\"caught\":", at + 1)) {
+            std::string c = line.substr(line.rfind('"', at - 1) + 1);
+            c.resize(c.find('"'));
+            long n = std::atol(line.c_str() + line.find("\"shown\":", at) + 8);
+            visitors += n;
+            if (c == "ж" || c == "ш" || c == "щ") hardest += n;
+        }
+    }
+    EXPECT_EQ(games, 5);
+    EXPECT_EQ(visitors, 5 * 39);
+    EXPECT_GE(hardest * 100, 30 * visitors) << hardest << " of " << visitors;
+}
 
 } // namespace

@@ -83,4 +83,45 @@ TEST_F(Practice, TheHardestCharactersComeMeasurablyMoreOften) {
     EXPECT_EQ(count.size(), 32u);
 }
 
+// A journal of many games in which five characters went wrong, each a little: ж, ш and щ the
+// most by the smoothed rate (ж failed in its only try ranks above ы, failed once in thirty). With
+// a fixed seed, those three come in over 30% of a practice game's draws, where by chance they
+// would come in under 10%; and a character never failed is not among the raised.
+TEST_F(Practice, TheThreeHardestComeInAThirdOfTheDraws) {
+    JournalEntry e;
+    e.started = 1766655000;
+    e.mode = 1;
+    e.ended = "backspace";
+    for (const char* c : {"а", "о", "в", "л"}) e.chars[c] = CharacterLog{30, 30, 0, {500}, {}};
+    e.chars["ы"] = CharacterLog{30, 29, 1, {500}, {}};
+    e.chars["ж"] = CharacterLog{1, 0, 1, {}, {}};
+    e.chars["ш"] = CharacterLog{4, 2, 2, {700, 800}, {}};
+    e.chars["щ"] = CharacterLog{5, 4, 1, {600}, {{"ш", 2}}};
+    e.chars["я"] = CharacterLog{3, 3, 0, {2000, 2100, 1900}, {}}; // slow, never wrong
+    JournalRead journal = read_journal_text(entry_line(e) + "\n");
+    std::vector<uint16_t> weights = practice_weights(journal, 1);
+    set_practice_weights(1, weights);
+    int16_t length = char_set_length(1);
+    std::map<std::string, int> count;
+    sys_srand(1234);
+    constexpr int DRAWS = 40;
+    for (int game = 0; game < 50; ++game) {
+        int hard = 0;
+        for (int i = 0; i < DRAWS; ++i) {
+            std::string c = character_utf8(
+                static_cast<uint8_t>(charSets[0][pick_character(1, sys_rand(), length)]));
+            ++count[c];
+            hard += c == "ж" || c == "ш" || c == "щ";
+        }
+        EXPECT_GE(hard * 100, 20 * DRAWS) << "game " << game << ": " << hard << " of " << DRAWS;
+    }
+    int hardest = count["ж"] + count["ш"] + count["щ"];
+    EXPECT_GE(hardest * 100, 30 * 50 * DRAWS) << hardest << " of " << 50 * DRAWS;
+    // Among the three, in the order of their smoothed rates.
+    EXPECT_GT(count["ж"], count["щ"]);
+    EXPECT_GT(count["ы"], 0) << "ы still comes";
+    EXPECT_LT(count["ы"], count["щ"]);
+    EXPECT_LT(count["я"], count["щ"]);
+}
+
 } // namespace

@@ -222,6 +222,9 @@ try {
     'Space on the practice box does not tick it',
   );
   await page.keyboard.press('Space');
+  // Lessons from the next game on: the running game is told, no new start needed.
+  await page.focus('#lessons');
+  await page.keyboard.press('Space');
   await axe('the title page');
   await page.focus('#progress-button');
   await page.keyboard.press('Enter');
@@ -258,6 +261,9 @@ try {
   });
   const sign = doorSign(await grab());
   check(door === `У двери «${sign}»`, `the log says «${door}» with «${sign}» on the sign`);
+  const title = await page.title();
+  check(title === 'Кто там? — урок 1: фыва олдж', `a lesson game's page is titled «${title}»`);
+  check('фываолдж'.includes(sign), `«${sign}» came in the opening lesson`);
   await axe('a game');
   // The key with the letter printed on it, from a Latin system layout.
   await page.keyboard.press(font.visitors.find((v) => v.char === sign).code);
@@ -285,6 +291,16 @@ try {
   await spokenScreen('the record table', /Ann\.+ *\d/);
   await page.keyboard.press('Enter');
   await spokenScreen('a new game?', 'Сыграем  еще  раз ?');
+  // The boxes are kept for the next visit.
+  await page.reload({waitUntil: 'load'});
+  await page.waitForFunction(() => window.KtotamPanel && window.KtotamPanel.module, {
+    timeout: 30000,
+  });
+  const boxes = await page.evaluate(() => [
+    document.getElementById('practice').checked,
+    document.getElementById('lessons').checked,
+  ]);
+  check(boxes[0] === false && boxes[1] === true, `after a reload the boxes are ${boxes}`);
 } catch (error) {
   failures.push(String(error));
 }

@@ -113,6 +113,10 @@ export async function checkProgress(page, check) {
 // nothing wider than the screen; the picture taken where shot names a file.
 export async function checkPhone(page, check, root, shot) {
   await page.setViewport({width: 390, height: 844});
+  // The page fits its picture to the new width on the resize event: measured once it has.
+  await page.evaluate(
+    () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))),
+  );
   const phone = await page.evaluate(
     (r) => ({
       wide: document.documentElement.scrollWidth,

@@ -36,6 +36,7 @@ struct Options {
     Request request = Request::Play;
     PlatformOptions platform; // --fullscreen, and the program's own path
     bool practice = false;    // --practice: visitors weighted toward the hardest characters
+    bool lessons = false;     // --lessons: the keyboard opened a character at a time
     bool json = false;        // --json: --stats as JSON
     std::string report;       // --report FILE: where the journal's page goes
     bool sound = false;       // --sound: the effects heard

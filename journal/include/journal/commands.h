@@ -4,6 +4,11 @@
 
 #include <string>
 
+// The program's translation of its messages (gettext, or the table built in on Windows), which
+// the journal's messages go through as well. Until one is given they stay English.
+using JournalTranslation = const char* (*)(const char* message);
+void journal_use_translation(JournalTranslation translate);
+
 // Prints the summary of the journal at path (player_summary: the player's games, or "" for
 // every player's apart): as text in the locale's language, or as the summary's JSON. 0 when
 // done, 1 when the journal cannot be read.

@@ -39,6 +39,10 @@ struct JournalEntry {
     bool practice = false;
     std::string player;                        // who played; "" for a game without a name
     std::map<std::string, CharacterLog> chars; // by the character as UTF-8
+    // A lesson game: the characters in play at its end (UTF-8, in the order they joined), and
+    // the last visitors of that set, oldest first (ms to the right key, -1 taken away).
+    std::optional<std::string> lesson;
+    std::vector<int> lessonRecent;
 };
 
 // Whether a player's name can be kept in the journal: 1 to PLAYER_NAME_MAX characters of

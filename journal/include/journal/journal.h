@@ -22,6 +22,14 @@ const std::string& journal_player();
 // Practice games from now on: the characters of each mode weighted by the journal at path
 // (practice_weights), and the games marked.
 void journal_practice(const std::string& path);
+// Practice games, or ordinary ones, from the next game on, however it starts (the page's check
+// box): the journal is read for the weights when that game starts.
+void journal_want_practice(bool on);
+// Lesson games from the next game on (or no more): visitors bring only the characters the
+// mode's lessons have opened, as the journal says the player stands (journal/lessons.h), and
+// the next character joins as soon as the player has earned it; the title names the lesson,
+// and each game's line its set.
+void journal_lessons(bool on);
 // The journal file beside the record file, where sys_record_path keeps that; "" where the
 // record file has no place either.
 std::string journal_default_path();

@@ -149,10 +149,15 @@ bool fold_journal_pieces(const FileReread& reread, const FilePiece& write,
 // a fold was due and could not be made (sys_file_problem says why).
 bool fold_journal_file(const std::string& path);
 
+// The share of a practice game's draws the three hardest characters come in together, at least:
+// over a third, so that even a game's few draws seldom give them less than 30%.
+constexpr int PRACTICE_HARD_PERCENT = 36;
+
 // The weights of a mode's characters for practice games, in the row's order: 2 for a character
 // the journal knows nothing of or never saw go wrong quickly, up to 6 more for one whose tries
 // went wrong, and 1 or 2 more for a slow one (a median reaction of a second, of a second and a
-// half).
+// half). The three hardest (of those whose tries went wrong, by the smoothed error rate) are
+// then raised together to PRACTICE_HARD_PERCENT of the draws.
 std::vector<uint16_t> practice_weights(const JournalRead& journal, int mode);
 
 // The characters of a game mode (1..5) as UTF-8, one a string, in the game's order.

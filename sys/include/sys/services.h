@@ -143,6 +143,9 @@ const char* sys_file_problem();
 // shown before.
 void sys_report_not_kept(const char* what, const char* path, const char* notice = nullptr,
                          const char* problem = nullptr);
+// Shows the player what kind of games these are (UTF-8, «урок 2: фыва олдж п», «тренировка»;
+// "" for ordinary ones) from now on, before the notices of what was not kept.
+void sys_show_games_kind(const char* utf8);
 // How long a save, an append or a rewrite waits for the lock another program holds before it
 // gives up: 10 seconds unless set (tests set it short).
 void sys_set_lock_wait(long ms);
