@@ -40,6 +40,7 @@ constexpr const char* FAILED_FOLDER = file_reason("it is a folder");
 constexpr const char* FAILED_NOT_REGULAR = file_reason("it is no regular file");
 constexpr const char* FAILED_TOO_LONG = file_reason("the new contents are too long");
 constexpr const char* FAILED_OTHER = file_reason("the system refused it");
+constexpr const char* FAILED_CHANGED = file_reason("another program changed it meanwhile");
 // Keeps why (null: the system's own words for errno) as the last failure; returns false.
 bool file_failed(const char* why);
 // Why the file name cannot be opened as a regular file: null when it does not exist, else one of

@@ -501,7 +501,7 @@ bool reread_up_to(int fd, off_t length, const FilePiece& piece) {
         ssize_t n = ::pread(fd, chunk.data(), want, at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return file_failed(nullptr);
-        if (n == 0) return file_failed("it was cut short meanwhile");
+        if (n == 0) return file_failed(FAILED_CHANGED);
         if (!piece(chunk.data(), static_cast<size_t>(n))) return false;
         at += n;
     }
@@ -516,13 +516,13 @@ bool carry_over_appended(int dirfd, const std::string& base, int oldfd, const st
     struct stat now;
     replaced = ::fstatat(dirfd, base.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
                now.st_dev != old.st_dev || now.st_ino != old.st_ino || now.st_size < old.st_size;
-    if (replaced) return file_failed("it was replaced meanwhile");
+    if (replaced) return file_failed(FAILED_CHANGED);
     if (now.st_size == old.st_size) return true;
     // An append to a file ending in the middle of a line put a line break before its own.
     char last = '\n';
     if (old.st_size > 0 && ::pread(oldfd, &last, 1, old.st_size - 1) != 1)
         return file_failed(nullptr);
-    if (last != '\n') return file_failed("it was replaced meanwhile");
+    if (last != '\n') return file_failed(FAILED_CHANGED);
     std::vector<char> chunk(PIECE_BYTES);
     for (off_t at = old.st_size; at < now.st_size;) {
         size_t want = static_cast<size_t>(std::min<off_t>(now.st_size - at, PIECE_BYTES));
