@@ -290,6 +290,8 @@ class EntryReader : public nlohmann::json_sax<json> {
             entry.lessonRecent.push_back(static_cast<int>(v));
             return true;
         }
+        // A character's numbers come only inside its object, which set log_.
+        if (depth_ >= 3 && log_ == nullptr) return fail();
         if (depth_ == 3) {
             if (key_ == "shown") return char_count(log_->shown, v, logSeen_, SHOWN);
             if (key_ == "caught") return char_count(log_->caught, v, logSeen_, LOG_CAUGHT);

@@ -17,7 +17,8 @@
 
 namespace {
 
-struct Recorder {
+// (The implicit copy of its arrays names a loop variable __i0, which the check takes for ours.)
+struct Recorder { // NOLINT(bugprone-reserved-identifier)
     std::string path;
     bool listening = false;
     bool practice = false;

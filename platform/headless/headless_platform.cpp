@@ -377,7 +377,7 @@ bool headless_snap(const char* path) {
     std::vector<uint8_t> rgb(PLATFORM_PIXELS * 3 + PLATFORM_STRIP_BYTES);
     for (int i = 0; i < PLATFORM_PIXELS; ++i)
         for (int c = 0; c < 3; ++c)
-            rgb[static_cast<size_t>(i * 3 + c)] =
+            rgb[static_cast<size_t>(i) * 3 + static_cast<size_t>(c)] =
                 platform_dac_to_8bit(vga.dac[vga.display[i] * 3 + c]);
     std::memcpy(rgb.data() + PLATFORM_PIXELS * 3, strip.rgb, PLATFORM_STRIP_BYTES);
     return png_write_rgb(path, rgb.data(), PLATFORM_WIDTH, PLATFORM_HEIGHT + PLATFORM_STRIP_HEIGHT);

@@ -37,8 +37,8 @@ enum class PresentPath { Renderer, Surface, XRender };
 enum class Fullscreen { Off, ByWindowManager, ByHand };
 
 // Everything the backend keeps between calls besides the VGA state and the waits' record
-// (platform/shared).
-struct Backend {
+// (platform/shared). Its members go by job, not by size: one of it lives in the program.
+struct Backend { // NOLINT(clang-analyzer-optin.performance.Padding)
     std::string argv0;
     std::chrono::steady_clock::time_point start;
     bool sdlReady = false;

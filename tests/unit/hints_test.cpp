@@ -200,7 +200,7 @@ TEST(StripKeys, TheWrongKeyIsRedAndTheWaitingOneStaysLit) {
 
 // The game's events in the order a game has them, and whether the keyboard is up after each,
 // with the count.
-struct StepCase {
+struct StepCase { // NOLINT(clang-analyzer-optin.performance.Padding): read in table order
     const char* what;
     StripKeyboard keyboard;
     std::vector<GameEvent> events;
@@ -327,7 +327,7 @@ class HintsPlay : public ::testing::Test {
             bool atDoor = game.visitorActive == 1 && game.visitorX < AT_DOOR_X;
             bool walking = game.visitorActive == 1 && !atDoor;
             if (walking && game.visitorX > lastX) ++walk;
-            lastX = walking ? game.visitorX : 0;
+            lastX = walking ? game.visitorX : int16_t{0};
             if (atDoor && !waiting) since = now, ++visitor;
             waiting = atDoor;
             bool up = keyboard_up(platform_strip());

@@ -71,6 +71,8 @@ TEST(JournalLineParser, ReadsEveryLineAsNlohmannDoes) {
     const std::string lines[] = {
         base,
         "  \t" + base + " \r",
+        // One line written in pieces (no comma is missing between them).
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
         R"({"version":1,"started":"2025-12-25T09:30:00Z","seconds":60,"mode":3,"caught":1,)"
         R"("missed":0,"wrong":0,"keystrokes_wrong":2,"score":16,"record":false,"ended":"won",)"
         R"("practice":true,"chars":{"\"":{"shown":1,"caught":1,"missed":0,"reaction_ms":[500],)"
